@@ -1,0 +1,14 @@
+// expand: sentence expansion ("%" variables, slots, commands) and finishing for a reply.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct ROKU;
+
+void expand_sentence(ROKU &roku, std::u16string &sentence);
+void finish_sentence(ROKU &roku, std::u16string &sentence);
+
+// How one handling at the scan position ends.
+enum EXPAND_RESULT { EXPAND_REPLACE, EXPAND_SKIP, EXPAND_END };
+
+int32_t expansion_depth(); // expansions in progress

@@ -1,0 +1,22 @@
+// select: choosing a response from a response list for a key (priority, fallbacks, draw).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dictionary/records.h"
+
+struct ROKU;
+
+using CANDIDATES = std::vector<const RESIMP *>;
+
+int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16string &key,
+                          const ARRAYRESIMP &list);
+void select_response(ROKU &roku, std::u16string &out, std::u16string key, const ARRAYRESIMP &list,
+                     bool quiet, bool noref);
+
+void reply_lookup(ROKU &roku, std::u16string &out, const std::u16string &key);
+void event_lookup(ROKU &roku, std::u16string &out, const std::u16string &key);
+void greeting_lookup(ROKU &roku, std::u16string &out, const std::u16string &key);
+void string_lookup(ROKU &roku, std::u16string &out, const std::u16string &key);
+void teach_lookup(ROKU &roku, std::u16string &out, const std::u16string &key, bool noref);

@@ -1,0 +1,29 @@
+// trim: the small text operations every unit relies on (blanks, case, numbers, fields, host path).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+std::u16string &trim_blanks_left(std::u16string &s);
+std::u16string &trim_blanks_right(std::u16string &s);
+std::u16string &trim_blanks(std::u16string &s);
+std::string &trim_bytes(std::string &s);
+size_t to_lower_ascii(std::u16string &s);
+size_t to_lower_bytes(std::string &s);
+bool is_blank(char16_t c);
+bool is_digits(const std::u16string &s);
+bool is_number(const std::u16string &s);
+int32_t text_to_int(std::u16string text);
+std::u16string &int_to_text(int32_t n, std::u16string &out);
+std::u16string int_text(int32_t n); // int_to_text into a fresh string
+bool has_at(const std::u16string &s, const std::u16string &t, size_t p);
+
+// Splits a zero-terminated wide buffer in place; null continues the split in progress.
+char16_t *next_field(char16_t *p);
+
+void host_directory(std::string &out);
+void host_file_name(std::string &out);
+void host_file_name_wide(std::u16string &out);
+
+// ASCII text as a wide string, for literals built at run time.
+std::u16string widen_ascii(const std::string &s);

@@ -1,0 +1,29 @@
+// Shared helpers for unit tests: temporary ghost directories, files, text literals, the seam.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// A fresh directory under the system's temporary directory, removed with its content.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  std::string path; // ends with "/"
+};
+
+void write_file(const std::string &path, const std::string &bytes);
+std::string read_file(const std::string &path); // "" when missing
+bool file_exists(const std::string &path);
+
+// UTF-8 to wide and back, for writing expectations readably.
+std::u16string W(const std::string &utf8);
+std::string U8(const std::u16string &wide);
+// UTF-8 to Shift_JIS (code page 932) bytes, for fixtures.
+std::string SJIS(const std::string &utf8);
+
+// A controllable clock and tick for the platform seam; set_fake_time installs it.
+void set_fake_time(int64_t seconds_since_epoch);
+void advance_fake_time(int64_t seconds);
+void set_fake_tick(uint32_t ms);
+void clear_fakes();

@@ -1,0 +1,2 @@
+// Placeholder until the test host is written.
+int main() { return 0; }
