@@ -1,6 +1,138 @@
-// Placeholder bodies until the unit is written.
 #include "protocol/dispatch.h"
 
+#include "dictionary/loader.h"
 #include "module/roku.h"
-void dispatch(ROKU &, const std::string &, std::string &reply) { reply.clear(); }
-void test_talk(ROKU &) {}
+#include "platform/platform.h"
+#include "protocol/handlers.h"
+#include "talk/events.h"
+#include "talk/expand.h"
+#include "talk/select.h"
+#include "text/log.h"
+
+namespace {
+
+// What the chosen branch asks of the steps after the reply is built.
+struct DISPATCH_FLAGS {
+  bool talk = false;
+  bool trace = true;
+};
+
+void answer(ROKU &roku, const char16_t *status) { roku.rpl.status = status; }
+
+void dispatch_sentence(ROKU &roku, DISPATCH_FLAGS &flags) {
+  REQMSG &req = roku.req;
+  if (!req.event.empty()) {
+    handle_sentence_event(roku);
+    if (req.references[0] == u"test")
+      flags.trace = false;
+    else
+      flags.talk = true;
+  } else if (!req.word.empty()) {
+    answer(roku, u"204 No Content");
+    flags.talk = true;
+  } else if (!req.sentence.empty()) {
+    handle_communication(roku);
+    flags.talk = true;
+  } else {
+    random_talk(roku);
+  }
+}
+
+void dispatch_word(ROKU &roku) {
+  if (!roku.req.type.empty())
+    handle_word_by_type(roku);
+  else if (!roku.req.sentence.empty())
+    handle_word_by_class(roku);
+  else
+    answer(roku, u"400 Bad Request");
+}
+
+void choose_branch(ROKU &roku, DISPATCH_FLAGS &flags) {
+  const std::u16string &command = roku.req.command;
+  if (command.empty()) {
+    answer(roku, u"400 Bad Request");
+  } else if (command == u"GET Sentence") {
+    dispatch_sentence(roku, flags);
+  } else if (command == u"NOTIFY OtherGhostName") {
+    answer(roku, u"200 OK");
+    flags.trace = false;
+  } else if (command == u"NOTIFY OwnerGhostName" || command == u"NOTIFY") {
+    answer(roku, u"200 OK");
+    flags.trace = false;
+  } else if (command == u"TEST") {
+    test_talk(roku);
+    flags.talk = true;
+  } else if (command == u"GET Word") {
+    dispatch_word(roku);
+  } else if (command == u"COMMUNICATE Sentence") {
+    handle_communication(roku);
+    flags.talk = true;
+  } else if (command == u"GET Version") {
+    if (!roku.req.charset.empty()) roku.reply_charset = roku.req.charset;
+    answer(roku, u"200 OK");
+    roku.rpl.version = u"SHIORI/2.6";
+  } else if (command == u"GET Locale") {
+    roku.reply_charset = roku.req.charset;
+    answer(roku, u"200 OK");
+  } else if (command == u"GET Status") {
+    handle_status(roku);
+    flags.trace = false;
+  } else if (command == u"GET String") {
+    handle_string(roku);
+    flags.trace = false;
+  } else if (command == u"TEACH") {
+    handle_teach(roku);
+    flags.talk = true;
+  } else {
+    answer(roku, u"400 Bad Request");
+  }
+}
+
+void write_trace(ROKU &roku, uint32_t start) {
+  log_line(u"[request]\n", roku.req.text);
+  if (!roku.req.event.empty()) {
+    log_line(u"*Event: ", roku.req.event);
+    log_line(u"");
+  }
+  log_elapsed(start);
+  log_line(u"[return]\n", roku.rpl.text);
+}
+
+void lower_talk_seconds(ROKU &roku) {
+  if (roku.talk_seconds < 10)
+    roku.talk_seconds = 0;
+  else
+    roku.talk_seconds = static_cast<int16_t>(roku.talk_seconds - 10);
+}
+
+} // namespace
+
+void dispatch(ROKU &roku, const std::string &request, std::string &reply) {
+  DISPATCH_FLAGS flags;
+  roku.conversation_open = 1;
+  uint32_t start = plat_tick();
+  read_memory_status(roku.cpu);
+  rplmsg_reset(roku.rpl);
+  reqmsg_parse(roku.req, request, roku.rnd);
+
+  choose_branch(roku, flags);
+
+  reply = rplmsg_build(roku.rpl, roku.reply_charset);
+  if (roku.rpl.status == u"204 No Content") return;
+  if (flags.trace || roku.rpl.status != u"200 OK") write_trace(roku, start);
+  if (flags.talk) lower_talk_seconds(roku);
+}
+
+void test_talk(ROKU &roku) {
+  load_dictionaries(roku);
+  std::u16string sentence;
+  if (!roku.req.other_ghost.empty()) greeting_lookup(roku, sentence, roku.req.other_ghost);
+  if (sentence.empty()) {
+    random_talk(roku);
+    return;
+  }
+  finish_sentence(roku, sentence);
+  reply_to_other_ghost(roku);
+  roku.rpl.status = u"200 OK";
+  roku.rpl.sentence = sentence;
+}

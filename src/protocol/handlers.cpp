@@ -1,10 +1,179 @@
-// Placeholder bodies until the unit is written.
 #include "protocol/handlers.h"
 
+#include "dictionary/condition.h"
 #include "module/roku.h"
-void handle_communication(ROKU &) {}
-void handle_word_by_type(ROKU &) {}
-void handle_word_by_class(ROKU &) {}
-void handle_string(ROKU &) {}
-void handle_status(ROKU &) {}
-void handle_teach(ROKU &) {}
+#include "talk/events.h"
+#include "talk/expand.h"
+#include "talk/select.h"
+#include "text/trim.h"
+
+namespace {
+
+const char16_t PART_SEPARATOR = u'\u0001';
+const char16_t ITEM_SEPARATOR = u'\u0002';
+
+bool is_site_list_id(const std::u16string &id) {
+  return id == u"sakura.recommendsites" || id == u"kero.recommendsites" ||
+         id == u"sakura.portalsites";
+}
+
+std::u16string trimmed(std::u16string s) { return trim_blanks(s); }
+
+// One site entry as name U+0001 address U+0001 banner U+0002.
+// Two shapes are split beyond the plain "name address banner" form:
+// - "http:" at the very start: the name is empty;
+// - the last space lies before "http:" (a name with spaces, or no banner): the address runs
+//   from "http:" to the end and the banner is empty.
+// A text without "http:" is one item unchanged; one without any space has no banner part.
+std::u16string site_item(const std::u16string &t) {
+  size_t v = t.find(u"http:");
+  if (v == std::u16string::npos) return t + ITEM_SEPARATOR;
+  std::u16string item = v == 0 ? std::u16string() : trimmed(t.substr(0, v - 1));
+  item += PART_SEPARATOR;
+  size_t b = t.rfind(u' ');
+  if (b == std::u16string::npos) {
+    item += trimmed(t.substr(v));
+  } else if (b > v) {
+    item += trimmed(t.substr(v, b - v + 1));
+    item += PART_SEPARATOR;
+    item += trimmed(t.substr(b + 1));
+  } else {
+    item += trimmed(t.substr(v));
+    item += PART_SEPARATOR;
+  }
+  item += ITEM_SEPARATOR;
+  return item;
+}
+
+std::u16string site_list(ROKU &roku, const std::u16string &id) {
+  std::u16string list;
+  for (const RESIMP &entry : roku.id_list)
+    if (evaluate_condition(roku, id, entry.condition)) list += site_item(entry.text);
+  return list;
+}
+
+struct WORD_CLASS {
+  const char16_t *key;
+  const char16_t *name;
+};
+const WORD_CLASS WORD_CLASSES[] = {
+    {u"%ms", u"\\ms"}, {u"%mz", u"\\mz"}, {u"%ml", u"\\ml"}, {u"%mc", u"\\mc"},
+    {u"%mh", u"\\mh"}, {u"%mt", u"\\mt"}, {u"%me", u"\\me"}, {u"%mp", u"\\mp"},
+};
+
+const char16_t *word_class_of(const AAI &entry) {
+  for (const WORD_CLASS &c : WORD_CLASSES)
+    if (match_keys(entry, c.key, false)) return c.name;
+  return nullptr;
+}
+
+void finish_and_answer(ROKU &roku, std::u16string &sentence, const char16_t *status) {
+  finish_sentence(roku, sentence);
+  roku.rpl.status = status;
+  roku.rpl.sentence = sentence;
+}
+
+void teach_reply(ROKU &roku) {
+  REQMSG &req = roku.req;
+  std::u16string sentence;
+  if (roku.teach_mode)
+    teach_lookup(roku, sentence, u"name", false);
+  else
+    teach_lookup(roku, sentence, req.word, req.references[0].empty());
+  if (!sentence.empty()) {
+    // The teach command is looked for before expansion, which consumes it.
+    bool teaches = sentence.find(u"\\rk_tc[") != std::u16string::npos;
+    finish_and_answer(roku, sentence, teaches ? u"200 OK" : u"311 Not Enough");
+    return;
+  }
+  teach_lookup(roku, sentence, req.word, false);
+  if (!sentence.empty())
+    finish_and_answer(roku, sentence, u"312 Advice");
+  else
+    roku.rpl.status = u"204 No Content";
+}
+
+} // namespace
+
+void handle_communication(ROKU &roku) {
+  REQMSG &req = roku.req;
+  RPLMSG &rpl = roku.rpl;
+  std::u16string sentence;
+  reply_lookup(roku, sentence, req.sentence);
+  if (sentence.empty()) return;
+  finish_sentence(roku, sentence);
+  rpl.status = u"200 OK";
+  rpl.sentence = sentence;
+  if (req.sender.empty() || req.age.empty()) return;
+  int32_t age = text_to_int(req.age);
+  if (age > 20 || roku.conversation_open == 0) return;
+  rpl.sender = req.owner_ghost;
+  rpl.to = req.sender;
+  rpl.age = int_text(age + 1);
+}
+
+void handle_word_by_type(ROKU &roku) {
+  std::u16string word;
+  draw_ai_sentence(roku, word, roku.req.type);
+  finish_sentence(roku, word);
+  roku.rpl.status = u"200 OK";
+  roku.rpl.word = word;
+}
+
+void handle_word_by_class(ROKU &roku) {
+  std::u16string result;
+  for (const AAI &entry : roku.ai) {
+    if (!text_occurs_in(entry, roku.req.sentence)) continue;
+    const char16_t *name = word_class_of(entry);
+    if (!name) continue;
+    result += entry.text;
+    result += PART_SEPARATOR;
+    result += name;
+    result += ITEM_SEPARATOR;
+  }
+  if (result.empty()) {
+    roku.rpl.status = u"204 No Content";
+    return;
+  }
+  roku.rpl.status = u"200 OK";
+  roku.rpl.word = result;
+}
+
+void handle_string(ROKU &roku) {
+  const std::u16string &id = roku.req.id;
+  std::u16string text;
+  if (is_site_list_id(id))
+    text = site_list(roku, id);
+  else
+    string_lookup(roku, text, id);
+  if (text.empty()) {
+    roku.rpl.status = u"204 No Content";
+    return;
+  }
+  finish_sentence(roku, text);
+  roku.rpl.status = u"200 OK";
+  roku.rpl.string = text;
+}
+
+void handle_status(ROKU &roku) {
+  const int32_t *s = roku.status_counts;
+  std::u16string text;
+  for (int i = 0; i < 12; ++i) {
+    // The second six are the built-in figure plus its taught counterpart, wrapping.
+    int32_t figure =
+        i < 6 ? s[i]
+              : static_cast<int32_t>(static_cast<uint32_t>(s[i - 6]) + static_cast<uint32_t>(s[i]));
+    if (i) text += u',';
+    text += int_text(figure);
+  }
+  roku.rpl.status = u"200 OK";
+  roku.rpl.status_text = text;
+}
+
+void handle_teach(ROKU &roku) {
+  if (roku.req.word.empty())
+    roku.rpl.status = u"400 Bad Request";
+  else
+    teach_reply(roku);
+  roku.teach_mode = 0;
+}
