@@ -1,5 +1,7 @@
 // cpuinfo: processor, OS and memory facts as ready-made texts for the "%" variables.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 
 struct CPUINFO {
@@ -15,3 +17,14 @@ struct CPUINFO {
 void read_os_version(CPUINFO &cpu);
 void identify_processor(CPUINFO &cpu);
 void read_memory_status(CPUINFO &cpu);
+
+// The same from facts given by the caller (this machine's come from the platform layer),
+// so that other systems and processors can be described.
+struct PLAT_OS_VERSION;
+struct PLAT_SYSTEM_INFO;
+struct PLAT_MEMORY_STATUS;
+using CPUID_FN = std::function<void(uint32_t leaf, uint32_t regs[4])>;
+void read_os_version_from(CPUINFO &cpu, const PLAT_OS_VERSION &version);
+void identify_processor_from(CPUINFO &cpu, const PLAT_SYSTEM_INFO &info, bool cpuid_available,
+                             const CPUID_FN &cpuid);
+void read_memory_status_from(CPUINFO &cpu, const PLAT_MEMORY_STATUS &status);

@@ -1,11 +1,83 @@
-// Placeholder bodies until the unit is written.
+// select: choosing a response from a response list for a key (priority, fallbacks, draw).
 #include "talk/select.h"
 
+#include "dictionary/condition.h"
 #include "module/roku.h"
-int16_t gather_candidates(ROKU &, CANDIDATES &candidates, const std::u16string &, const ARRAYRESIMP &) { candidates.clear(); return 0; }
-void select_response(ROKU &, std::u16string &out, std::u16string, const ARRAYRESIMP &, bool, bool) { out.clear(); }
-void reply_lookup(ROKU &roku, std::u16string &out, const std::u16string &key) { (void)roku; (void)key; out.clear(); }
-void event_lookup(ROKU &roku, std::u16string &out, const std::u16string &key) { (void)roku; (void)key; out.clear(); }
-void greeting_lookup(ROKU &roku, std::u16string &out, const std::u16string &key) { (void)roku; (void)key; out.clear(); }
-void string_lookup(ROKU &roku, std::u16string &out, const std::u16string &key) { (void)roku; (void)key; out.clear(); }
-void teach_lookup(ROKU &roku, std::u16string &out, const std::u16string &key, bool) { (void)roku; (void)key; out.clear(); }
+
+namespace {
+
+const std::u16string MOUSE_MARK = u"OnMouse";
+const std::u16string PLACEHOLDER = u"\u2025\u2025\u2025";
+
+bool contains(const std::u16string &text, const std::u16string &part) {
+  return text.find(part) != std::u16string::npos;
+}
+
+// Gathers again with the key widened by one fallback word.
+int16_t widen_and_gather(ROKU &roku, CANDIDATES &candidates, std::u16string &key,
+                         const ARRAYRESIMP &list, const char16_t *word) {
+  key += u'\u0001';
+  key += word;
+  return gather_candidates(roku, candidates, key, list);
+}
+
+} // namespace
+
+int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16string &key,
+                          const ARRAYRESIMP &list) {
+  candidates.clear();
+  int16_t count = 0;
+  int32_t best = 0;
+  const bool mouse_key = contains(key, MOUSE_MARK);
+  for (const RESIMP &entry : list) {
+    // Mouse entries lead the list, so a mouse key never reaches the rest.
+    if (mouse_key && !entry.mouse_event) break;
+    if (entry.event_term_count == 1 && !contains(key, entry.event_term)) continue;
+    if (!evaluate_condition(roku, key, entry.condition)) continue;
+    if (entry.priority > best) {
+      best = entry.priority;
+      candidates.clear();
+      count = 0;
+    }
+    if (entry.priority == best) {
+      candidates.push_back(&entry);
+      ++count;
+    }
+  }
+  return count;
+}
+
+void select_response(ROKU &roku, std::u16string &out, std::u16string key, const ARRAYRESIMP &list,
+                     bool quiet, bool noref) {
+  CANDIDATES candidates;
+  int16_t n = gather_candidates(roku, candidates, key, list);
+  if (n == 0 && noref) n = widen_and_gather(roku, candidates, key, list, u"noref");
+  if (n == 0) n = widen_and_gather(roku, candidates, key, list, u"nohit");
+  if (n <= 0) {
+    out = quiet ? std::u16string() : PLACEHOLDER;
+    return;
+  }
+  size_t index = static_cast<size_t>(roku.rnd.uniform() * n);
+  if (index >= candidates.size()) index = candidates.size() - 1;
+  out = candidates[index]->text;
+}
+
+void reply_lookup(ROKU &roku, std::u16string &out, const std::u16string &key) {
+  select_response(roku, out, key, roku.re_list, false, false);
+}
+
+void event_lookup(ROKU &roku, std::u16string &out, const std::u16string &key) {
+  select_response(roku, out, key, roku.ev_list, true, false);
+}
+
+void greeting_lookup(ROKU &roku, std::u16string &out, const std::u16string &key) {
+  select_response(roku, out, key, roku.hl_list, true, false);
+}
+
+void string_lookup(ROKU &roku, std::u16string &out, const std::u16string &key) {
+  select_response(roku, out, key, roku.id_list, true, false);
+}
+
+void teach_lookup(ROKU &roku, std::u16string &out, const std::u16string &key, bool noref) {
+  select_response(roku, out, key, roku.tc_list, true, noref);
+}

@@ -1,6 +1,64 @@
-// Placeholder bodies until the unit is written.
+// settings: the settings file "rkconf.txt" (speech frequency, user name, news index).
 #include "variables/settings.h"
 
 #include "module/roku.h"
-void load_settings(ROKU &, int16_t &frequency, std::u16string &, int32_t &) { frequency = 1; }
-void save_settings(ROKU &, int16_t, const std::u16string &, int32_t) {}
+#include "platform/platform.h"
+#include "text/charset.h"
+#include "text/tracked.h"
+#include "text/trim.h"
+
+namespace {
+
+const int LINE_BUFFER = 10000;
+
+std::string settings_path(const ROKU &roku) { return roku.ghost_dir + "rkconf" + ".txt"; }
+
+void apply_entry(const std::u16string &line, int16_t &frequency, std::u16string &name,
+                 int32_t &index) {
+  size_t comma = line.find(u',');
+  if (comma == std::u16string::npos) return;
+  std::u16string key = line.substr(0, comma);
+  std::u16string value = line.substr(comma + 1);
+  if (key == u"speech.frequency") {
+    frequency = static_cast<int16_t>(static_cast<uint16_t>(text_to_int(value)));
+  } else if (key == u"user.name") {
+    name = trim_blanks(value);
+  } else if (key == u"news.index") {
+    index = text_to_int(value);
+  }
+}
+
+} // namespace
+
+void load_settings(ROKU &roku, int16_t &frequency, std::u16string &name, int32_t &index) {
+  frequency = 1;
+  TEXT_FILE *file = plat_text_open(settings_path(roku));
+  if (!file) return;
+  char *buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER));
+  if (!buffer) {
+    plat_text_close(file);
+    return;
+  }
+  // A last line without a line end is kept: a hand-edited file often lacks the final break.
+  while (plat_text_gets(file, buffer, LINE_BUFFER)) {
+    std::u16string line;
+    utf8_decode(line, std::string(buffer));
+    apply_entry(line, frequency, name, index);
+  }
+  tracked_free("roku", __LINE__, buffer);
+  plat_text_close(file);
+}
+
+void save_settings(ROKU &roku, int16_t frequency, const std::u16string &name, int32_t index) {
+  if (frequency < 0 || frequency > 999) frequency = 1;
+  std::u16string entries;
+  entries += u"speech.frequency," + int_text(frequency) + u"\r\n";
+  entries += u"user.name," + name + u"\r\n";
+  entries += u"news.index," + int_text(index) + u"\r\n";
+  std::string bytes = std::string("#charset:") + " " + "UTF-8" + "\n";
+  std::string encoded;
+  utf8_encode(encoded, entries);
+  bytes += encoded;
+  // Written beside and renamed over the old file, so a failed write keeps the old settings.
+  plat_write_file_atomic(settings_path(roku), bytes);
+}
