@@ -1,14 +1,197 @@
-// Placeholder bodies until the unit is written.
 #include "text/charset.h"
 
-#include "module/roku.h"
-size_t utf8_encode(std::string &out, const std::u16string &text) { out.clear(); return text.size(); }
-size_t utf8_decode(std::u16string &out, const std::string &bytes) { out.clear(); return bytes.size(); }
-void bytes_to_wide(std::u16string &out, std::string) { out.clear(); }
-void wide_to_bytes(std::string &out, const std::u16string &) { out.clear(); }
-void escape_unrepresentable(std::u16string &) {}
-void select_charset(std::string) {}
-std::string active_charset() { return ".ocp"; }
-void charset_file_opened(CHARSET_STATE &state) { state.utf8 = false; }
-bool charset_hash_line(CHARSET_STATE &, const std::string &, std::string &) { return false; }
-void charset_convert_line(const CHARSET_STATE &, std::u16string &out, const std::string &) { out.clear(); }
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "text/tracked.h"
+#include "text/trim.h"
+
+namespace {
+
+// The active conversion, process-wide: a code page of the platform layer. The engine selects
+// the system code page before anything is converted; starting there keeps early log lines
+// readable too.
+int active_codepage = PLAT_CP_SYSTEM;
+
+const char *const system_name = ".ocp";
+const char *const japanese_name = "Shift_JIS";
+const char *const korean_name = "EUC-KR";
+
+// The byte appended for a code unit the active conversion lacks: "■" in Shift_JIS.
+const char unrepresentable_bytes[] = "\x81\xA1";
+
+// "う゛" with the separate voicing mark, and the same with a space between them.
+const std::string u_with_voicing_mark = "\x82\xA4\x81\x4A";
+const std::string u_spaced_voicing_mark = "\x82\xA4\x20\x81\x4A";
+
+std::string lowered(std::string s) {
+  to_lower_bytes(s);
+  return s;
+}
+
+// Keeps the active conversion and selects it again when the scope ends.
+struct SystemCodepageScope {
+  std::string remembered = active_charset();
+  SystemCodepageScope() { select_charset(system_name); }
+  ~SystemCodepageScope() { select_charset(remembered); }
+};
+
+void append_units_one_by_one(std::string &out, const std::u16string &text) {
+  const size_t room = static_cast<size_t>(plat_max_char_bytes(active_codepage)) + 1;
+  auto *block = static_cast<char *>(tracked_alloc("trim", __LINE__, room));
+  if (!block) return;
+  std::string unit_bytes;
+  for (char16_t unit : text) {
+    std::memset(block, 0, room);
+    if (!plat_wide_unit_to_mb(active_codepage, unit, unit_bytes)) {
+      out += unrepresentable_bytes;
+      continue;
+    }
+    std::memcpy(block, unit_bytes.data(), std::min(unit_bytes.size(), room - 1));
+    out += block; // as a zero-terminated text: a zero code unit adds nothing
+  }
+  tracked_free("trim", __LINE__, block);
+}
+
+} // namespace
+
+size_t utf8_encode(std::string &out, const std::u16string &text) {
+  out.clear();
+  for (char16_t u : text) {
+    if (u == 0) continue;
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return text.size();
+}
+
+// Continuation bytes are not validated and four-byte sequences are cut to 16 bits; a sequence
+// cut short by the end of the text is dropped.
+size_t utf8_decode(std::u16string &out, const std::string &bytes) {
+  out.clear();
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    if (b0 < 0x80) {
+      out += static_cast<char16_t>(b0);
+      i += 1;
+    } else if (b0 >= 0xE0) {
+      if (bytes.size() - i < 3) break;
+      const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+      const auto b2 = static_cast<unsigned char>(bytes[i + 2]);
+      out += static_cast<char16_t>(((b0 & 0x1F) << 12) | ((b1 & 0x7F) << 6) | (b2 & 0x7F));
+      i += 3;
+    } else if (b0 >= 0xC0) {
+      if (bytes.size() - i < 2) break;
+      const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+      out += static_cast<char16_t>(((b0 & 0x3F) << 6) | (b1 & 0x7F));
+      i += 2;
+    } else {
+      i += 1; // a stray continuation byte
+    }
+  }
+  return i;
+}
+
+void bytes_to_wide(std::u16string &out, std::string bytes) {
+  out.clear();
+  if (active_codepage == PLAT_CP_JAPANESE) {
+    const size_t at = bytes.find(u_with_voicing_mark);
+    if (at != std::string::npos)
+      bytes.replace(at, u_with_voicing_mark.size(), u_spaced_voicing_mark);
+  }
+  std::u16string converted;
+  plat_mb_to_wide(active_codepage, bytes, converted); // on a fault: what converted so far
+  auto *block = static_cast<char16_t *>(
+      tracked_alloc("trim", __LINE__, (converted.size() + 1) * sizeof(char16_t)));
+  if (!block) return;
+  std::memcpy(block, converted.data(), converted.size() * sizeof(char16_t));
+  out.assign(block, converted.size());
+  tracked_free("trim", __LINE__, block);
+}
+
+void wide_to_bytes(std::string &out, const std::u16string &text) {
+  out.clear();
+  std::string converted;
+  if (!plat_wide_to_mb(active_codepage, text, converted)) {
+    append_units_one_by_one(out, text);
+    return;
+  }
+  auto *block = static_cast<char *>(tracked_alloc("trim", __LINE__, converted.size() + 1));
+  if (!block) return;
+  std::memcpy(block, converted.data(), converted.size());
+  out.assign(block, converted.size());
+  tracked_free("trim", __LINE__, block);
+}
+
+void escape_unrepresentable(std::u16string &text) {
+  SystemCodepageScope scope;
+  std::string unit_bytes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (plat_wide_unit_to_mb(PLAT_CP_SYSTEM, text[i], unit_bytes)) continue;
+    char escape[16];
+    std::snprintf(escape, sizeof escape, "\\_u[0x%04x]", static_cast<unsigned>(text[i]));
+    text.replace(i, 1, widen_ascii(escape));
+  }
+}
+
+void select_charset(std::string name) {
+  if (name.empty()) return;
+  to_lower_bytes(name);
+  if (name == system_name)
+    active_codepage = PLAT_CP_SYSTEM;
+  else if (name == lowered(japanese_name))
+    active_codepage = PLAT_CP_JAPANESE;
+  else if (name == lowered(korean_name))
+    active_codepage = PLAT_CP_KOREAN;
+}
+
+std::string active_charset() {
+  switch (active_codepage) {
+  case PLAT_CP_JAPANESE:
+    return japanese_name;
+  case PLAT_CP_KOREAN:
+    return korean_name;
+  default:
+    return system_name;
+  }
+}
+
+void charset_file_opened(CHARSET_STATE &state) {
+  select_charset(system_name);
+  state.utf8 = false;
+}
+
+bool charset_hash_line(CHARSET_STATE &state, const std::string &raw_line, std::string &declared) {
+  static const std::string key = "#charset:";
+  if (raw_line.empty() || raw_line[0] != '#') return false;
+  std::string line = raw_line;
+  trim_bytes(line);
+  to_lower_bytes(line);
+  if (line.compare(0, key.size(), key) != 0) return false;
+  std::string name = line.substr(key.size());
+  trim_bytes(name);
+  if (name == lowered("UTF-8"))
+    state.utf8 = true;
+  else
+    select_charset(name);
+  declared = line;
+  return true;
+}
+
+void charset_convert_line(const CHARSET_STATE &state, std::u16string &out, const std::string &raw) {
+  if (state.utf8)
+    utf8_decode(out, raw);
+  else
+    bytes_to_wide(out, raw);
+}
