@@ -1,0 +1,135 @@
+// Choosing a response: priority, the mouse-key stop, fallbacks, the draw.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "module/roku.h"
+#include "talk/select.h"
+#include "test_support.h"
+
+namespace {
+
+const std::u16string SEP = u"\u0001";
+
+struct SelectTest : ::testing::Test {
+  std::unique_ptr<ROKU> r = std::make_unique<ROKU>();
+  std::u16string event(const std::u16string &key) {
+    std::u16string out;
+    event_lookup(*r, out, key);
+    return out;
+  }
+};
+
+TEST_F(SelectTest, HigherPriorityWinsWhileItsComparisonHolds) {
+  r->ev_list = {RESIMP(u"OnBoot", u"plain"), RESIMP(u"OnBoot & %move = 0", u"specific")};
+  struct Case {
+    int32_t move;
+    std::u16string expected;
+  };
+  for (const Case &c : std::vector<Case>{{0, u"specific"}, {1, u"plain"}}) {
+    r->move_count = c.move;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(event(u"OnBoot"), c.expected) << c.move;
+  }
+}
+
+TEST_F(SelectTest, MouseKeysStopAtTheFirstEntryWithoutAMouseTerm) {
+  // Mouse entries lead the list, as the post-load order leaves them.
+  r->ev_list = {RESIMP(u"OnMouseMove & nohit", u"mouse fallback"), RESIMP(u"nohit", u"fallback"),
+                RESIMP(u"OnBoot", u"boot"), RESIMP(u"OnMouseClick", u"late click")};
+  struct Case {
+    std::u16string key, expected;
+  };
+  const std::vector<Case> cases = {
+      {u"OnMouseMove" + SEP + u"head", u"mouse fallback"},
+      {u"OnMouseClick", u""}, // never reaches the entries behind the first non-mouse one
+      {u"OnBoot", u"boot"},
+      {u"OnClose", u"fallback"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(event(c.key), c.expected) << U8(c.key);
+}
+
+TEST_F(SelectTest, EqualPrioritiesShareTheDrawAndLowerOnesNeverWin) {
+  r->rnd.seed(11);
+  r->ev_list = {RESIMP(u"OnBoot & %move = 0", u"a"), RESIMP(u"OnBoot", u"low"),
+                RESIMP(u"OnBoot & %mikire = 0", u"b")};
+  std::set<std::u16string> seen;
+  for (int i = 0; i < 200; ++i) seen.insert(event(u"OnBoot"));
+  EXPECT_EQ(seen, (std::set<std::u16string>{u"a", u"b"}));
+}
+
+TEST_F(SelectTest, EachLookupUsesItsListAndEmptinessRule) {
+  struct Case {
+    ARRAYRESIMP ROKU::*list;
+    void (*lookup)(ROKU &, std::u16string &, const std::u16string &);
+    std::u16string missing;
+  };
+  const std::vector<Case> cases = {
+      {&ROKU::re_list, reply_lookup, u"\u2025\u2025\u2025"},
+      {&ROKU::ev_list, event_lookup, u""},
+      {&ROKU::hl_list, greeting_lookup, u""},
+      {&ROKU::id_list, string_lookup, u""},
+      {&ROKU::tc_list,
+       [](ROKU &e, std::u16string &out, const std::u16string &key) {
+         teach_lookup(e, out, key, false);
+       },
+       u""},
+  };
+  for (const Case &c : cases) {
+    auto engine = std::make_unique<ROKU>();
+    (*engine.*c.list).push_back(RESIMP(u"hello", u"found"));
+    std::u16string out = u"stale";
+    c.lookup(*engine, out, u"say hello");
+    EXPECT_EQ(out, u"found");
+    c.lookup(*engine, out, u"bye");
+    EXPECT_EQ(out, c.missing);
+  }
+}
+
+TEST_F(SelectTest, NorefStepRunsOnlyWhenAsked) {
+  r->tc_list = {RESIMP(u"noref & nohit", u"both"), RESIMP(u"Teach & noref", u"noref only")};
+  struct Case {
+    std::u16string key;
+    bool noref;
+    std::u16string expected;
+  };
+  const std::vector<Case> cases = {
+      {u"Teach", true, u"noref only"},
+      {u"Teach", false, u""},
+      {u"other", true, u"both"},
+      {u"other", false, u""},
+  };
+  for (const Case &c : cases) {
+    std::u16string out;
+    teach_lookup(*r, out, c.key, c.noref);
+    EXPECT_EQ(out, c.expected) << U8(c.key) << c.noref;
+  }
+}
+
+TEST_F(SelectTest, OneDrawPerChoiceAndNoneWhenNothingMatches) {
+  r->ev_list = {RESIMP(u"OnBoot", u"boot")};
+  struct Case {
+    std::u16string key;
+    int draws;
+  };
+  for (const Case &c : std::vector<Case>{{u"OnBoot", 1}, {u"OnClose", 0}}) {
+    r->rnd.seed(5);
+    event(c.key);
+    const double after = r->rnd.uniform();
+    r->rnd.seed(5);
+    for (int i = 0; i < c.draws; ++i) r->rnd.uniform();
+    EXPECT_EQ(after, r->rnd.uniform()) << U8(c.key);
+  }
+}
+
+TEST_F(SelectTest, CallerKeyIsNotWidened) {
+  const std::u16string key = u"OnClose";
+  std::u16string out;
+  select_response(*r, out, key, r->ev_list, true, true);
+  EXPECT_EQ(key, u"OnClose");
+  CANDIDATES candidates{nullptr};
+  EXPECT_EQ(gather_candidates(*r, candidates, key, r->ev_list), 0);
+  EXPECT_TRUE(candidates.empty());
+}
+
+} // namespace
