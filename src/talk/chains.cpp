@@ -1,5 +1,108 @@
-// Placeholder bodies until the unit is written.
+// chains: filling sentence slots from chains and the main AI list.
 #include "talk/chains.h"
 
+#include <cstdint>
+#include <vector>
+
+#include "dictionary/records.h"
 #include "module/roku.h"
-void fill_slot(ROKU &, std::u16string &, std::u16string) {}
+#include "talk/expand.h"
+#include "text/log.h"
+
+namespace {
+
+const int PICK_COUNT = 10;
+const char16_t *const MISSING = u"\uFF1F";
+
+struct SLOT_QUERY {
+  ARRAYSTR keys;
+  bool prefix = false;
+};
+
+SLOT_QUERY slot_query(const std::u16string &token) {
+  SLOT_QUERY query;
+  query.prefix = token == u"%m?"; // any word class beginning with "%m"
+  parse_key_list(query.prefix ? u"%m" : token, query.keys);
+  return query;
+}
+
+bool occurs(const std::u16string &text, const std::u16string &sentence) {
+  return !text.empty() && sentence.find(text) != std::u16string::npos;
+}
+
+// A chain half answers when its partner's text or the cue already stands in the sentence.
+void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &sentence,
+                   ARRAYSTR &candidates) {
+  for (const CHAIN &chain : roku.chains) {
+    bool cued = occurs(chain.cue, sentence);
+    if (match_key_list(chain.first, query.keys, query.prefix) &&
+        (cued || occurs(chain.second.text, sentence)))
+      candidates.push_back(chain.first.text);
+    if (match_key_list(chain.second, query.keys, query.prefix) &&
+        (cued || occurs(chain.first.text, sentence)))
+      candidates.push_back(chain.second.text);
+  }
+}
+
+void gather_ai(ROKU &roku, const SLOT_QUERY &query, ARRAYSTR &candidates) {
+  for (const AAI &aai : roku.ai)
+    if (match_key_list(aai, query.keys, query.prefix)) candidates.push_back(aai.text);
+}
+
+bool is_pick_digit(const std::u16string &sentence, size_t p) {
+  return p < sentence.size() && sentence[p] >= u'2' && sentence[p] <= u'9';
+}
+
+// No candidate: every occurrence, with its pick digit, becomes the missing mark. Each
+// replacement shortens the sentence, so searching from the start again always ends.
+void mark_missing(std::u16string &sentence, const std::u16string &token) {
+  for (size_t p = sentence.find(token); p != std::u16string::npos; p = sentence.find(token)) {
+    size_t length = token.size() + (is_pick_digit(sentence, p + token.size()) ? 1 : 0);
+    sentence.replace(p, length, MISSING);
+  }
+}
+
+struct PICKS {
+  std::u16string text[PICK_COUNT];
+  bool expanded[PICK_COUNT] = {};
+};
+
+// Plain occurrences take pick 0, an occurrence followed by a digit 2 to 9 the pick before
+// that digit. The search goes on after the inserted text: a pick that still holds the token
+// (its expansion refused at the nesting limit) is not filled into itself again.
+void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &token, PICKS &picks) {
+  for (size_t p = sentence.find(token); p != std::u16string::npos;) {
+    size_t after = p + token.size();
+    bool numbered = is_pick_digit(sentence, after);
+    int k = numbered ? sentence[after] - u'1' : 0;
+    if (!picks.expanded[k]) {
+      expand_sentence(roku, picks.text[k]);
+      picks.expanded[k] = true;
+    }
+    sentence.replace(p, token.size() + (numbered ? 1 : 0), picks.text[k]);
+    p = sentence.find(token, p + picks.text[k].size());
+  }
+}
+
+} // namespace
+
+void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
+  if (token.empty()) return;
+  SLOT_QUERY query = slot_query(token);
+  ARRAYSTR candidates;
+  gather_chains(roku, query, sentence, candidates);
+  if (!candidates.empty())
+    log_line_bytes("**Chained Sentence.");
+  else
+    gather_ai(roku, query, candidates);
+  if (candidates.empty()) {
+    mark_missing(sentence, token);
+    return;
+  }
+  int32_t draws[PICK_COUNT] = {};
+  roku.rnd.draw_distinct(draws, PICK_COUNT, static_cast<int32_t>(candidates.size()));
+  PICKS picks;
+  for (int k = 0; k < PICK_COUNT; ++k)
+    picks.text[k] = candidates.at(draws[k]);
+  insert_picks(roku, sentence, token, picks);
+}

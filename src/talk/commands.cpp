@@ -1,5 +1,243 @@
-// Placeholder bodies until the unit is written.
+// commands: the engine's own script commands ("\rk_…", "\set[") met during expansion.
 #include "talk/commands.h"
 
+#include <cstdint>
+
+#include "dictionary/records.h"
 #include "module/roku.h"
-EXPAND_RESULT handle_command(ROKU &, std::u16string &, size_t) { return EXPAND_SKIP; }
+#include "platform/platform.h"
+#include "talk/events.h"
+#include "talk/select.h"
+#include "text/charset.h"
+#include "text/log.h"
+#include "text/trim.h"
+#include "variables/settings.h"
+#include "variables/values.h"
+
+namespace {
+
+// The nesting limit of expand_sentence: a nested finish at this depth is refused.
+const int32_t EXPANSION_LIMIT = 20;
+const char *const TEACH_FILE = "ai.teach.txt";
+
+enum COMMAND {
+  CMD_CE,
+  CMD_ST,
+  CMD_CR,
+  CMD_TC,
+  CMD_RF,
+  CMD_HL,
+  CMD_JP,
+  CMD_TN,
+  CMD_NW,
+  CMD_NR,
+  CMD_SET,
+  CMD_NONE
+};
+
+struct COMMAND_NAME {
+  const char16_t *name;
+  COMMAND command;
+};
+
+// In the order they are tried; bracketed names end with "[".
+const COMMAND_NAME COMMAND_NAMES[] = {
+    {u"\\rk_ce", CMD_CE},  {u"\\rk_st[", CMD_ST}, {u"\\rk_cr", CMD_CR},  {u"\\rk_tc[", CMD_TC},
+    {u"\\rk_rf[", CMD_RF}, {u"\\rk_hl", CMD_HL},  {u"\\rk_jp[", CMD_JP}, {u"\\rk_tn", CMD_TN},
+    {u"\\rk_nw", CMD_NW},  {u"\\rk_nr", CMD_NR},
+};
+
+// Module-level state of the jump and greeting commands, bounding their recursion.
+struct COMMAND_STATE {
+  int32_t jumps_in_progress = 0;
+  // Set when a jump reached the nesting limit; until the outermost jump ends, further jumps
+  // are removed without effect (each would only reach the limit again).
+  bool jump_overflow = false;
+  bool greeting_in_progress = false;
+};
+COMMAND_STATE state;
+
+// The command at q, and the length of its name.
+COMMAND find_command(const std::u16string &sentence, size_t q, size_t &name_length) {
+  if (has_at(u"\\rk_", sentence, q)) {
+    for (const COMMAND_NAME &c : COMMAND_NAMES) {
+      std::u16string name = c.name;
+      if (has_at(name, sentence, q)) {
+        name_length = name.size();
+        return c.command;
+      }
+    }
+    return CMD_NONE;
+  }
+  if (has_at(u"\\set[", sentence, q)) {
+    name_length = 5;
+    return CMD_SET;
+  }
+  return CMD_NONE;
+}
+
+bool is_bracketed(COMMAND c) {
+  return c == CMD_ST || c == CMD_TC || c == CMD_RF || c == CMD_JP || c == CMD_SET;
+}
+
+void reload_settings(ROKU &roku) {
+  load_settings(roku, roku.speech_frequency, roku.user_name, roku.news_index);
+}
+
+void set_frequency(ROKU &roku, const std::u16string &argument) {
+  save_settings(roku, static_cast<int16_t>(text_to_int(argument)), roku.user_name, roku.news_index);
+  reload_settings(roku);
+}
+
+std::string to_system_code_page(const std::u16string &text) {
+  std::string saved = active_charset();
+  select_charset(".ocp");
+  std::string bytes;
+  wide_to_bytes(bytes, text);
+  select_charset(saved);
+  return bytes;
+}
+
+void teach(ROKU &roku, const std::u16string &word_class) {
+  const std::u16string &word = roku.req.word;
+  if (word_class == u"name") {
+    save_settings(roku, roku.speech_frequency, word, roku.news_index);
+    reload_settings(roku);
+    return;
+  }
+  std::u16string key = u"\\" + word_class + u"[__TEACH]";
+  std::string line = to_system_code_page(key) + ", " + to_system_code_page(word) + "\n";
+  plat_text_append(roku.ghost_dir + TEACH_FILE, line);
+  // Usable at once, without a reload, whether or not the file took it.
+  roku.ai.push_back(AAI(key, word));
+}
+
+void set_outgoing_references(ROKU &roku, std::u16string list) {
+  for (int k = 0; k < 8 && !list.empty(); ++k) {
+    size_t comma = list.find(u',');
+    roku.outgoing_references[k] = list.substr(0, comma);
+    list.erase(0, comma == std::u16string::npos ? list.size() : comma + 1);
+  }
+}
+
+void greet_other_ghost(ROKU &roku) {
+  // An outgoing reference holding "\rk_hl" would start the greeting again inside itself.
+  if (state.greeting_in_progress) return;
+  state.greeting_in_progress = true;
+  try {
+    reply_to_other_ghost(roku);
+  } catch (...) {
+    state.greeting_in_progress = false;
+    throw;
+  }
+  state.greeting_in_progress = false;
+}
+
+std::u16string jump_sentence(ROKU &roku) {
+  std::u16string sentence;
+  event_lookup(roku, sentence, u"OnRKJumpEntry");
+  if (sentence.empty()) return sentence;
+  bool refused = expansion_depth() >= EXPANSION_LIMIT;
+  finish_sentence(roku, sentence); // logs ">change count over" when refused
+  if (refused) {
+    // Unexpanded, the sentence would be scanned again at the same place without end.
+    state.jump_overflow = true;
+    sentence.clear();
+  }
+  return sentence;
+}
+
+std::u16string jump(ROKU &roku, const std::u16string &entry) {
+  roku.req.event = u"OnRKJumpEntry";
+  roku.jump_entry = entry;
+  if (state.jump_overflow) return std::u16string();
+  ++state.jumps_in_progress;
+  std::u16string sentence;
+  try {
+    sentence = jump_sentence(roku);
+  } catch (...) {
+    state = COMMAND_STATE{};
+    throw;
+  }
+  if (--state.jumps_in_progress == 0) state.jump_overflow = false;
+  return sentence;
+}
+
+void assign(ROKU &roku, const std::u16string &content) {
+  size_t equals = content.find(u'=');
+  if (equals == std::u16string::npos) return;
+  std::u16string name = content.substr(0, equals), value = content.substr(equals + 1);
+  to_lower_ascii(name);
+  log_line(u"before: ", value);
+  finish_sentence(roku, value);
+  log_line(u"after: ", value);
+  set_variable(roku, name, value);
+}
+
+// Runs one command; returns the text that takes its place.
+std::u16string run_command(ROKU &roku, COMMAND command, const std::u16string &argument) {
+  switch (command) {
+  case CMD_CE:
+    roku.conversation_open = 0;
+    break;
+  case CMD_ST:
+    set_frequency(roku, argument);
+    break;
+  case CMD_CR:
+    roku.move_count = 0;
+    break;
+  case CMD_TC:
+    teach(roku, argument);
+    break;
+  case CMD_RF:
+    set_outgoing_references(roku, argument);
+    break;
+  case CMD_HL:
+    greet_other_ghost(roku);
+    break;
+  case CMD_JP:
+    return jump(roku, argument);
+  case CMD_TN:
+    roku.teach_mode = 1;
+    return u"\\__t";
+  case CMD_NW: {
+    std::u16string news;
+    next_news(roku, news);
+    return news;
+  }
+  case CMD_NR:
+    roku.news_index = 0;
+    save_settings(roku, roku.speech_frequency, roku.user_name, 0);
+    break;
+  case CMD_SET:
+    assign(roku, argument);
+    break;
+  case CMD_NONE:
+    break;
+  }
+  return std::u16string();
+}
+
+} // namespace
+
+EXPAND_RESULT handle_command(ROKU &roku, std::u16string &sentence, size_t q) {
+  size_t name_length = 0;
+  COMMAND command = find_command(sentence, q, name_length);
+  if (command == CMD_NONE) return EXPAND_SKIP; // host markup, or an unknown "\rk_" name
+  size_t length = name_length;
+  std::u16string argument;
+  if (is_bracketed(command)) {
+    size_t open = q + name_length, close = sentence.find(u']', open);
+    if (close == std::u16string::npos) {
+      sentence.erase(q);
+      return EXPAND_END;
+    }
+    argument = sentence.substr(open, close - open);
+    length = close + 1 - q;
+  }
+  // Requests from outside the machine may change nothing.
+  std::u16string replacement;
+  if (roku.req.security_level != u"external") replacement = run_command(roku, command, argument);
+  sentence.replace(q, length, replacement);
+  return EXPAND_REPLACE;
+}

@@ -1,8 +1,121 @@
-// Placeholder bodies until the unit is written.
+// values: user variables, their substitution into expressions, and the variables file.
 #include "variables/values.h"
 
 #include "module/roku.h"
-void set_variable(ROKU &, const std::u16string &, std::u16string) {}
-void get_variable(ROKU &, const std::u16string &, std::u16string &out) { out = u"\uFF1F"; }
-void substitute_variables(ROKU &, std::u16string &) {}
-void load_variables(ROKU &) {}
+#include "platform/platform.h"
+#include "talk/expand.h"
+#include "text/charset.h"
+#include "text/tracked.h"
+#include "text/trim.h"
+#include "variables/expression.h"
+
+namespace {
+
+const char *const VARIABLES_FILE = "rkvar.txt";
+const int LINE_BUFFER_SIZE = 10000;
+
+VALUE *find_variable(ROKU &roku, const std::u16string &name) {
+  for (VALUE &v : roku.values)
+    if (v.name == name) return &v;
+  return nullptr;
+}
+
+void store_variable(ROKU &roku, const std::u16string &name, const std::u16string &value) {
+  if (VALUE *v = find_variable(roku, name))
+    v->value = value;
+  else
+    roku.values.push_back(VALUE{name, value});
+}
+
+// Temporary ("_…") and unnamed variables live in memory only.
+bool is_persistent(const VALUE &v) { return !v.name.empty() && v.name[0] != u'_'; }
+
+void save_variables(ROKU &roku) {
+  std::u16string body;
+  for (const VALUE &v : roku.values)
+    if (is_persistent(v)) body += v.name + u"," + v.value + u"\r\n";
+  std::string bytes;
+  utf8_encode(bytes, body);
+  // Written whole through a replacement file: a failed write keeps the old file intact.
+  plat_write_file_atomic(roku.ghost_dir + VARIABLES_FILE, "#charset: UTF-8\n" + bytes);
+}
+
+bool is_expression_operator(char16_t c) {
+  return c == u'(' || c == u')' || c == u'*' || c == u'+' || c == u'-' || c == u'/' || c == u'\\';
+}
+
+// The value a token of an expression stands for.
+std::u16string resolve_token(ROKU &roku, const std::u16string &token) {
+  std::u16string out = token;
+  if (token[0] == u'%') {
+    expand_sentence(roku, out);
+  } else if (!is_number(token)) {
+    const VALUE *v = find_variable(roku, token);
+    if (!v) throw EXPRESSION_ERROR("invalid");
+    out = v->value;
+  }
+  return out;
+}
+
+// Closes the file and gives the line buffer back also when decoding raises.
+struct LINE_READER {
+  TEXT_FILE *file;
+  char *buffer = nullptr;
+  ~LINE_READER() {
+    if (buffer) tracked_free("roku", __LINE__, buffer);
+    plat_text_close(file);
+  }
+};
+
+void load_variable_line(ROKU &roku, const char *raw) {
+  std::u16string line;
+  utf8_decode(line, raw);
+  size_t comma = line.find(u',');
+  if (comma == std::u16string::npos) return; // also the "#charset:" line
+  std::u16string name = line.substr(0, comma), value = line.substr(comma + 1);
+  store_variable(roku, trim_blanks(name), trim_blanks(value));
+}
+
+} // namespace
+
+void set_variable(ROKU &roku, const std::u16string &name, std::u16string value) {
+  try {
+    std::u16string computed = value;
+    substitute_variables(roku, computed);
+    value = int_text(evaluate_expression(computed));
+  } catch (const EXPRESSION_ERROR &) {
+    // Not an expression: the text is stored as written.
+  }
+  store_variable(roku, name, value);
+  save_variables(roku);
+}
+
+void get_variable(ROKU &roku, const std::u16string &name, std::u16string &out) {
+  out = u"\uFF1F";
+  if (const VALUE *v = find_variable(roku, name)) out = v->value;
+}
+
+void substitute_variables(ROKU &roku, std::u16string &text) {
+  size_t start = 0;
+  for (size_t i = 0;; ++i) {
+    if (i < text.size() && !is_expression_operator(text[i])) continue;
+    if (i > start) {
+      std::u16string value = resolve_token(roku, text.substr(start, i - start));
+      text.replace(start, i - start, value);
+      i = start + value.size(); // inserted values are not scanned again
+    }
+    if (i >= text.size()) return;
+    start = i + 1;
+  }
+}
+
+void load_variables(ROKU &roku) {
+  TEXT_FILE *file = plat_text_open(roku.ghost_dir + VARIABLES_FILE);
+  if (!file) return;
+  LINE_READER reader{file};
+  reader.buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER_SIZE));
+  if (!reader.buffer) return;
+  // A last line without a line end is read like any other.
+  while (plat_text_gets(file, reader.buffer, LINE_BUFFER_SIZE))
+    load_variable_line(roku, reader.buffer);
+}
