@@ -1,11 +1,125 @@
-// Placeholder bodies until the unit is written.
 #include "text/log.h"
 
-#include "module/roku.h"
-void log_line(std::u16string, std::u16string, int32_t) {}
-void log_line_bytes(std::string, std::string, int32_t) {}
-uint32_t log_elapsed(uint32_t start) { return start; }
-std::FILE *log_open(std::u16string) { return nullptr; }
-std::FILE *log_open_bytes(std::string) { return nullptr; }
-bool log_enabled() { return false; }
-void log_reset_probe() {}
+#include <cinttypes>
+#include <ctime>
+
+#include "platform/platform.h"
+#include "text/charset.h"
+#include "text/trim.h"
+
+namespace {
+
+enum : uint16_t { LOG_UNPROBED = 0, LOG_OFF = 1, LOG_ON = 2 };
+
+// Decided by the first entry of the process and kept: a later load does not probe again.
+uint16_t log_state = LOG_UNPROBED;
+bool log_utf8 = false;
+
+const char *const log_name = "SHIORI.log";
+const char *const log_name_utf8 = "SHIORI_U.log";
+const char16_t *const new_log_label = u"----------";
+const char *const version_text = "1,0,20,0";
+
+std::string log_path(const char *name) {
+  std::string dir;
+  host_directory(dir);
+  return dir + name;
+}
+
+bool can_read(const std::string &path) {
+  std::FILE *f = std::fopen(path.c_str(), "r");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+void probe() {
+  if (can_read(log_path(log_name))) {
+    log_state = LOG_ON;
+  } else if (can_read(log_path(log_name_utf8))) {
+    log_utf8 = true;
+    log_state = LOG_ON;
+  } else {
+    log_state = LOG_OFF;
+  }
+}
+
+void write_bytes(std::FILE *f, const std::string &bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+}
+
+// In the system code page for "SHIORI.log", whatever conversion is active for the caller.
+void write_wide(std::FILE *f, const std::u16string &text) {
+  const std::string remembered = active_charset();
+  select_charset(".ocp");
+  std::string bytes;
+  if (log_utf8)
+    utf8_encode(bytes, text);
+  else
+    wide_to_bytes(bytes, text);
+  write_bytes(f, bytes);
+  select_charset(remembered);
+}
+
+void write_header(std::FILE *f) {
+  std::fprintf(f, "ROKUSHO version %s\n", version_text);
+  std::tm now{};
+  plat_localtime(plat_time(), now);
+  char date[256] = "";
+  if (std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S %z", &now) == 0) date[0] = 0;
+  std::fprintf(f, "%s\n", date);
+}
+
+} // namespace
+
+bool log_enabled() {
+  if (log_state == LOG_UNPROBED) probe();
+  return log_state == LOG_ON;
+}
+
+void log_reset_probe() {
+  log_state = LOG_UNPROBED;
+  log_utf8 = false;
+}
+
+std::FILE *log_open(std::u16string label) {
+  if (!log_enabled()) return nullptr;
+  const std::string path = log_path(log_utf8 ? log_name_utf8 : log_name);
+  return std::fopen(path.c_str(), label == new_log_label ? "wb" : "ab");
+}
+
+std::FILE *log_open_bytes(std::string label) {
+  std::u16string wide;
+  bytes_to_wide(wide, label);
+  return log_open(wide);
+}
+
+void log_line(std::u16string label, std::u16string text, int32_t number) {
+  std::FILE *f = log_open(label);
+  if (!f) return;
+  if (label == new_log_label) write_header(f);
+  write_wide(f, label);
+  if (!text.empty()) write_wide(f, text);
+  if (number >= 0) std::fprintf(f, ", %" PRId32, number);
+  std::fputs("\n", f);
+  std::fclose(f);
+}
+
+void log_line_bytes(std::string label, std::string text, int32_t number) {
+  if (!log_enabled()) return; // spares the conversions when nothing would be written
+  const std::string remembered = active_charset();
+  select_charset(".ocp");
+  std::u16string wide_label, wide_text;
+  bytes_to_wide(wide_label, label);
+  bytes_to_wide(wide_text, text);
+  log_line(wide_label, wide_text, number);
+  select_charset(remembered);
+}
+
+uint32_t log_elapsed(uint32_t start) {
+  const uint32_t now = plat_tick();
+  char text[32];
+  std::snprintf(text, sizeof text, "%" PRIu32 "ms]", now - start);
+  log_line(u"> [", widen_ascii(text));
+  return now;
+}
