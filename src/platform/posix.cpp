@@ -1,4 +1,5 @@
 // POSIX stand-ins for the Windows services: the shared library behaves as the DLL does.
+#include "platform/file_names.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -41,40 +42,6 @@ std::string plat_host_exe_path() {
 
 char plat_path_separator() { return '/'; }
 
-namespace {
-
-unsigned char lower_ascii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 0x20 : c; }
-
-bool equal_no_case(const char *a, const char *b, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-  return true;
-}
-
-bool matches_wildcard(const std::string &name, const std::string &prefix,
-                      const std::string &suffix) {
-  if (name.size() < prefix.size() + suffix.size()) return false;
-  return equal_no_case(name.data(), prefix.data(), prefix.size()) &&
-         equal_no_case(name.data() + name.size() - suffix.size(), suffix.data(), suffix.size());
-}
-
-unsigned char upper_ascii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
-
-// Case-insensitive byte order as NTFS keeps a directory (letters folded to upper case, so "_"
-// sorts after them); names equal but for case fall back to plain byte order so the result
-// does not depend on the directory's own order.
-bool less_no_case(const std::string &a, const std::string &b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = upper_ascii(a[i]), y = upper_ascii(b[i]);
-    if (x != y) return x < y;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
-}
-
-} // namespace
-
 std::vector<std::string> plat_find_files(const std::string &dir, const std::string &prefix,
                                          const std::string &suffix) {
   std::vector<std::string> names;
@@ -83,10 +50,10 @@ std::vector<std::string> plat_find_files(const std::string &dir, const std::stri
   while (dirent *e = readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    if (matches_wildcard(name, prefix, suffix)) names.push_back(name);
+    if (names_match(name, prefix, suffix)) names.push_back(name);
   }
   closedir(d);
-  std::sort(names.begin(), names.end(), less_no_case);
+  std::sort(names.begin(), names.end(), names_less);
   return names;
 }
 
