@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "module/roku.h"
+#include "test_support.h"
+#include "variables/expression.h"
+#include "variables/values.h"
+
+namespace {
+
+struct Variables : ::testing::Test {
+  TempDir dir;
+  std::unique_ptr<ROKU> r = std::make_unique<ROKU>();
+  void SetUp() override { r->ghost_dir = dir.path; }
+  std::string file() { return read_file(dir.path + "rkvar.txt"); }
+  std::u16string get(const char *name) {
+    std::u16string out;
+    get_variable(*r, W(name), out);
+    return out;
+  }
+};
+
+struct ASSIGNMENT {
+  const char *value;
+  const char *stored;
+};
+
+TEST_F(Variables, AssignmentComputesOrKeepsTheText) {
+  set_variable(*r, u"a", u"5");
+  set_variable(*r, u"bc", u"7");
+  const std::vector<ASSIGNMENT> cases = {
+      {"1+2", "3"},       {"hello", "hello"},
+      {"10/0", "10/0"},                             // zero divide keeps the text
+      {"5*-", "5*-"},                               // so does an operator without operands
+      {"a*2", "10"},      {"bc-a", "2"},            // the walk resumes after each inserted value
+      {"(a+bc)*2", "24"}, {"nobody+1", "nobody+1"}, // a name that no variable has
+      {"a + 1", "a + 1"},                           // names are taken with their blanks
+      {"", ""},
+  };
+  for (const ASSIGNMENT &c : cases) {
+    set_variable(*r, u"x", W(c.value));
+    EXPECT_EQ(U8(get("x")), c.stored) << c.value;
+  }
+}
+
+TEST_F(Variables, PercentTokensAreExpandedInExpressions) {
+  r->req.x_time = u"2001,2,3,4,5,6,sat";
+  set_variable(*r, u"h", u"%hour*10+1");
+  EXPECT_EQ(get("h"), u"41");
+}
+
+TEST_F(Variables, SubstitutionDoesNotRescanInsertedValues) {
+  set_variable(*r, u"a", u"bc");
+  set_variable(*r, u"bc", u"7");
+  std::u16string text = u"a+1";
+  substitute_variables(*r, text);
+  EXPECT_EQ(text, u"bc+1");
+  text = u"a+zz";
+  EXPECT_THROW(substitute_variables(*r, text), EXPRESSION_ERROR);
+}
+
+TEST_F(Variables, MissingVariableReadsAsQuestionMark) {
+  EXPECT_EQ(get("none"), u"\uFF1F");
+  set_variable(*r, u"Name", u"v");
+  EXPECT_EQ(get("name"), u"\uFF1F"); // names keep their case
+  EXPECT_EQ(get("Name"), u"v");
+}
+
+TEST_F(Variables, FileHoldsExactBytes) {
+  set_variable(*r, u"x", W("あ"));
+  EXPECT_EQ(file(), "#charset: UTF-8\nx,\xE3\x81\x82\r\n");
+}
+
+TEST_F(Variables, FileKeepsOrderAndLeavesOutTemporaryAndUnnamed) {
+  set_variable(*r, u"b", u"1");
+  set_variable(*r, u"_tmp", u"2");
+  set_variable(*r, u"", u"3");
+  set_variable(*r, u"a", u"4");
+  set_variable(*r, u"b", u"5"); // replaced in place
+  EXPECT_EQ(file(), "#charset: UTF-8\nb,5\r\na,4\r\n");
+  EXPECT_EQ(get("_tmp"), u"2");
+  EXPECT_EQ(get(""), u"3");
+}
+
+TEST_F(Variables, UnwritableFileKeepsTheValueInMemory) {
+  r->ghost_dir = dir.path + "missing/";
+  set_variable(*r, u"x", u"1");
+  EXPECT_EQ(get("x"), u"1");
+  EXPECT_FALSE(file_exists(dir.path + "missing/rkvar.txt"));
+}
+
+TEST_F(Variables, SaveAndReloadRoundTrip) {
+  set_variable(*r, u"comma", u"a,b");
+  set_variable(*r, u"jp", W("日本"));
+  auto fresh = std::make_unique<ROKU>();
+  fresh->ghost_dir = dir.path;
+  load_variables(*fresh);
+  std::u16string out;
+  get_variable(*fresh, u"comma", out);
+  EXPECT_EQ(out, u"a,b");
+  get_variable(*fresh, u"jp", out);
+  EXPECT_EQ(out, W("日本"));
+}
+
+TEST_F(Variables, LoadTrimsSplitsAtFirstCommaAndMerges) {
+  set_variable(*r, u"kept", u"old");
+  set_variable(*r, u"over", u"old");
+  write_file(dir.path + "rkvar.txt", "#charset: UTF-8\n"
+                                     "  over , new  \r\n"
+                                     "no comma line\r\n"
+                                     "first,second,third\r\n"
+                                     "last,no line end");
+  load_variables(*r);
+  EXPECT_EQ(get("kept"), u"old");
+  EXPECT_EQ(get("over"), u"new");
+  EXPECT_EQ(get("first"), u"second,third");
+  EXPECT_EQ(get("last"), u"no line end");
+  EXPECT_EQ(get("no comma line"), u"\uFF1F");
+  ASSERT_EQ(r->values.size(), 4u);
+  EXPECT_EQ(r->values[2].name, u"first"); // new names are appended in file order
+}
+
+TEST_F(Variables, LoadWithoutFileKeepsVariables) {
+  set_variable(*r, u"x", u"1");
+  std::remove((dir.path + "rkvar.txt").c_str());
+  load_variables(*r);
+  EXPECT_EQ(get("x"), u"1");
+}
+
+} // namespace
