@@ -1,7 +1,158 @@
-// Placeholder bodies until the unit is written.
 #include "dictionary/ice.h"
 
+#include <algorithm>
+
+#include "dictionary/loader.h"
 #include "module/roku.h"
-void load_ice_list(ROKU &, const std::string &, ARRAYICE &list) { list.clear(); }
-void apply_ice(const ARRAYICE &, std::u16string &) {}
-void apply_scope_ice(ROKU &, std::u16string &) {}
+#include "platform/platform.h"
+#include "text/charset.h"
+#include "text/log.h"
+#include "text/scramble.h"
+#include "text/tracked.h"
+#include "text/trim.h"
+
+namespace {
+
+constexpr int LINE_BUFFER_SIZE = 10000;
+
+struct ICE_READER {
+  const std::string &path;
+  TEXT_FILE *file;
+  bool scrambled;
+  char *buffer;
+  CHARSET_STATE charset;
+  bool first_read = true;
+  int line_number = 0;
+};
+
+bool read_line(ICE_READER &r) {
+  ++r.line_number;
+  if (r.scrambled) {
+    bool first = r.first_read;
+    r.first_read = false;
+    return read_scrambled_record(r.buffer, r.file, first) == 0;
+  }
+  return plat_text_gets(r.file, r.buffer, LINE_BUFFER_SIZE);
+}
+
+bool is_skipped_line(const std::u16string &line) {
+  if (!line.empty() && line[0] == u'\n') return true;
+  return line.size() > 1 && line[0] == u'/' && line[1] == u'/';
+}
+
+// Splits one line into an entry. False when the copy's block cannot be had.
+bool add_entry(ICE_READER &r, const std::u16string &line, ARRAYICE &list) {
+  auto *copy = static_cast<char16_t *>(tracked_alloc("roku", __LINE__, (line.size() + 1) * 2));
+  if (!copy) return false;
+  std::copy(line.begin(), line.end(), copy);
+  char16_t *pattern = next_field(copy);
+  char16_t *replacement = pattern ? next_field(nullptr) : nullptr;
+  if (!replacement) {
+    if (pattern && *pattern)
+      report_diagnostic(r.path, r.line_number, true, "list line skipped: it has no replacement");
+  } else if (!*pattern) {
+    // An empty pattern would match at every position: such an entry is never kept.
+    report_diagnostic(r.path, r.line_number, true, "list line skipped: its pattern is empty");
+  } else {
+    list.push_back(ICE{pattern, replacement});
+  }
+  tracked_free("roku", __LINE__, copy);
+  return true;
+}
+
+void read_ice_file(ICE_READER &r, ARRAYICE &list) {
+  charset_file_opened(r.charset);
+  while (read_line(r)) {
+    if (r.buffer[0] == '#') {
+      std::string declared;
+      charset_hash_line(r.charset, r.buffer, declared);
+      continue;
+    }
+    std::u16string line;
+    charset_convert_line(r.charset, line, std::string(r.buffer));
+    if (is_skipped_line(line)) continue;
+    if (!add_entry(r, line, list)) return;
+  }
+}
+
+void replace_all(std::u16string &segment, const ICE &entry) {
+  size_t at = segment.find(entry.pattern);
+  if (at == std::u16string::npos) return;
+  // Building a new text keeps this linear; the search resumes after each replacement.
+  std::u16string out;
+  size_t from = 0;
+  for (; at != std::u16string::npos; at = segment.find(entry.pattern, from)) {
+    out.append(segment, from, at - from);
+    out += entry.replacement;
+    from = at + entry.pattern.size();
+  }
+  out.append(segment, from, std::u16string::npos);
+  segment = std::move(out);
+}
+
+// 0 for "\h" and "\0", 1 for "\u" and "\1", -1 when no scope switch begins at i.
+int scope_switch_at(const std::u16string &s, size_t i) {
+  if (s[i] != u'\\' || i + 1 >= s.size()) return -1;
+  char16_t c = s[i + 1];
+  if (c == u'h' || c == u'0') return 0;
+  if (c == u'u' || c == u'1') return 1;
+  return -1;
+}
+
+} // namespace
+
+void load_ice_list(ROKU &roku, const std::string &name, ARRAYICE &list) {
+  list.clear();
+  uint32_t start = plat_tick();
+  std::string scrambled_path = roku.ghost_dir + name + ".dtx";
+  std::string plain_path = roku.ghost_dir + name + ".lst";
+  bool scrambled = true;
+  TEXT_FILE *file = plat_text_open(scrambled_path);
+  if (!file) {
+    scrambled = false;
+    file = plat_text_open(plain_path);
+  }
+  if (!file) {
+    log_line_bytes(">cannot load ice: ", plain_path);
+    log_elapsed(start);
+    return;
+  }
+  const std::string &path = scrambled ? scrambled_path : plain_path;
+  log_line_bytes(">load ice: ", path);
+  auto *buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER_SIZE));
+  if (!buffer) {
+    plat_text_close(file);
+    log_elapsed(start);
+    return;
+  }
+  ICE_READER reader{path, file, scrambled, buffer, {}};
+  read_ice_file(reader, list);
+  tracked_free("roku", __LINE__, buffer);
+  plat_text_close(file);
+  log_elapsed(start);
+}
+
+void apply_ice(const ARRAYICE &list, std::u16string &segment) {
+  for (const ICE &entry : list)
+    if (!entry.pattern.empty()) replace_all(segment, entry);
+}
+
+void apply_scope_ice(ROKU &roku, std::u16string &sentence) {
+  std::u16string result, segment;
+  int scope = 0;
+  for (size_t i = 0; i < sentence.size(); ++i) {
+    int next = scope_switch_at(sentence, i);
+    if (next >= 0) {
+      apply_ice(roku.ice[scope], segment);
+      result += segment;
+      segment.clear();
+      scope = next;
+    }
+    segment += sentence[i];
+  }
+  if (!segment.empty()) {
+    apply_ice(roku.ice[scope], segment);
+    result += segment;
+  }
+  if (!result.empty()) sentence = std::move(result);
+}

@@ -1,7 +1,342 @@
-// Placeholder bodies until the unit is written.
 #include "dictionary/loader.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "dictionary/postload.h"
 #include "module/roku.h"
-void load_dictionaries(ROKU &) {}
-void load_ai_dictionaries(ROKU &) {}
-void set_diagnostic_sink(DIAGNOSTIC_SINK) {}
+#include "platform/platform.h"
+#include "text/charset.h"
+#include "text/log.h"
+#include "text/scramble.h"
+#include "text/tracked.h"
+#include "text/trim.h"
+#include "variables/values.h"
+
+namespace {
+
+constexpr int LINE_BUFFER_SIZE = 10000;
+
+// Module state: the lint's sink, and while it is set the place of every response record made
+// by the last load (indexed by RESIMP::origin).
+struct ORIGIN {
+  std::string file;
+  int line;
+};
+DIAGNOSTIC_SINK diagnostic_sink;
+std::vector<ORIGIN> record_origins;
+
+// One dictionary file being read. Nothing here outlives the file.
+struct DICTIONARY_READER {
+  ROKU &roku;
+  const std::string &path;
+  TEXT_FILE *file;
+  bool scrambled;
+  char *buffer;
+  CHARSET_STATE charset;
+  bool first_read = true;
+  bool at_end = false;
+  bool block_comment = false;
+  bool at_line_start = true;
+  int line_number = 0;
+  std::u16string entry, pending;
+  int entry_line = 0, pending_line = 0;
+  ARRAYSTR fields;
+
+  DICTIONARY_READER(ROKU &roku, const std::string &path, TEXT_FILE *file, bool scrambled,
+                    char *buffer)
+      : roku(roku), path(path), file(file), scrambled(scrambled), buffer(buffer) {}
+};
+
+void report(const DICTIONARY_READER &r, int line, bool error, const char *message) {
+  if (diagnostic_sink) diagnostic_sink(DIAGNOSTIC{r.path, line, error, message});
+}
+
+// Fills the line buffer with the next physical line; at the end of the file it is emptied.
+void read_next_line(DICTIONARY_READER &r) {
+  r.buffer[0] = 0;
+  if (r.at_end) return;
+  if (r.scrambled) {
+    int16_t result = read_scrambled_record(r.buffer, r.file, r.first_read);
+    r.first_read = false;
+    if (result != 0) {
+      r.buffer[0] = 0;
+      r.at_end = true;
+      return;
+    }
+  } else if (!plat_text_gets(r.file, r.buffer, LINE_BUFFER_SIZE)) {
+    r.at_end = true;
+    return;
+  }
+  // Pieces of an overlong line keep the number of the line they belong to.
+  if (r.at_line_start) ++r.line_number;
+  size_t n = std::char_traits<char>::length(r.buffer);
+  r.at_line_start = r.scrambled || (n > 0 && r.buffer[n - 1] == '\n');
+}
+
+bool begins_with(const std::u16string &s, std::u16string_view start) {
+  return s.size() >= start.size() && std::u16string_view(s).substr(0, start.size()) == start;
+}
+
+// Comment lines, block-comment markers and what a block comment hides.
+bool is_hidden(DICTIONARY_READER &r, const std::u16string &line) {
+  if (begins_with(line, u"//")) return true;
+  if (begins_with(line, u"/*")) {
+    r.block_comment = true;
+    return true;
+  }
+  if (begins_with(line, u"*/")) {
+    r.block_comment = false;
+    return true;
+  }
+  if (r.block_comment && r.at_end) {
+    // At the end an open block comment hides nothing more, so the last entry is completed.
+    r.block_comment = false;
+    report(r, r.line_number, false, "block comment is not closed before the end of the file");
+  }
+  return r.block_comment;
+}
+
+ARRAYRESIMP *response_list(ROKU &roku, std::u16string_view tag) {
+  if (tag == u"\\re") return &roku.re_list;
+  if (tag == u"\\hl") return &roku.hl_list;
+  if (tag == u"\\ev") return &roku.ev_list;
+  if (tag == u"\\id") return &roku.id_list;
+  if (tag == u"\\tc") return &roku.tc_list;
+  return nullptr;
+}
+
+void make_chain(DICTIONARY_READER &r) {
+  const ARRAYSTR &f = r.fields;
+  size_t given = f.size() - 1;
+  auto filled = [&f](size_t from, size_t to) {
+    return std::all_of(f.begin() + from, f.begin() + to + 1,
+                       [](const std::u16string &s) { return !s.empty(); });
+  };
+  if (given >= 4) {
+    bool with_cue = given >= 5;
+    if (!filled(1, with_cue ? 5 : 4)) {
+      report(r, r.entry_line, true, "chain entry skipped: one of its fields is empty");
+      return;
+    }
+    r.roku.ai.emplace_back(f[1], f[2]);
+    r.roku.ai.emplace_back(f[3], f[4]);
+    r.roku.chains.emplace_back(f[1], f[2], f[3], f[4], with_cue ? f[5] : std::u16string());
+    ++r.roku.chain_count;
+  } else if (given == 3) {
+    if (!filled(1, 2)) {
+      report(r, r.entry_line, true, "chain entry skipped: its key or its text is empty");
+      return;
+    }
+    r.roku.ai.emplace_back(f[1], f[2]);
+    r.roku.chains.emplace_back(f[1], f[2], u"", u"", f[3]);
+    ++r.roku.chain_count;
+  } else {
+    report(r, r.entry_line, true,
+           "chain entry skipped: it needs a key and a text, then a cue or a second key and text");
+  }
+}
+
+void make_response(DICTIONARY_READER &r, ARRAYRESIMP &list) {
+  if (r.fields.size() < 3) {
+    report(r, r.entry_line, true, "response entry skipped: it needs a condition and a text");
+    return;
+  }
+  list.emplace_back(r.fields[1], r.fields[2]);
+  ++r.roku.response_count;
+  if (diagnostic_sink) {
+    list.back().origin = static_cast<int32_t>(record_origins.size());
+    record_origins.push_back(ORIGIN{r.path, r.entry_line});
+  }
+}
+
+void make_plain(DICTIONARY_READER &r) {
+  const std::u16string &key = r.fields[0];
+  bool random_talk = key.find(u"%e") != std::u16string::npos || begins_with(key, u"\\e");
+  ARRAYAAI &list = random_talk ? r.roku.ai_random : r.roku.ai;
+  for (size_t i = 1; i < r.fields.size(); ++i)
+    list.emplace_back(key, r.fields[i]);
+}
+
+void make_records(DICTIONARY_READER &r) {
+  std::u16string_view tag = std::u16string_view(r.entry).substr(0, 3);
+  if (tag == u"\\ft") return;
+  if (r.fields.size() < 2) {
+    report(r, r.entry_line, true, "entry skipped: nothing follows its tag or key");
+    return;
+  }
+  if (tag == u"\\ch") {
+    make_chain(r);
+  } else if (tag == u"\\nw") {
+    if (r.fields.size() >= 3)
+      r.roku.news.emplace_back(r.fields[1], r.fields[2]);
+    else
+      report(r, r.entry_line, true, "news entry skipped: it needs a label and a text");
+  } else if (ARRAYRESIMP *list = response_list(r.roku, tag)) {
+    make_response(r, *list);
+  } else {
+    make_plain(r);
+  }
+}
+
+// Splits the current entry into fields and makes its records. False when the entry's block
+// cannot be had, which ends the whole load.
+bool process_entry(DICTIONARY_READER &r) {
+  size_t n = r.entry.size();
+  auto *copy = static_cast<char16_t *>(tracked_alloc("roku", __LINE__, (n + 1) * 2));
+  if (!copy) return false;
+  std::copy(r.entry.begin(), r.entry.end(), copy);
+  r.fields.clear();
+  for (char16_t *field = next_field(copy); field; field = next_field(nullptr))
+    r.fields.emplace_back(field);
+  tracked_free("roku", __LINE__, copy);
+  make_records(r);
+  r.entry.clear();
+  return true;
+}
+
+bool is_blank_line(const std::u16string &line) {
+  return std::all_of(line.begin(), line.end(), is_blank);
+}
+
+// Reads the entries of one open file. False when the load must end.
+bool read_dictionary_file(DICTIONARY_READER &r) {
+  charset_file_opened(r.charset);
+  for (;;) {
+    if (!r.pending.empty()) {
+      r.entry = std::move(r.pending);
+      r.entry_line = r.pending_line;
+      r.pending.clear();
+      continue;
+    }
+    read_next_line(r);
+    if (r.buffer[0] == '#') {
+      std::string declared;
+      if (charset_hash_line(r.charset, r.buffer, declared)) log_line_bytes(declared);
+      continue;
+    }
+    std::u16string line;
+    charset_convert_line(r.charset, line, std::string(r.buffer));
+    if (is_hidden(r, line)) continue;
+    if (!line.empty() && (line[0] == u' ' || line[0] == u'\t')) {
+      trim_blanks(line);
+      if (r.entry.empty() && !line.empty()) {
+        r.entry_line = r.line_number;
+        report(r, r.line_number, false, "continuation line without an entry starts one");
+      }
+      r.entry += line;
+      continue;
+    }
+    if (!line.empty() && line[0] == u'\\') {
+      trim_blanks(line);
+      if (r.entry.empty()) {
+        r.entry = std::move(line);
+        r.entry_line = r.line_number;
+        continue;
+      }
+      r.pending = std::move(line);
+      r.pending_line = r.line_number;
+      if (!process_entry(r)) return false;
+      continue;
+    }
+    if (diagnostic_sink && !r.at_end && !is_blank_line(line))
+      report(r, r.line_number, false,
+             r.entry.empty() ? "line ignored: it is neither an entry, a continuation nor a comment"
+                             : "line ends the entry and is ignored: a continuation must begin "
+                               "with a space or a tab");
+    if (!r.entry.empty()) {
+      if (!process_entry(r)) return false;
+    } else if (r.at_end) {
+      return true;
+    }
+  }
+}
+
+bool has_suffix(const std::string &name, const char *suffix) {
+  return name.size() >= 4 && name.compare(name.size() - 4, 4, suffix) == 0;
+}
+
+// One pass over the files of one form. False when the load must end.
+bool read_pass(ROKU &roku, char *buffer, bool scrambled) {
+  std::vector<std::string> names =
+      plat_find_files(roku.ghost_dir, "ai", scrambled ? ".dtx" : ".txt");
+  if (names.empty()) {
+    log_line_bytes(scrambled ? ">ai*.dtx not found!" : ">ai*.txt not found!");
+    return true;
+  }
+  for (const std::string &name : names) {
+    if (!has_suffix(name, ".txt") && !has_suffix(name, ".dtx")) continue;
+    std::string path = roku.ghost_dir + name;
+    uint32_t start = plat_tick();
+    TEXT_FILE *file = plat_text_open(path);
+    if (!file) {
+      log_line_bytes(">cannot load ai: ", path);
+      continue;
+    }
+    log_line_bytes(">load ai: ", path);
+    DICTIONARY_READER reader(roku, path, file, scrambled, buffer);
+    bool go_on = read_dictionary_file(reader);
+    plat_text_close(file);
+    if (!go_on) return false;
+    log_elapsed(start);
+  }
+  return true;
+}
+
+void clear_dictionary_lists(ROKU &roku) {
+  roku.chain_count = 0;
+  roku.response_count = 0;
+  std::fill(std::begin(roku.status_counts), std::end(roku.status_counts), 0);
+  roku.ai.clear();
+  roku.ai_random.clear();
+  roku.chains.clear();
+  roku.re_list.clear();
+  roku.hl_list.clear();
+  roku.ev_list.clear();
+  roku.id_list.clear();
+  roku.tc_list.clear();
+  roku.news.clear();
+  record_origins.clear();
+}
+
+} // namespace
+
+void load_dictionaries(ROKU &roku) {
+  log_line(u"");
+  load_ai_dictionaries(roku);
+  process_loaded_dictionaries(roku);
+  log_line(u"");
+  load_ice_list(roku, "ice0", roku.ice[0]);
+  load_ice_list(roku, "ice1", roku.ice[1]);
+  load_variables(roku);
+  log_line(u"");
+}
+
+void load_ai_dictionaries(ROKU &roku) {
+  clear_dictionary_lists(roku);
+  auto *buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER_SIZE));
+  if (!buffer) return;
+  if (read_pass(roku, buffer, true)) read_pass(roku, buffer, false);
+  tracked_free("roku", __LINE__, buffer);
+}
+
+void set_diagnostic_sink(DIAGNOSTIC_SINK sink) {
+  diagnostic_sink = std::move(sink);
+  if (!diagnostic_sink) record_origins.clear();
+}
+
+bool diagnostic_sink_set() { return static_cast<bool>(diagnostic_sink); }
+
+void report_diagnostic(const std::string &file, int line, bool error, const std::string &message) {
+  if (diagnostic_sink) diagnostic_sink(DIAGNOSTIC{file, line, error, message});
+}
+
+void report_record_diagnostic(int32_t origin, bool error, const std::string &message) {
+  if (!diagnostic_sink) return;
+  if (origin >= 0 && static_cast<size_t>(origin) < record_origins.size()) {
+    const ORIGIN &o = record_origins[origin];
+    diagnostic_sink(DIAGNOSTIC{o.file, o.line, error, message});
+  } else {
+    diagnostic_sink(DIAGNOSTIC{"", 0, error, message});
+  }
+}

@@ -18,3 +18,8 @@ struct DIAGNOSTIC {
 };
 using DIAGNOSTIC_SINK = std::function<void(const DIAGNOSTIC &)>;
 void set_diagnostic_sink(DIAGNOSTIC_SINK sink); // empty function removes it
+bool diagnostic_sink_set();
+// Reports a finding about a file line to the sink, if one is set.
+void report_diagnostic(const std::string &file, int line, bool error, const std::string &message);
+// Reports a finding about a record by its origin (RESIMP::origin; -1 gives no location).
+void report_record_diagnostic(int32_t origin, bool error, const std::string &message);

@@ -43,6 +43,7 @@ struct RESIMP {
   bool mouse_event = false;
   int32_t event_term_count = 0;
   std::u16string event_term;
+  int32_t origin = -1; // where the loader found it, kept only while a diagnostic sink is set
 
   RESIMP() = default;
   RESIMP(const std::u16string &condition_text, std::u16string response_text);
