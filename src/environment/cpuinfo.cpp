@@ -120,6 +120,8 @@ void identify_processor_from(CPUINFO &cpu, const PLAT_SYSTEM_INFO &info, bool cp
        {&cpu.mmx, &cpu.sse, &cpu.sse2, &cpu.mmx_ext, &cpu.now3d, &cpu.now3d_ext})
     *f = NOT_READY;
   cpu.cpu_family = cpu.cpu_model = cpu.cpu_stepping = u"0";
+  cpu.cpu_type.clear(); // empty until leaf 1 is read
+  cpu.cpu_count.clear();
   if (!cpuid_available) return;
   cpu.cpu_count = unsigned_text(info.processor_count);
 

@@ -29,7 +29,8 @@ TEST_F(SelectTest, HigherPriorityWinsWhileItsComparisonHolds) {
   };
   for (const Case &c : std::vector<Case>{{0, u"specific"}, {1, u"plain"}}) {
     r->move_count = c.move;
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(event(u"OnBoot"), c.expected) << c.move;
+    for (int i = 0; i < 20; ++i)
+      EXPECT_EQ(event(u"OnBoot"), c.expected) << c.move;
   }
 }
 
@@ -46,7 +47,8 @@ TEST_F(SelectTest, MouseKeysStopAtTheFirstEntryWithoutAMouseTerm) {
       {u"OnBoot", u"boot"},
       {u"OnClose", u"fallback"},
   };
-  for (const Case &c : cases) EXPECT_EQ(event(c.key), c.expected) << U8(c.key);
+  for (const Case &c : cases)
+    EXPECT_EQ(event(c.key), c.expected) << U8(c.key);
 }
 
 TEST_F(SelectTest, EqualPrioritiesShareTheDrawAndLowerOnesNeverWin) {
@@ -54,7 +56,8 @@ TEST_F(SelectTest, EqualPrioritiesShareTheDrawAndLowerOnesNeverWin) {
   r->ev_list = {RESIMP(u"OnBoot & %move = 0", u"a"), RESIMP(u"OnBoot", u"low"),
                 RESIMP(u"OnBoot & %mikire = 0", u"b")};
   std::set<std::u16string> seen;
-  for (int i = 0; i < 200; ++i) seen.insert(event(u"OnBoot"));
+  for (int i = 0; i < 200; ++i)
+    seen.insert(event(u"OnBoot"));
   EXPECT_EQ(seen, (std::set<std::u16string>{u"a", u"b"}));
 }
 
@@ -117,7 +120,8 @@ TEST_F(SelectTest, OneDrawPerChoiceAndNoneWhenNothingMatches) {
     event(c.key);
     const double after = r->rnd.uniform();
     r->rnd.seed(5);
-    for (int i = 0; i < c.draws; ++i) r->rnd.uniform();
+    for (int i = 0; i < c.draws; ++i)
+      r->rnd.uniform();
     EXPECT_EQ(after, r->rnd.uniform()) << U8(c.key);
   }
 }
