@@ -1,0 +1,21 @@
+// balloon: a host's script markup shown as readable text, one line per character's part.
+#pragma once
+#include <string>
+
+struct BALLOON_NAMES {
+  std::string sakura = "sakura"; // the main character (\h, \0)
+  std::string kero = "kero";     // the partner (\u, \1)
+};
+
+// Renders a script (UTF-8) as lines "Name: text", each ended by "\n". Surfaces show as
+// "[surface N]", line breaks as indented continuation lines, choices as "[title → id]";
+// timing and balloon markup is dropped; markup it does not know stays as written.
+// An empty result means the script shows nothing.
+std::string render_balloons(const std::string &script, const BALLOON_NAMES &names);
+
+// Renders a value made of items (U+0002 after each) of parts (U+0001 between them),
+// one item per line with its parts joined by " | ".
+std::string render_items(const std::string &value);
+
+// Columns a UTF-8 text takes on a terminal (East Asian wide characters count two).
+size_t display_width(const std::string &utf8);

@@ -1,0 +1,238 @@
+#include "host.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "module/roku.h"
+#include "platform/platform.h"
+#include "text/charset.h"
+
+namespace fs = std::filesystem;
+
+std::string REPLY::header(const std::string &key) const {
+  for (const auto &[k, v] : headers)
+    if (k == key) return v;
+  return "";
+}
+
+REPLY parse_reply(const std::string &bytes) {
+  REPLY r;
+  r.text = bytes;
+  std::istringstream in(bytes);
+  std::string line;
+  bool first = true;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (first) {
+      first = false;
+      size_t sp = line.find(' ');
+      if (sp != std::string::npos) r.status = line.substr(sp + 1);
+      continue;
+    }
+    size_t colon = line.find(": ");
+    if (colon != std::string::npos)
+      r.headers.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+  }
+  return r;
+}
+
+static std::string read_bytes(const std::string &path, bool &ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = bool(in);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+static std::string sjis_to_utf8(const std::string &bytes) {
+  std::u16string wide;
+  plat_mb_to_wide(PLAT_CP_JAPANESE, bytes, wide);
+  std::string out;
+  utf8_encode(out, wide);
+  return out;
+}
+
+bool read_descript(const std::string &path, DESCRIPT &out) {
+  bool ok = false;
+  std::string bytes = read_bytes(path, ok);
+  if (!ok) return false;
+  bool utf8 = false;
+  std::istringstream in(bytes);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    std::string key = line.substr(0, comma), value = line.substr(comma + 1);
+    if (key == "charset") {
+      utf8 = value == "UTF-8" || value == "utf-8";
+      continue;
+    }
+    if (!utf8) value = sjis_to_utf8(value);
+    if (key == "name")
+      out.name = value;
+    else if (key == "sakura.name")
+      out.names.sakura = value;
+    else if (key == "kero.name")
+      out.names.kero = value;
+    else if (key == "shiori")
+      out.shiori = value;
+  }
+  return true;
+}
+
+static bool has_dictionaries(const std::string &dir) {
+  return !plat_find_files(dir, "ai", ".txt").empty() || !plat_find_files(dir, "ai", ".dtx").empty();
+}
+
+bool resolve_ghost_dir(const std::string &arg, TOOL_HOST &host, std::string &error) {
+  std::error_code ec;
+  fs::path base(arg);
+  fs::path master = base / "ghost" / "master";
+  fs::path dir = fs::is_directory(master, ec) ? master : base;
+  if (!fs::is_directory(dir, ec)) {
+    error = "ghost directory not found: " + arg;
+    return false;
+  }
+  fs::directory_iterator probe(dir, ec);
+  if (ec) {
+    error = "cannot read ghost directory: " + arg;
+    return false;
+  }
+  std::string d = dir.string();
+  if (d.empty() || d.back() != plat_path_separator()) d += plat_path_separator();
+  if (!has_dictionaries(d)) {
+    error = "no dictionaries (ai*.txt, ai*.dtx) in " + d;
+    return false;
+  }
+  host.ghost_dir = d;
+  host.descript_path = d + "descript.txt";
+  return true;
+}
+
+// The tool's clock.
+namespace {
+bool clock_fixed = false;
+int64_t clock_base = 0, clock_offset = 0;
+int64_t seam_now() { return clock_now(); }
+} // namespace
+
+void clock_install(bool fixed, int64_t base) {
+  clock_fixed = fixed;
+  clock_base = base;
+  clock_offset = 0;
+  plat_seam().now = seam_now;
+}
+void clock_advance(int64_t seconds) { clock_offset += seconds; }
+int64_t clock_now() {
+  return (clock_fixed ? clock_base : int64_t(std::time(nullptr))) + clock_offset;
+}
+
+bool parse_local_time(const std::string &text, int64_t &out) {
+  std::tm tm{};
+  int sec = 0;
+  char sep = 0;
+  int n = std::sscanf(text.c_str(), "%d-%d-%d%c%d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                      &sep, &tm.tm_hour, &tm.tm_min, &sec);
+  if (n < 6 || (sep != ' ' && sep != 'T') || tm.tm_mon < 1 || tm.tm_mon > 12) return false;
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  tm.tm_sec = sec;
+  tm.tm_isdst = -1;
+  std::time_t t = std::mktime(&tm);
+  if (t == std::time_t(-1)) return false;
+  out = int64_t(t);
+  return true;
+}
+
+std::string format_clock(int64_t t, bool with_date) {
+  std::tm tm{};
+  if (!plat_localtime(t, tm)) return "?";
+  char buf[32];
+  std::strftime(buf, sizeof buf, with_date ? "%Y-%m-%d %H:%M:%S" : "%H:%M:%S", &tm);
+  return buf;
+}
+
+bool log_redirect(const std::string &path, std::string &error) {
+  std::error_code ec;
+  fs::path p = fs::absolute(path, ec);
+  if (fs::is_directory(p, ec)) p /= "SHIORI_U.log";
+  std::string name = p.filename().string();
+  if (name != "SHIORI.log" && name != "SHIORI_U.log") {
+    error = "--log: the engine writes only SHIORI.log or SHIORI_U.log, not " + name;
+    return false;
+  }
+  if (!fs::exists(p, ec)) {
+    std::ofstream create(p);
+    if (!create) {
+      error = "--log: cannot create " + p.string();
+      return false;
+    }
+  }
+  plat_seam().host_exe_path = (p.parent_path() / "rokusho").string();
+  return true;
+}
+
+bool host_load(TOOL_HOST &host, std::string &error) {
+  host.descript = DESCRIPT{};
+  if (!read_descript(host.descript_path, host.descript) || host.descript.name.empty())
+    host.descript.name = fs::path(host.ghost_dir).parent_path().filename().string();
+  long len = long(host.ghost_dir.size());
+  char *block = static_cast<char *>(plat_global_alloc(host.ghost_dir.size() + 1));
+  std::memcpy(block, host.ghost_dir.data(), host.ghost_dir.size());
+  if (!load(block, len)) {
+    error = "the engine could not load " + host.ghost_dir;
+    return false;
+  }
+  host.loaded = true;
+  return true;
+}
+
+void host_unload(TOOL_HOST &host) {
+  if (host.loaded) unload();
+  host.loaded = false;
+}
+
+REPLY host_request(TOOL_HOST &, const std::string &text) {
+  long len = long(text.size());
+  char *block = static_cast<char *>(plat_global_alloc(text.size() + 1));
+  std::memcpy(block, text.data(), text.size());
+  char *reply = request(block, &len);
+  if (!reply) return REPLY{};
+  std::string bytes(reply, size_t(len));
+  plat_global_free(reply);
+  return parse_reply(bytes);
+}
+
+std::string request_text(const std::string &request_line,
+                         const std::vector<std::pair<std::string, std::string>> &headers) {
+  std::string t = request_line + "\r\nCharset: UTF-8\r\nSender: rokusho\r\n";
+  for (const auto &[k, v] : headers)
+    t += k + ": " + v + "\r\n";
+  return t + "\r\n";
+}
+
+std::string event_request(const std::string &event, const std::vector<std::string> &refs) {
+  std::vector<std::pair<std::string, std::string>> h{{"SecurityLevel", "local"}, {"Event", event}};
+  for (size_t i = 0; i < refs.size() && i < 8; ++i)
+    h.emplace_back("Reference" + std::to_string(i), refs[i]);
+  return request_text("GET Sentence SHIORI/2.2", h);
+}
+
+std::string second_change_request(const TOOL_HOST &host) {
+  return event_request("OnSecondChange",
+                       {std::to_string(host.uptime_seconds / 3600), host.offscreen ? "1" : "0",
+                        host.overlap ? "1" : "0", "1", "0"});
+}
+
+REPLY host_boot(TOOL_HOST &host) {
+  host_request(host, request_text("GET Version SHIORI/2.6", {}));
+  host_request(host,
+               request_text("NOTIFY OwnerGhostName SHIORI/2.3", {{"Ghost", host.descript.name}}));
+  return host_request(host, event_request("OnBoot", {"master"}));
+}

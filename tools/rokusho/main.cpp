@@ -1,0 +1,321 @@
+// rokusho: the ghost author's console tool (talk, run, simulate, lint, dtx).
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lint.h"
+#include "module/roku.h"
+#include "session.h"
+#include "text/scramble.h"
+#include "tooldir.h"
+
+namespace {
+
+const char *usage_text =
+    "usage: rokusho COMMAND [OPTIONS] ...\n"
+    "  talk GHOSTDIR              talk with the ghost, one command a line\n"
+    "  run GHOSTDIR SCRIPT        run a script of commands; exit 1 when an expect fails\n"
+    "  simulate GHOSTDIR --minutes N [--frequency F]\n"
+    "                             boot and N minutes of ticks in fast-forward\n"
+    "  lint GHOSTDIR [--strict]   report skipped entries and suspicious conditions\n"
+    "  dtx encode|decode IN OUT   write or read the scrambled dictionary form\n"
+    "Run 'rokusho COMMAND --help' for the options of a command.\n";
+
+const std::map<std::string, const char *> command_help = {
+    {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--log FILE] [--seed N]\n"
+             "Loads the ghost as a host does, boots it and reads commands from the input\n"
+             "(a terminal or a pipe). GHOSTDIR is the ghost's top directory or its\n"
+             "ghost/master directory; files the engine writes (variables, settings, taught\n"
+             "words) are written there.\n"
+             "  --raw       show reply texts instead of balloons\n"
+             "  --log FILE  let the engine write its trace to FILE (SHIORI.log or\n"
+             "              SHIORI_U.log; a directory gets SHIORI_U.log)\n"
+             "  --seed N    seed the engine's random numbers\n"},
+    {"run", "usage: rokusho run GHOSTDIR SCRIPT [--raw] [--in-place] [--log FILE] [--seed N]\n"
+            "            [--time \"YYYY-MM-DD HH:MM\"]\n"
+            "Runs the commands of SCRIPT (the talk commands plus expect lines) and prints\n"
+            "the replies. The ghost runs in a scratch copy so every run starts alike;\n"
+            "--in-place uses the ghost itself. The clock stands still except for ticks.\n"
+            "Exit status: 0 when every expect holds, 1 when one does not, 2 on bad input.\n"},
+    {"simulate", "usage: rokusho simulate GHOSTDIR --minutes N [--frequency F] [--seed N]\n"
+                 "            [--time \"YYYY-MM-DD HH:MM\"] [--in-place] [--raw] [--log FILE]\n"
+                 "Boots the ghost and sends N minutes of once-a-second ticks in fast-forward,\n"
+                 "the clock advancing with them, and prints what the ghost says and when.\n"
+                 "--frequency sets the talk frequency for the run (1, 2, 3: about every 7, 3, 1\n"
+                 "minutes; above 3: every F seconds; 0: never). Runs in a scratch copy unless\n"
+                 "--in-place.\n"},
+    {"lint", "usage: rokusho lint GHOSTDIR [--strict]\n"
+             "Loads the dictionaries and prints file:line: error|warning: message for each\n"
+             "skipped entry and suspicious condition, then a summary.\n"
+             "Exit status: 1 when there are errors (--strict: or warnings), else 0.\n"},
+    {"dtx", "usage: rokusho dtx encode|decode IN OUT\n"
+            "encode writes the scrambled form of a plain dictionary or list; decode\n"
+            "writes the plain text back.\n"},
+};
+
+int fail(const std::string &message) {
+  std::cerr << "rokusho: " << message << "\n";
+  return 2;
+}
+
+struct OPTIONS {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> values; // options with a value
+  std::map<std::string, bool> flags;
+};
+
+// Options: flags take no value, the others take the next argument.
+bool parse_options(int argc, char **argv, int first, const std::vector<std::string> &flags,
+                   const std::vector<std::string> &valued, OPTIONS &out, std::string &error) {
+  for (int i = first; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      bool is_flag = false, is_valued = false;
+      for (const auto &f : flags)
+        is_flag |= a == f;
+      for (const auto &v : valued)
+        is_valued |= a == v;
+      if (is_flag) {
+        out.flags[a] = true;
+      } else if (is_valued) {
+        if (i + 1 >= argc) {
+          error = a + " needs a value";
+          return false;
+        }
+        out.values[a] = argv[++i];
+      } else {
+        error = "unknown option " + a;
+        return false;
+      }
+    } else {
+      out.positional.push_back(a);
+    }
+  }
+  return true;
+}
+
+bool parse_count(const std::string &text, long &out) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9)
+    return false;
+  out = std::stol(text);
+  return true;
+}
+
+// The options talk, run and simulate share; false (message printed) on bad input.
+bool prepare_session(SESSION &s, const OPTIONS &o, bool fixed_clock, std::string &error) {
+  s.raw = o.flags.count("--raw") > 0;
+  if (o.values.count("--log") && !log_redirect(o.values.at("--log"), error)) return false;
+  int64_t start = 0;
+  if (o.values.count("--time")) {
+    if (!parse_local_time(o.values.at("--time"), start)) {
+      error = "--time: not a time (YYYY-MM-DD HH:MM[:SS]): " + o.values.at("--time");
+      return false;
+    }
+    fixed_clock = true;
+  } else {
+    start = int64_t(std::time(nullptr));
+  }
+  clock_install(fixed_clock, start);
+  return true;
+}
+
+bool apply_seed(const OPTIONS &o, std::string &error) {
+  if (!o.values.count("--seed")) return true;
+  long seed = 0;
+  if (!parse_count(o.values.at("--seed"), seed)) {
+    error = "--seed: not a number: " + o.values.at("--seed");
+    return false;
+  }
+  roku().rnd.seed(uint32_t(seed));
+  return true;
+}
+
+// Loads the ghost (in a scratch copy unless in place) and boots it.
+bool start_ghost(SESSION &s, const OPTIONS &o, const std::string &ghost, bool scratch,
+                 SCRATCH_DIR &copy, std::string &error) {
+  if (!resolve_ghost_dir(ghost, s.host, error)) return false;
+  if (scratch) {
+    if (!copy.make(s.host.ghost_dir, error)) return false;
+    s.host.ghost_dir = copy.path;
+    s.host.descript_path = copy.path + "descript.txt";
+  }
+  if (!host_load(s.host, error) || !apply_seed(o, error)) return false;
+  session_boot(s);
+  return true;
+}
+
+int talk_main(int argc, char **argv) {
+  OPTIONS o;
+  std::string error;
+  if (!parse_options(argc, argv, 2, {"--raw"}, {"--log", "--seed"}, o, error))
+    return fail("talk: " + error);
+  if (o.positional.size() != 1)
+    return fail("talk: expected one GHOSTDIR (see rokusho talk --help)");
+  SESSION s;
+  s.out = &std::cout;
+  SCRATCH_DIR unused;
+  if (!prepare_session(s, o, false, error) ||
+      !start_ghost(s, o, o.positional[0], false, unused, error))
+    return fail("talk: " + error);
+  std::cerr << "(type help for the commands, quit to leave)\n";
+  std::string line;
+  while (!s.quit) {
+    std::cerr << "> " << std::flush;
+    if (!std::getline(std::cin, line)) break;
+    COMMAND c;
+    if (!parse_command(line, c, error)) {
+      std::cout << "rokusho: " << error << "\n";
+      continue;
+    }
+    if (c.kind == "raw") {
+      std::cerr << "(request lines, then an empty line)\n";
+      while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) break;
+        c.raw_request += line + "\r\n";
+      }
+    }
+    if (!c.kind.empty() && !session_run(s, c, error)) std::cout << "rokusho: " << error << "\n";
+    std::cout << std::flush;
+  }
+  session_close(s);
+  return 0;
+}
+
+int run_main(int argc, char **argv) {
+  OPTIONS o;
+  std::string error;
+  if (!parse_options(argc, argv, 2, {"--raw", "--in-place"}, {"--log", "--seed", "--time"}, o,
+                     error))
+    return fail("run: " + error);
+  if (o.positional.size() != 2)
+    return fail("run: expected GHOSTDIR and SCRIPT (see rokusho run --help)");
+  const std::string &script = o.positional[1];
+  std::ifstream in(script);
+  if (!in) return fail("run: cannot read script " + script);
+  std::vector<COMMAND> commands;
+  if (!parse_script(in, commands, error)) return fail(script + ":" + error.substr(5));
+  SESSION s;
+  s.out = &std::cout;
+  s.echo = true;
+  SCRATCH_DIR copy;
+  if (!prepare_session(s, o, true, error) ||
+      !start_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error))
+    return fail("run: " + error);
+  for (const COMMAND &c : commands) {
+    if (!session_run(s, c, error)) {
+      session_close(s);
+      return fail(script + ":" + std::to_string(c.line) + ": " + error);
+    }
+    if (s.quit) break;
+  }
+  session_close(s);
+  if (s.failures) {
+    std::cout << s.failures << (s.failures == 1 ? " expectation" : " expectations") << " failed\n";
+    return 1;
+  }
+  return 0;
+}
+
+int simulate_main(int argc, char **argv) {
+  OPTIONS o;
+  std::string error;
+  if (!parse_options(argc, argv, 2, {"--raw", "--in-place"},
+                     {"--minutes", "--frequency", "--log", "--seed", "--time"}, o, error))
+    return fail("simulate: " + error);
+  if (o.positional.size() != 1)
+    return fail("simulate: expected one GHOSTDIR (see rokusho simulate --help)");
+  long minutes = 0, frequency = -1;
+  if (!o.values.count("--minutes") || !parse_count(o.values.at("--minutes"), minutes))
+    return fail("simulate: --minutes N is required (a whole number)");
+  if (o.values.count("--frequency") &&
+      (!parse_count(o.values.at("--frequency"), frequency) || frequency > 32767))
+    return fail("simulate: --frequency: not a number from 0 to 32767: " +
+                o.values.at("--frequency"));
+  SESSION s;
+  s.out = &std::cout;
+  SCRATCH_DIR copy;
+  if (!prepare_session(s, o, true, error)) return fail("simulate: " + error);
+  std::cout << "[" << format_clock(clock_now(), true) << " boot]\n";
+  if (!start_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error))
+    return fail("simulate: " + error);
+  if (frequency >= 0) roku().speech_frequency = int16_t(frequency);
+  int said = 0;
+  for (long t = 0; t < minutes * 60; ++t) {
+    s.last_output.clear();
+    session_tick(s);
+    said += !s.last_output.empty();
+  }
+  std::cout << "[" << format_clock(clock_now(), true) << " end] " << minutes << " minutes, " << said
+            << " times the ghost spoke\n";
+  session_close(s);
+  return 0;
+}
+
+int dtx_main(int argc, char **argv) {
+  if (argc != 5) return fail("dtx: expected encode|decode IN OUT (see rokusho dtx --help)");
+  std::string mode = argv[2], in_path = argv[3], out_path = argv[4];
+  if (mode != "encode" && mode != "decode")
+    return fail("dtx: unknown mode " + mode + " (encode or decode)");
+  std::ifstream in(in_path, std::ios::binary);
+  if (!in) return fail("dtx: cannot read " + in_path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::string result, error;
+  if (mode == "encode") {
+    if (!scramble_encode_file(bytes.str(), result, error))
+      return fail("dtx: " + in_path + ": " + error);
+  } else {
+    result = scramble_decode_file(bytes.str());
+  }
+  std::ofstream out(out_path, std::ios::binary);
+  if (!out || !out.write(result.data(), std::streamsize(result.size())))
+    return fail("dtx: cannot write " + out_path);
+  return 0;
+}
+
+int lint_command(int argc, char **argv) {
+  OPTIONS o;
+  std::string error;
+  if (!parse_options(argc, argv, 2, {"--strict"}, {}, o, error)) return fail("lint: " + error);
+  if (o.positional.size() != 1)
+    return fail("lint: expected one GHOSTDIR (see rokusho lint --help)");
+  return lint_main(o.positional[0], o.flags.count("--strict") > 0);
+}
+
+bool wants_help(int argc, char **argv) {
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") return true;
+  }
+  return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  try {
+    if (argc < 2) return std::cerr << usage_text, 2;
+    std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help")
+      return std::cout << usage_text, 0;
+    auto help = command_help.find(command);
+    if (help == command_help.end())
+      return fail("unknown command " + command + " (see rokusho --help)");
+    if (wants_help(argc, argv)) return std::cout << help->second, 0;
+    if (command == "talk") return talk_main(argc, argv);
+    if (command == "run") return run_main(argc, argv);
+    if (command == "simulate") return simulate_main(argc, argv);
+    if (command == "lint") return lint_command(argc, argv);
+    return dtx_main(argc, argv);
+  } catch (const std::exception &e) {
+    return fail(std::string("unexpected failure: ") + e.what());
+  } catch (...) {
+    return fail("unexpected failure");
+  }
+}

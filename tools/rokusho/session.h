@@ -1,0 +1,45 @@
+// session: the command language shared by talk, run and simulate.
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "host.h"
+
+struct COMMAND {
+  std::string kind; // "" for a blank or comment line
+  std::vector<std::string> args;
+  std::string rest; // the text after the command word, as written
+  int line = 0;
+  std::string text;        // the line as written, trimmed
+  std::string raw_request; // for "raw": the lines that follow it
+};
+
+// Parses one line; false (error set) when it is not a command.
+bool parse_command(const std::string &line, COMMAND &out, std::string &error);
+// Parses a whole script: "raw" takes the lines up to the next empty line.
+bool parse_script(std::istream &in, std::vector<COMMAND> &out, std::string &error);
+
+struct SESSION {
+  TOOL_HOST host;
+  std::ostream *out = nullptr;
+  bool raw = false;        // print reply texts instead of balloons
+  bool echo = false;       // print each command before its output
+  std::string last_output; // what the last command printed
+  std::string last_text;   // the reply texts of the last command
+  std::string last_status; // the status of its last request
+  int failures = 0;        // expectations that did not hold
+  bool quit = false;
+};
+
+// Boots the ghost and prints what it says.
+void session_boot(SESSION &s);
+// Runs one command; false (error set) when it fails, e.g. a reload that cannot load.
+bool session_run(SESSION &s, const COMMAND &c, std::string &error);
+// One once-a-second tick (and the minute's event when a minute begins); prints talk.
+void session_tick(SESSION &s);
+// Ends as a host closes: "OnClose", then unload.
+void session_close(SESSION &s);
+
+// The help text of the command language.
+const char *session_help();
