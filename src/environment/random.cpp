@@ -14,7 +14,7 @@ struct GENERATOR_STATE {
   int index = table_size - 1;
   bool seeded = false;
 };
-GENERATOR_STATE state;
+constinit GENERATOR_STATE state;
 
 double step() {
   state.x = state.x * multiplier + 1u; // unsigned: mod 2^32

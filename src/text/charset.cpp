@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "text/tracked.h"
@@ -23,8 +24,8 @@ const char *const korean_name = "EUC-KR";
 const char unrepresentable_bytes[] = "\x81\xA1";
 
 // "う゛" with the separate voicing mark, and the same with a space between them.
-const std::string u_with_voicing_mark = "\x82\xA4\x81\x4A";
-const std::string u_spaced_voicing_mark = "\x82\xA4\x20\x81\x4A";
+constexpr std::string_view u_with_voicing_mark = "\x82\xA4\x81\x4A";
+constexpr std::string_view u_spaced_voicing_mark = "\x82\xA4\x20\x81\x4A";
 
 std::string lowered(std::string s) {
   to_lower_bytes(s);
@@ -173,7 +174,7 @@ void charset_file_opened(CHARSET_STATE &state) {
 }
 
 bool charset_hash_line(CHARSET_STATE &state, const std::string &raw_line, std::string &declared) {
-  static const std::string key = "#charset:";
+  constexpr std::string_view key = "#charset:";
   if (raw_line.empty() || raw_line[0] != '#') return false;
   std::string line = raw_line;
   trim_bytes(line);

@@ -63,7 +63,9 @@ void *tracked_alloc(const char *unit, int line, size_t n) {
   return block + header_size;
 }
 
+// A null pointer is no block: ignored rather than read four bytes before it.
 void tracked_free(const char *unit, int line, void *p) {
+  if (!p) return;
   unsigned char *block = static_cast<unsigned char *>(p) - header_size;
   uint32_t n = read_size(block);
   if (block[header_size + n] != guard) {

@@ -40,6 +40,8 @@ TEST(Tracked, BlocksAreZeroedSizedGuardedAndCounted) {
   EXPECT_EQ(p[5], 0xFF);
   tracked_free("trim", 2, p);
   EXPECT_EQ(tracked_outstanding(), before);
+  tracked_free("trim", 3, nullptr);
+  EXPECT_EQ(tracked_outstanding(), before);
 }
 
 TEST(Tracked, EmptyBlockHasItsGuardAtTheAddress) {
