@@ -25,9 +25,12 @@ std::u16string trimmed(std::u16string s) { return trim_blanks(s); }
 // - the last space lies before "http:" (a name with spaces, or no banner): the address runs
 //   from "http:" to the end and the banner is empty.
 // A text without "http:" is one item unchanged; one without any space has no banner part.
-std::u16string site_item(const std::u16string &t) {
-  size_t v = t.find(u"http:");
-  if (v == std::u16string::npos) return t + ITEM_SEPARATOR;
+// Blanks around the whole text are no separators: they are trimmed before splitting.
+std::u16string site_item(const std::u16string &entry) {
+  size_t v = entry.find(u"http:");
+  if (v == std::u16string::npos) return entry + ITEM_SEPARATOR;
+  const std::u16string t = trimmed(entry);
+  v = t.find(u"http:");
   std::u16string item = v == 0 ? std::u16string() : trimmed(t.substr(0, v - 1));
   item += PART_SEPARATOR;
   size_t b = t.rfind(u' ');

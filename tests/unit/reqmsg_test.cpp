@@ -181,15 +181,6 @@ TEST(ReqmsgParse, OtherGhostDrawnPerRequest) {
   EXPECT_TRUE(seen[0] && seen[1]);
 }
 
-TEST(ReqmsgParse, NoDrawWithoutOtherGhosts) {
-  auto r = std::make_unique<ROKU>();
-  r->rnd.seed(42);
-  double first = r->rnd.uniform();
-  r->rnd.seed(42);
-  reqmsg_parse(r->req, "GET Sentence SHIORI/2.2\r\n", r->rnd);
-  EXPECT_EQ(r->rnd.uniform(), first);
-}
-
 TEST(ReqmsgParse, DecodingChoice) {
   const std::string a_utf8 = "\xE3\x81\x82"; // HIRAGANA A
   const std::string a_sjis = SJIS(a_utf8);

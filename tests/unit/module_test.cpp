@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "module/roku.h"
+#include "platform/platform.h"
+#include "test_support.h"
+#include "text/log.h"
+#include "text/tracked.h"
+
+namespace {
+
+char *host_block(const std::string &bytes) {
+  char *h = static_cast<char *>(std::malloc(bytes.size() + 1));
+  std::memcpy(h, bytes.data(), bytes.size());
+  return h;
+}
+
+// The process's engine through its exported functions, with the log on beside a fake host.
+struct ModuleTest : ::testing::Test {
+  TempDir host, ghost;
+
+  void SetUp() override {
+    write_file(host.path + "SHIORI.log", "");
+    plat_seam().host_exe_path = host.path + "host";
+    log_reset_probe();
+  }
+  void TearDown() override {
+    clear_fakes();
+    tracked_fail_after(-1);
+    plat_seam().host_exe_path.clear();
+  }
+
+  int load_ghost() { return load(host_block(ghost.path), static_cast<long>(ghost.path.size())); }
+  // Returns the reply, or "(null)" for a null handle; len_out gets *len after the call.
+  std::string send(const std::string &bytes, long &len_out) {
+    long len = static_cast<long>(bytes.size());
+    char *reply = request(host_block(bytes), &len);
+    len_out = len;
+    if (!reply) return "(null)";
+    std::string out(reply, static_cast<size_t>(len));
+    std::free(reply);
+    return out;
+  }
+  std::string send(const std::string &bytes) {
+    long len = 0;
+    return send(bytes, len);
+  }
+  std::string log() { return read_file(host.path + "SHIORI.log"); }
+};
+
+const std::string VERSION_REPLY =
+    "SHIORI/2.6 200 OK\r\nVersion: SHIORI/2.6\r\nCharset: Shift_JIS\r\n\r\n";
+
+TEST_F(ModuleTest, LoadWithoutDictionariesStartsTheLog) {
+  write_file(host.path + "SHIORI.log", "old content\n");
+  EXPECT_EQ(load_ghost(), 1);
+  EXPECT_EQ(roku().ghost_dir, ghost.path);
+  std::string text = log();
+  EXPECT_EQ(text.rfind("ROKUSHO version 1,0,20,0\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("old content"), std::string::npos);
+  EXPECT_NE(text.find("\n----------\nload: " + ghost.path + "\n"), std::string::npos) << text;
+}
+
+TEST_F(ModuleTest, ReplyBlockHoldsExactlyTheReply) {
+  load_ghost();
+  long len = -7;
+  std::string reply = send("GET Version SHIORI/2.0\r\n\r\n", len);
+  EXPECT_EQ(reply, VERSION_REPLY);
+  EXPECT_EQ(len, static_cast<long>(VERSION_REPLY.size()));
+}
+
+TEST_F(ModuleTest, RequestEdges) {
+  load_ghost();
+  struct CASE {
+    std::string bytes;
+    std::string reply;
+  };
+  const std::string bad = "SHIORI/2.6 400 Bad Request\r\nCharset: Shift_JIS\r\n\r\n";
+  const std::vector<CASE> cases = {
+      {"", bad},
+      {std::string("\0GET Version SHIORI/2.0\r\n", 25), bad},
+      // The zero byte hides the UTF-8 request for the reply character set.
+      {std::string("GET Version SHIORI/2.0\r\n\0Charset: UTF-8\r\n", 41), VERSION_REPLY},
+  };
+  for (const CASE &c : cases) {
+    long len = 0;
+    EXPECT_EQ(send(c.bytes, len), c.reply);
+    EXPECT_EQ(len, static_cast<long>(c.reply.size()));
+  }
+  EXPECT_EQ(tracked_outstanding(), 0);
+}
+
+uint32_t throwing_tick() { throw std::runtime_error("tick"); }
+
+TEST_F(ModuleTest, ErrorInsideARequestIsCaughtAndTheNextIsServed) {
+  load_ghost();
+  plat_seam().tick = throwing_tick;
+  const std::string version = "GET Version SHIORI/2.0\r\n\r\n";
+  long len = 0;
+  EXPECT_EQ(send(version, len), "(null)");
+  EXPECT_EQ(len, static_cast<long>(version.size())); // not written
+  EXPECT_NE(log().find("\nOOPS!\n"), std::string::npos) << log();
+  plat_seam().tick = nullptr;
+  EXPECT_EQ(send("GET Version SHIORI/2.0\r\n\r\n"), VERSION_REPLY);
+}
+
+TEST_F(ModuleTest, NoCopyBufferNoReply) {
+  load_ghost();
+  tracked_fail_after(0);
+  long len = 99;
+  EXPECT_EQ(send("GET Version SHIORI/2.0\r\n\r\n", len), "(null)");
+  tracked_fail_after(-1);
+  EXPECT_EQ(send("GET Version SHIORI/2.0\r\n\r\n"), VERSION_REPLY);
+
+  tracked_fail_after(0);
+  EXPECT_EQ(load_ghost(), 0);
+}
+
+TEST_F(ModuleTest, UnloadReportsOutstandingBlocks) {
+  load_ghost();
+  EXPECT_EQ(unload(), 1);
+  EXPECT_EQ(log().find("Memory leak!"), std::string::npos);
+  EXPECT_NE(log().find("\nunload\n"), std::string::npos);
+
+  void *kept = tracked_alloc("roku", __LINE__, 8);
+  EXPECT_EQ(unload(), 1);
+  EXPECT_NE(log().find("Memory leak!\n"), std::string::npos) << log();
+  tracked_free("roku", __LINE__, kept);
+}
+
+} // namespace
