@@ -12,6 +12,8 @@
 namespace {
 
 const int PICK_COUNT = 10;
+// The nesting limit of expand_sentence: a nested expansion at this depth is refused.
+const int32_t EXPANSION_LIMIT = 20;
 const char16_t *const MISSING = u"\uFF1F";
 
 struct SLOT_QUERY {
@@ -67,6 +69,15 @@ struct PICKS {
   bool expanded[PICK_COUNT] = {};
 };
 
+// A pick whose expansion the nesting limit refuses may still hold slots; the expansion that
+// called us scans the inserted text again at the same depth, where they would be refused and
+// refilled without end. Such a pick is given up like a slot without candidates.
+void expand_pick(ROKU &roku, std::u16string &pick) {
+  bool refused = expansion_depth() >= EXPANSION_LIMIT;
+  expand_sentence(roku, pick); // logs ">change count over" when refused
+  if (refused && pick.find(u'%') != std::u16string::npos) pick = MISSING;
+}
+
 // Plain occurrences take pick 0, an occurrence followed by a digit 2 to 9 the pick before
 // that digit. The search goes on after the inserted text: a pick that still holds the token
 // (its expansion refused at the nesting limit) is not filled into itself again.
@@ -76,7 +87,7 @@ void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &to
     bool numbered = is_pick_digit(sentence, after);
     int k = numbered ? sentence[after] - u'1' : 0;
     if (!picks.expanded[k]) {
-      expand_sentence(roku, picks.text[k]);
+      expand_pick(roku, picks.text[k]);
       picks.expanded[k] = true;
     }
     sentence.replace(p, token.size() + (numbered ? 1 : 0), picks.text[k]);

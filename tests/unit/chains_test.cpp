@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "module/roku.h"
+#include "platform/platform.h"
+#include "talk/chains.h"
+#include "talk/expand.h"
+#include "test_support.h"
+#include "text/log.h"
+#include "variables/values.h"
+
+namespace {
+
+struct Slots : ::testing::Test {
+  std::unique_ptr<ROKU> r = std::make_unique<ROKU>();
+  void SetUp() override { r->rnd.seed(7); }
+  void word(const char *key, const char *text) { r->ai.push_back(AAI(W(key), W(text))); }
+  std::string fill(const char *sentence, const char *token) {
+    std::u16string s = W(sentence);
+    fill_slot(*r, s, W(token));
+    return U8(s);
+  }
+  std::string expand(const char *sentence) {
+    std::u16string s = W(sentence);
+    expand_sentence(*r, s);
+    return U8(s);
+  }
+};
+
+// A host directory holding "SHIORI.log", so that log lines can be read back.
+struct LogFile {
+  TempDir dir;
+  LogFile() {
+    write_file(dir.path + "SHIORI.log", "");
+    plat_seam().host_exe_path = dir.path + "host.exe";
+    log_reset_probe();
+  }
+  ~LogFile() {
+    plat_seam().host_exe_path.clear();
+    log_reset_probe();
+  }
+  std::string text() { return read_file(dir.path + "SHIORI.log"); }
+};
+
+struct CHAIN_CASE {
+  const char *sentence;
+  const char *token;
+  const char *filled;
+  bool chained;
+};
+
+TEST_F(Slots, ChainsComeBeforeTheMainList) {
+  r->chains.push_back(CHAIN(u"\\[a]", u"A", u"\\[b]", u"B", u""));
+  r->chains.push_back(CHAIN(u"\\[w]", u"umbrella", u"", u"", u"rain"));
+  r->chains.push_back(CHAIN(u"\\[e]", u"E", u"", u"", u"")); // no partner text, no cue
+  word("\\[a]", "M");
+  word("\\[b]", "N");
+  word("\\[w]", "hat");
+  word("\\[e]", "plain");
+  const std::vector<CHAIN_CASE> cases = {
+      {"B %[a]", "%[a]", "B A", true},              // the partner stands in the sentence
+      {"x %[a]", "%[a]", "x M", false},             // it does not: the main list
+      {"A %[b]", "%[b]", "A B", true},              // the second half answers the same way
+      {"rain %[w]", "%[w]", "rain umbrella", true}, // the cue
+      {"sun %[w]", "%[w]", "sun hat", false},
+      {"%[e]", "%[e]", "plain", false}, // an empty partner text never occurs
+  };
+  for (const CHAIN_CASE &c : cases) {
+    LogFile log;
+    EXPECT_EQ(fill(c.sentence, c.token), c.filled) << c.sentence;
+    EXPECT_EQ(log.text().find("**Chained Sentence.\n") != std::string::npos, c.chained)
+        << c.sentence;
+  }
+}
+
+struct FILL_CASE {
+  const char *sentence;
+  const char *token;
+  const char *filled;
+};
+
+TEST_F(Slots, FillsFromTheMainListByKeys) {
+  word("\\ms", "S");
+  word("\\mt", "T");
+  word("\\d", "D");
+  word("\\[fruit, red]", "apple");
+  word("\\[fruit]", "pear");
+  const std::vector<FILL_CASE> cases = {
+      {"<%ms>", "%ms", "<S>"},
+      {"%mt %mt", "%mt", "T T"},
+      {"%[red,fruit]", "%[red,fruit]", "apple"}, // every key of the query must be there
+      {"%[zz] %[zz]2 %[zz]1", "%[zz]",
+       "\xEF\xBC\x9F \xEF\xBC\x9F \xEF\xBC\x9F"
+       "1"},
+      {"%d%d", "%d", "DD"},
+      {"%ms0", "%ms", "S0"}, // a following 0 or 1 stays
+  };
+  for (const FILL_CASE &c : cases)
+    EXPECT_EQ(fill(c.sentence, c.token), c.filled) << c.sentence;
+}
+
+TEST_F(Slots, AnyWordClassBeginningWithM) {
+  word("\\d", "D");
+  word("\\mz", "Z");
+  EXPECT_EQ(fill("%m?", "%m?"), "Z");
+  EXPECT_EQ(fill("%mq", "%mq"), "\xEF\xBC\x9F"); // "%m" and another character: that exact key
+}
+
+TEST_F(Slots, NumberedSlotsTakeDifferentPicks) {
+  for (int i = 0; i < 50; ++i)
+    word("\\[n]", ("w" + std::to_string(i)).c_str());
+  for (int round = 0; round < 20; ++round) {
+    std::u16string s = u"%[n]|%[n]|%[n]2|%[n]9";
+    fill_slot(*r, s, u"%[n]");
+    std::vector<std::u16string> parts;
+    for (size_t start = 0, bar;; start = bar + 1) {
+      bar = s.find(u'|', start);
+      parts.push_back(s.substr(start, bar - start));
+      if (bar == std::u16string::npos) break;
+    }
+    ASSERT_EQ(parts.size(), 4u) << U8(s);
+    EXPECT_EQ(parts[0], parts[1]);
+    EXPECT_EQ((std::set<std::u16string>{parts[0], parts[2], parts[3]}.size()), 3u) << U8(s);
+  }
+}
+
+TEST_F(Slots, OneCandidateFillsEveryNumber) {
+  word("\\[n]", "only");
+  EXPECT_EQ(fill("%[n] %[n]2 %[n]9", "%[n]"), "only only only");
+}
+
+TEST_F(Slots, PicksAreExpandedOnceAndOnlyWhenUsed) {
+  word("\\[p]", "%rand9\\set[c=c+1]");
+  set_variable(*r, u"c", u"0");
+  TempDir dir;
+  r->ghost_dir = dir.path;
+  std::string filled = fill("%[p]=%[p]", "%[p]");
+  size_t equals = filled.find('=');
+  ASSERT_NE(equals, std::string::npos);
+  EXPECT_EQ(filled.substr(0, equals), filled.substr(equals + 1));
+  EXPECT_EQ(filled.size(), 19u);
+  std::u16string c;
+  get_variable(*r, u"c", c);
+  EXPECT_EQ(c, u"1");
+}
+
+TEST_F(Slots, PickedSentencesHaveTheirSlotsFilled) {
+  word("\\[outer]", "<%[inner]>");
+  word("\\[inner]", "in");
+  EXPECT_EQ(expand("%[outer]!"), "<in>!");
+}
+
+TEST_F(Slots, SelfReferenceEndsAtTheNestingLimit) {
+  word("\\[self]", "a%[self]b");
+  word("\\ms", "%mt");
+  word("\\mt", "%ms");
+  LogFile log;
+  const std::string self = expand("%[self]");
+  EXPECT_NE(log.text().find(">change count over\n"), std::string::npos);
+  EXPECT_EQ(self, std::string(19, 'a') + "\xEF\xBC\x9F" + std::string(19, 'b'));
+  EXPECT_EQ(expand("%ms"), "\xEF\xBC\x9F");
+}
+
+TEST_F(Slots, PickStillHoldingItsTokenIsInsertedOnce) {
+  // The update-complete reference ends the pick's expansion with the token still in it.
+  word("\\[ref]", "%ref1");
+  r->req.event = u"OnUpdateComplete";
+  r->req.references[1] = u"%[ref]";
+  EXPECT_EQ(fill("x%[ref]y%[ref]", "%[ref]"), "x%[ref]y%[ref]");
+}
+
+} // namespace
