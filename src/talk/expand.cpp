@@ -18,12 +18,16 @@
 namespace {
 
 const int32_t DEPTH_LIMIT = 20;
-// A value that reproduces its own variable would be replaced for ever; these bound one scan.
+// A value that reproduces its own variable (a user name "%username", a jump to itself) would
+// be replaced for ever. The count is shared by a top-level expansion and all its nested ones,
+// so that levels that keep re-entering each other stop together.
 const int32_t REPLACEMENT_LIMIT = 10000;
 const size_t SENTENCE_LIMIT = size_t{1} << 20;
 const char16_t *MISSING = u"\uFF1F";
 
 int32_t depth = 0;
+int32_t replacements = 0;
+bool exhausted = false;
 
 // The host's clock from "X-RK-Time:", kept until the next expansion that finds one.
 struct HOST_CLOCK {
@@ -284,10 +288,17 @@ EXPAND_RESULT variable(ROKU &roku, std::u16string &s, size_t p, const SCAN &scan
   return request_rows(roku, s, p, scan);
 }
 
+bool over_budget(const std::u16string &s) {
+  if (exhausted) return true;
+  if (++replacements <= REPLACEMENT_LIMIT && s.size() <= SENTENCE_LIMIT) return false;
+  exhausted = true;
+  log_line_bytes(">replace count over");
+  return true;
+}
+
 void scan_sentence(ROKU &roku, std::u16string &s, const SCAN &scan) {
   size_t pos = 0;
-  int32_t replacements = 0;
-  for (;;) {
+  while (!exhausted) {
     const size_t percent = s.find(u'%', pos), backslash = s.find(u'\\', pos);
     if (percent == std::u16string::npos && backslash == std::u16string::npos) return;
     const bool is_variable = percent < backslash;
@@ -300,16 +311,17 @@ void scan_sentence(ROKU &roku, std::u16string &s, const SCAN &scan) {
       continue;
     }
     pos = at_pos;
-    if (++replacements > REPLACEMENT_LIMIT || s.size() > SENTENCE_LIMIT) {
-      log_line_bytes(">replace count over");
-      return;
-    }
+    if (over_budget(s)) return;
   }
 }
 
 } // namespace
 
 void expand_sentence(ROKU &roku, std::u16string &sentence) {
+  if (depth == 0) {
+    replacements = 0;
+    exhausted = false;
+  }
   // The guard keeps the count right when an error abandons an expansion.
   DEPTH_GUARD guard;
   if (depth > DEPTH_LIMIT) {
