@@ -39,6 +39,7 @@ struct DICTIONARY_READER {
   bool block_comment = false;
   bool at_line_start = true;
   int line_number = 0;
+  int block_comment_line = 0;
   std::u16string entry, pending;
   int entry_line = 0, pending_line = 0;
   ARRAYSTR fields;
@@ -82,6 +83,7 @@ bool begins_with(const std::u16string &s, std::u16string_view start) {
 bool is_hidden(DICTIONARY_READER &r, const std::u16string &line) {
   if (begins_with(line, u"//")) return true;
   if (begins_with(line, u"/*")) {
+    if (!r.block_comment) r.block_comment_line = r.line_number;
     r.block_comment = true;
     return true;
   }
@@ -92,7 +94,8 @@ bool is_hidden(DICTIONARY_READER &r, const std::u16string &line) {
   if (r.block_comment && r.at_end) {
     // At the end an open block comment hides nothing more, so the last entry is completed.
     r.block_comment = false;
-    report(r, r.line_number, false, "block comment is not closed before the end of the file");
+    report(r, r.block_comment_line, false,
+           "block comment is not closed before the end of the file");
   }
   return r.block_comment;
 }
