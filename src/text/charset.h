@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <string>
 
+// Returns the code units read; a zero code unit gives no byte.
 size_t utf8_encode(std::string &out, const std::u16string &text);
+// Returns the bytes decoded: a sequence cut short by the end of bytes is dropped, not counted.
 size_t utf8_decode(std::u16string &out, const std::string &bytes);
 void bytes_to_wide(std::u16string &out, std::string bytes);
 void wide_to_bytes(std::string &out, const std::u16string &text);
