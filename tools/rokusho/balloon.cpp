@@ -28,7 +28,9 @@ void flush_part(RENDER &r) {
   r.current_used = false;
 }
 
+// Switching to the character already speaking goes on in the same balloon, as in a host.
 void switch_scope(RENDER &r, int scope) {
+  if (scope == r.current.scope) return;
   flush_part(r);
   r.current.scope = scope;
 }
