@@ -51,6 +51,17 @@ TEST(Charset, Utf8DecodeTable) {
   }
 }
 
+TEST(Charset, Utf8RoundTripsEveryNonZeroUnit) {
+  std::u16string all;
+  for (char32_t u = 1; u <= 0xFFFF; ++u)
+    all += static_cast<char16_t>(u);
+  std::string bytes;
+  utf8_encode(bytes, all);
+  std::u16string back;
+  EXPECT_EQ(utf8_decode(back, bytes), bytes.size());
+  EXPECT_EQ(back, all);
+}
+
 TEST(Charset, SelectCharsetByNameInAnyCase) {
   struct Case {
     std::string name, active;
