@@ -134,11 +134,11 @@ void greet_other_ghost(ROKU &roku) {
 }
 
 std::u16string jump_sentence(ROKU &roku) {
+  // At the limit the conditions' own expansions and the finish are refused (and logged).
+  bool refused = expansion_depth() >= EXPANSION_LIMIT;
   std::u16string sentence;
   event_lookup(roku, sentence, u"OnRKJumpEntry");
-  if (sentence.empty()) return sentence;
-  bool refused = expansion_depth() >= EXPANSION_LIMIT;
-  finish_sentence(roku, sentence); // logs ">change count over" when refused
+  if (!sentence.empty()) finish_sentence(roku, sentence);
   if (refused) {
     // Unexpanded, the sentence would be scanned again at the same place without end.
     state.jump_overflow = true;

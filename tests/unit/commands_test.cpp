@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "module/roku.h"
+#include "platform/platform.h"
+#include "talk/commands.h"
+#include "talk/expand.h"
+#include "test_support.h"
+#include "text/charset.h"
+#include "text/log.h"
+#include "variables/values.h"
+
+namespace {
+
+struct Commands : ::testing::Test {
+  TempDir dir;
+  std::unique_ptr<ROKU> r = std::make_unique<ROKU>();
+  void SetUp() override {
+    r->ghost_dir = dir.path;
+    r->rnd.seed(3);
+    r->conversation_open = 1;
+  }
+  std::string finish(const std::string &sentence) {
+    std::u16string s = W(sentence);
+    finish_sentence(*r, s);
+    return U8(s);
+  }
+  std::string file(const char *name) { return read_file(dir.path + name); }
+  void jump_target(const char *entry, const char *text) {
+    r->ev_list.push_back(RESIMP(u"OnRKJumpEntry & %jpentry=" + W(entry), W(text)));
+  }
+};
+
+// A host directory holding "SHIORI.log", so that log lines can be read back.
+struct LogFile {
+  TempDir dir;
+  LogFile() {
+    write_file(dir.path + "SHIORI.log", "");
+    plat_seam().host_exe_path = dir.path + "host.exe";
+    log_reset_probe();
+  }
+  ~LogFile() {
+    plat_seam().host_exe_path.clear();
+    log_reset_probe();
+  }
+  std::string text() { return read_file(dir.path + "SHIORI.log"); }
+};
+
+const std::string HEADER = "#charset: UTF-8\n";
+
+struct TEXT_CASE {
+  const char *sentence;
+  const char *finished;
+};
+
+TEST_F(Commands, TextOfCommandsAndMarkup) {
+  const std::vector<TEXT_CASE> cases = {
+      {"\\h\\u\\e\\n\\_w[10]\\\\x", "\\h\\u\\e\\n\\_w[10]\\\\x"}, // host markup stays
+      {"\\rk_zz \\rk_st \\set", "\\rk_zz \\rk_st \\set"},         // no command of ours
+      {"a\\rk_tnb", "a\\__tb"},
+      {"a\\rk_ce\\rk_crb", "ab"},
+      {"a\\set[novalue]b", "ab"},
+      {"a\\rk_st[5 %hour", "a"}, // unclosed: the rest goes and the expansion ends
+      {"a\\set[x=1", "a"},
+      {"%ver\\rk_jp[", "ROKUSHO/1.0.20"},
+  };
+  for (const TEXT_CASE &c : cases)
+    EXPECT_EQ(finish(c.sentence), c.finished) << c.sentence;
+}
+
+TEST_F(Commands, StateCommands) {
+  r->move_count = 5;
+  finish("\\rk_ce\\rk_cr\\rk_tn");
+  EXPECT_EQ(r->conversation_open, 0);
+  EXPECT_EQ(r->move_count, 0);
+  EXPECT_EQ(r->teach_mode, 1u);
+}
+
+struct FREQUENCY_CASE {
+  const char *argument;
+  int16_t frequency;
+};
+
+TEST_F(Commands, SpeechFrequencyIsSavedAndReadBack) {
+  r->user_name = W("太郎");
+  r->news_index = 2;
+  const std::vector<FREQUENCY_CASE> cases = {
+      {"0", 0}, {"abc", 0}, {"25", 25}, {"1000", 1}, {"65541", 5}, // 16 bits of 0x10005
+  };
+  for (const FREQUENCY_CASE &c : cases) {
+    EXPECT_EQ(finish(std::string("[\\rk_st[") + c.argument + "]]"), "[]");
+    EXPECT_EQ(r->speech_frequency, c.frequency) << c.argument;
+    EXPECT_EQ(file("rkconf.txt"), HEADER + "speech.frequency," + std::to_string(c.frequency) +
+                                      "\r\nuser.name,\xE5\xA4\xAA\xE9\x83\x8E\r\nnews.index,2\r\n")
+        << c.argument;
+  }
+}
+
+TEST_F(Commands, TaughtWordIsAppendedAndUsableAtOnce) {
+  select_charset("EUC-KR");
+  const std::string active = active_charset();
+  r->req.word = W("りんご");
+  EXPECT_EQ(finish("a\\rk_tc[mz]b"), "ab");
+  r->req.word = u"pear";
+  finish("\\rk_tc[mz]");
+  EXPECT_EQ(active_charset(), active); // the conversion in use is restored
+  select_charset(".ocp");
+  EXPECT_EQ(file("ai.teach.txt"), SJIS("\\mz[__TEACH], りんご\r\n") + "\\mz[__TEACH], pear\r\n");
+  ASSERT_EQ(r->ai.size(), 2u);
+  EXPECT_EQ(r->ai[0].keys, (ARRAYSTR{u"%mz", u"__teach"}));
+  EXPECT_EQ(r->ai[0].text, W("りんご"));
+  r->ai.pop_back();
+  EXPECT_EQ(finish("<%mz>"), "<\xE3\x82\x8A\xE3\x82\x93\xE3\x81\x94>");
+}
+
+TEST_F(Commands, TeachingTheNameSetsTheUserName) {
+  r->speech_frequency = 7;
+  r->req.word = u"Taro";
+  finish("\\rk_tc[name]");
+  EXPECT_EQ(r->user_name, u"Taro");
+  EXPECT_EQ(file("rkconf.txt"),
+            HEADER + "speech.frequency,7\r\nuser.name,Taro\r\nnews.index,0\r\n");
+  EXPECT_FALSE(file_exists(dir.path + "ai.teach.txt"));
+  EXPECT_TRUE(r->ai.empty());
+  EXPECT_EQ(finish("hi %username"), "hi Taro");
+}
+
+TEST_F(Commands, TeachFileThatCannotBeOpenedStillTeaches) {
+  r->ghost_dir = dir.path + "missing/";
+  r->req.word = u"w";
+  finish("\\rk_tc[mz]");
+  EXPECT_EQ(finish("%mz"), "w");
+}
+
+TEST_F(Commands, OutgoingReferences) {
+  for (auto &ref : r->outgoing_references)
+    ref = u"old";
+  finish("\\rk_rf[a,,b]");
+  EXPECT_EQ(r->outgoing_references[0], u"a");
+  EXPECT_EQ(r->outgoing_references[1], u"");
+  EXPECT_EQ(r->outgoing_references[2], u"b");
+  EXPECT_EQ(r->outgoing_references[3], u"old");
+  finish("\\rk_rf[1,2,3,4,5,6,7,8,9]");
+  EXPECT_EQ(r->outgoing_references[7], u"8");
+}
+
+TEST_F(Commands, GreetingAddressesTheOtherGhost) {
+  r->req.owner_ghost = u"me";
+  r->req.other_ghost = u"you";
+  r->outgoing_references[0] = u"%ver";
+  EXPECT_EQ(finish("x\\rk_hl"), "x");
+  EXPECT_EQ(r->rpl.sender, u"me");
+  EXPECT_EQ(r->rpl.to, u"you");
+  EXPECT_EQ(r->rpl.references[0], u"ROKUSHO/1.0.20");
+  EXPECT_EQ(r->outgoing_references[0], u"%ver"); // the stored value stays unexpanded
+}
+
+TEST_F(Commands, GreetingInsideItsOwnReferencesEnds) {
+  for (auto &ref : r->outgoing_references)
+    ref = u"\\rk_hl%ver";
+  finish("\\rk_hl");
+  for (const auto &ref : r->rpl.references)
+    EXPECT_EQ(ref, u"ROKUSHO/1.0.20");
+}
+
+TEST_F(Commands, JumpReplacesTheCommandByTheTarget) {
+  jump_target("a", "A(%jpentry)");
+  jump_target("b", "B");
+  r->req.event = u"OnBoot";
+  EXPECT_EQ(finish("x\\rk_jp[a]y"), "xA(a)y");
+  EXPECT_EQ(r->req.event, u"OnRKJumpEntry");
+  EXPECT_EQ(finish("x\\rk_jp[b]y\\rk_jp[a]"), "xByA(a)");
+  r->req.event = u"OnBoot";
+  EXPECT_EQ(finish("x\\rk_jp[none]y"), "xy");
+  EXPECT_EQ(r->req.event, u"OnRKJumpEntry");
+  EXPECT_EQ(r->jump_entry, u"none");
+}
+
+TEST_F(Commands, JumpsBackToThemselvesEndAtTheNestingLimit) {
+  jump_target("loop", "L\\rk_jp[loop]");
+  jump_target("fan", "F\\rk_jp[fan]\\rk_jp[fan]\\rk_jp[fan]");
+  LogFile log;
+  EXPECT_EQ(finish("\\rk_jp[loop]"), std::string(19, 'L'));
+  EXPECT_NE(log.text().find(">change count over\n"), std::string::npos);
+  EXPECT_EQ(finish("\\rk_jp[fan]"), std::string(19, 'F'));
+  EXPECT_EQ(finish("\\rk_jp[loop]!"), std::string(19, 'L') + "!"); // later jumps work again
+}
+
+TEST_F(Commands, JumpToAnyEntryBackToItselfEnds) {
+  // No "%jpentry" in the condition: the target is found also at the nesting limit.
+  r->ev_list.push_back(RESIMP(u"OnRKJumpEntry", u"G\\rk_jp[any]"));
+  EXPECT_EQ(finish("\\rk_jp[any]"), std::string(19, 'G'));
+}
+
+TEST_F(Commands, AssignmentLogsAndStoresTheFinishedValue) {
+  r->req.x_time = u"2001,2,3,4,5,6,sat";
+  LogFile log;
+  EXPECT_EQ(finish("a\\set[Hour=%hour]b\\set[n=1+2]"), "ab");
+  EXPECT_NE(log.text().find("before: %hour\nafter: 4\n"), std::string::npos);
+  std::u16string value;
+  get_variable(*r, u"hour", value);
+  EXPECT_EQ(value, u"4");
+  EXPECT_EQ(file("rkvar.txt"), HEADER + "hour,4\r\nn,3\r\n");
+  EXPECT_EQ(finish("%get[n]"), "3");
+}
+
+TEST_F(Commands, News) {
+  r->news.push_back(NEWS(u"[one]", u"first"));
+  r->news.push_back(NEWS(u"[two]", u"second %ver"));
+  EXPECT_EQ(finish("<\\rk_nw>"), "<first>");
+  EXPECT_EQ(finish("<\\rk_nw>"), "<second ROKUSHO/1.0.20>");
+  EXPECT_EQ(finish("<\\rk_nw>"), "<>");
+  EXPECT_EQ(r->news_index, 2);
+  r->speech_frequency = 4;
+  finish("\\rk_nr");
+  EXPECT_EQ(r->news_index, 0);
+  EXPECT_EQ(file("rkconf.txt"), HEADER + "speech.frequency,4\r\nuser.name,\r\nnews.index,0\r\n");
+}
+
+TEST_F(Commands, ExternalRequestsChangeNothing) {
+  jump_target("a", "A");
+  r->news.push_back(NEWS(u"[one]", u"first"));
+  r->req.security_level = u"external";
+  r->req.event = u"OnBoot";
+  r->req.word = u"w";
+  r->move_count = 5;
+  r->speech_frequency = 3;
+  r->news_index = 0;
+  r->outgoing_references[0] = u"old";
+  EXPECT_EQ(finish("a\\rk_ce\\rk_st[0]\\rk_cr\\rk_tc[mz]\\rk_tc[name]\\rk_rf[x]\\rk_hl"
+                   "\\rk_jp[a]\\rk_tn\\rk_nw\\rk_nr\\set[v=1]\\h\\rk_zzb"),
+            "a\\h\\rk_zzb");
+  EXPECT_EQ(finish("a\\set[v=1"), "a");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+  EXPECT_EQ(r->conversation_open, 1);
+  EXPECT_EQ(r->move_count, 5);
+  EXPECT_EQ(r->speech_frequency, 3);
+  EXPECT_EQ(r->news_index, 0);
+  EXPECT_EQ(r->teach_mode, 0u);
+  EXPECT_TRUE(r->ai.empty());
+  EXPECT_TRUE(r->values.empty());
+  EXPECT_TRUE(r->user_name.empty());
+  EXPECT_TRUE(r->jump_entry.empty());
+  EXPECT_EQ(r->req.event, u"OnBoot");
+  EXPECT_EQ(r->outgoing_references[0], u"old");
+  EXPECT_TRUE(r->rpl.to.empty());
+}
+
+TEST(CommandAt, ResultsAtAPosition) {
+  auto r = std::make_unique<ROKU>();
+  std::u16string s = u"ab\\rk_cr\\h";
+  EXPECT_EQ(handle_command(*r, s, 2), EXPAND_REPLACE);
+  EXPECT_EQ(s, u"ab\\h");
+  EXPECT_EQ(handle_command(*r, s, 2), EXPAND_SKIP);
+  s = u"ab\\rk_rf[x";
+  EXPECT_EQ(handle_command(*r, s, 2), EXPAND_END);
+  EXPECT_EQ(s, u"ab");
+}
+
+} // namespace
