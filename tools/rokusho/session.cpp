@@ -240,8 +240,7 @@ bool parse_script(std::istream &in, std::vector<COMMAND> &out, std::string &erro
 }
 
 void session_boot(SESSION &s) {
-  if (s.echo)
-    *s.out << "> (boot) OnBoot\n";
+  if (s.echo) *s.out << "> (boot) OnBoot\n";
   s.last_output.clear();
   s.last_text.clear();
   print(s, show_reply(s, [&] {

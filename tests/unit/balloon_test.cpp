@@ -1,0 +1,62 @@
+// The author's tool shows replies as balloons: scopes, surfaces, breaks, choices, markup.
+#include "balloon.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CASE {
+  const char *script;
+  const char *shown;
+};
+
+TEST(Balloon, RendersScriptsAsOneLinePerPart) {
+  BALLOON_NAMES names{"Emily", "Teddy"};
+  const std::vector<CASE> cases = {
+      {"", ""},
+      {"\\h\\s[0]Hello.\\w9\\u\\s[10]Hey.\\e",
+       "Emily: [surface 0]Hello.\nTeddy: [surface 10]Hey.\n"},
+      {"Hi\\1there\\0again", "Emily: Hi\nTeddy: there\nEmily: again\n"},
+      {"\\h\\s5a\\h b", "Emily: [surface 5]a b\n"},
+      {"\\h\\s[0]line one\\nline two\\n[half]three",
+       "Emily: [surface 0]line one\n       line two\n       three\n"},
+      {"\\h\\s[0]\\u\\s[11]", "Emily: [surface 0]\nTeddy: [surface 11]\n"},
+      {"\\hPick:\\n\\q[Yes,OnYes]\\q[No,OnNo]",
+       "Emily: Pick:\n       [Yes \u2192 OnYes][No \u2192 OnNo]\n"},
+      {"\\q0[OnOld][Old form]", "Emily: [Old form \u2192 OnOld]\n"},
+      {"\\h\\_w[500]a\\t\\x\\c\\b[2]\\i[3]\\_q b\\_q", "Emily: a b\n"},
+      {"\\hkept: \\![open,browser] \\j[x] %username \\__t",
+       "Emily: kept: \\![open,browser] \\j[x] %username [teach box]\n"},
+      {"\\hcaf\\_u[0x00e9] 100\\% a\\\\b", "Emily: caf\u00e9 100% a\\b\n"},
+      {"\\hbefore\\eafter", "Emily: before\n"},
+      {"\\p[2]third\\p0first", "char 2: third\nEmily: first\n"},
+      {"\\hbye\\w9\\-", "Emily: bye[exit]\n"},
+      {"\\hunclosed \\s[3", "Emily: unclosed [surface 3]\n"},
+      {"trailing\\", "Emily: trailing\\\n"},
+  };
+  for (const CASE &c : cases)
+    EXPECT_EQ(render_balloons(c.script, names), c.shown) << c.script;
+}
+
+TEST(Balloon, IndentsBreaksUnderWideNames) {
+  BALLOON_NAMES names{"\u3053\u306f\u304f", "\u3059\u305a"}; // three and two wide characters
+  EXPECT_EQ(render_balloons("\\ha\\nb\\u\\nc", names),
+            "\u3053\u306f\u304f: a\n        b\n\u3059\u305a: c\n");
+}
+
+TEST(Balloon, RendersItemLists) {
+  const std::vector<CASE> cases = {
+      {"", ""},
+      {"plain", "plain\n"},
+      {"a\x01http://x/\x01http://x/b.png\x02"
+       "c\x01http://y/\x02",
+       "a | http://x/ | http://x/b.png\nc | http://y/\n"},
+  };
+  for (const CASE &c : cases)
+    EXPECT_EQ(render_items(c.script), c.shown) << c.script;
+}
+
+} // namespace
