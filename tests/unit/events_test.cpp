@@ -1,0 +1,376 @@
+// Events and the once-a-second tick, driven through requests as a host sends them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "module/roku.h"
+#include "platform/platform.h"
+#include "talk/events.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string DICTIONARY = "#charset: UTF-8\n"
+                               "\\ev,OnRKPastTimeChange,past\n"
+                               "\\ev,OnRKMikireHappen & %mikire = 1,mikire first\n"
+                               "\\ev,OnRKMikireHappen & %mikire > 1,mikire again\n"
+                               "\\ev,OnRKMikireSolve,mikire solved\n"
+                               "\\ev,OnRKKasanariHappen & %kasanari = 1,kasanari first\n"
+                               "\\ev,OnRKKasanariHappen & %kasanari > 1,kasanari again\n"
+                               "\\ev,OnRKKasanariSolve,kasanari solved\n"
+                               "\\ev,OnRKKinokoCome,kinoko came\n"
+                               "\\ev,OnRKKinokoGone,kinoko gone\n"
+                               "\\ev,OnRKNekodorifCome,nekodorif came\n"
+                               "\\ev,OnRKAreCome,are came\n"
+                               "\\ev,OnRKAreGone,are gone\n"
+                               "\\ev,OnRKRandomTalk,random event\n"
+                               "\\e,random word\n"
+                               "\\ev,OnTeachStart,teach start\n"
+                               "\\ev,OnMouseMove & Head,stroke\n"
+                               "\\ev,OnSurfaceChange,%surf0 %surf1\n";
+
+std::set<std::string> present_mutexes;
+bool fake_mutex(const std::string &name) { return present_mutexes.count(name) > 0; }
+std::string window_title;
+bool fake_window(const std::string &window_class, const std::string &title) {
+  return window_class == "TfmActWin" && title == window_title;
+}
+
+struct EventsTest : ::testing::Test {
+  TempDir ghost;
+  int64_t now = 0;
+
+  void SetUp() override {
+    event_state() = EVENT_STATE{};
+    present_mutexes.clear();
+    window_title.clear();
+    plat_seam().mutex_exists = fake_mutex;
+    plat_seam().window_exists = fake_window;
+    write_file(ghost.path + "ai.txt", DICTIONARY);
+    start_clock_at_second(20);
+  }
+  void TearDown() override {
+    clear_fakes();
+    plat_seam().mutex_exists = nullptr;
+    plat_seam().window_exists = nullptr;
+  }
+
+  // Local seconds follow UTC seconds in every zone of whole minutes.
+  void start_clock_at_second(int second) {
+    now = 1700000040 - 1700000040 % 60 + second;
+    set_fake_time(now);
+  }
+  void load_ghost(int frequency) {
+    write_file(ghost.path + "rkconf.txt",
+               "#charset: UTF-8\nspeech.frequency," + std::to_string(frequency) + "\r\n");
+    char *h = static_cast<char *>(std::malloc(ghost.path.size()));
+    std::memcpy(h, ghost.path.data(), ghost.path.size());
+    ASSERT_EQ(load(h, static_cast<long>(ghost.path.size())), 1);
+  }
+  std::string send(const std::string &event, const std::vector<std::string> &refs) {
+    std::string bytes = "GET Sentence SHIORI/2.2\r\nCharset: UTF-8\r\nEvent: " + event + "\r\n";
+    for (size_t i = 0; i < refs.size(); ++i)
+      if (!refs[i].empty()) bytes += "Reference" + std::to_string(i) + ": " + refs[i] + "\r\n";
+    bytes += "\r\n";
+    char *h = static_cast<char *>(std::malloc(bytes.size()));
+    std::memcpy(h, bytes.data(), bytes.size());
+    long len = static_cast<long>(bytes.size());
+    char *reply = request(h, &len);
+    if (!reply) return "(null)";
+    std::string text(reply, static_cast<size_t>(len));
+    std::free(reply);
+    return text;
+  }
+  // The sentence of the reply without its end mark, or "" for any other reply.
+  static std::string sentence_of(const std::string &reply) {
+    const std::string key = "Sentence: ";
+    size_t p = reply.find(key);
+    if (p == std::string::npos) return "";
+    size_t end = reply.find("\\e\r\n", p);
+    return reply.substr(p + key.size(), end - p - key.size());
+  }
+  std::string tick(const std::string &uptime = "1", const std::string &mikire = "0",
+                   const std::string &kasanari = "0") {
+    set_fake_time(now++);
+    return sentence_of(send("OnSecondChange", {uptime, mikire, kasanari}));
+  }
+  static std::string counts() {
+    return "m" + std::to_string(roku().mikire_count) + " k" +
+           std::to_string(roku().kasanari_count) + " v" + std::to_string(roku().move_count);
+  }
+  std::string event(const std::string &name, const std::vector<std::string> &refs = {}) {
+    return sentence_of(send(name, refs));
+  }
+};
+
+TEST_F(EventsTest, RandomTalkComesWhenTheTimerIsDueInsideTheWindow) {
+  struct Case {
+    int frequency, start_second, talking_tick;
+  };
+  const std::vector<Case> cases = {
+      {5, 20, 6},   {3, 20, 61}, {2, 30, 181},
+      {1, 30, 421}, {3, 50, 61}, // the window's edges belong to it
+      {3, 9, 62},                // tick 61 falls on second 9: the timer waits for second 10
+      {3, 51, 80},               // tick 61 falls on second 51: the timer waits for second 10
+  };
+  for (const Case &c : cases) {
+    event_state() = EVENT_STATE{};
+    start_clock_at_second(c.start_second);
+    load_ghost(c.frequency);
+    roku().talk_seconds = 0;
+    int talked_at = 0;
+    for (int i = 1; i <= c.talking_tick + 5 && !talked_at; ++i) {
+      if (!tick().empty()) talked_at = i;
+      if (talked_at) break;
+      ASSERT_EQ(roku().talk_seconds, i);
+    }
+    EXPECT_EQ(talked_at, c.talking_tick) << c.frequency << " from second " << c.start_second;
+    EXPECT_EQ(roku().talk_seconds, 0);
+  }
+}
+
+TEST_F(EventsTest, FrequencyZeroNeverTalks) {
+  load_ghost(0);
+  roku().talk_seconds = 4;
+  for (int i = 0; i < 500; ++i)
+    ASSERT_EQ(tick(), "");
+  EXPECT_EQ(roku().talk_seconds, 0);
+}
+
+TEST_F(EventsTest, UptimeChangesAfterTheFirstTick) {
+  load_ghost(0);
+  struct Step {
+    std::string event, uptime, expected;
+  };
+  const std::vector<Step> steps = {
+      {"OnSecondChange", "1", ""}, // the first tick only records
+      {"OnSecondChange", "2", "past"},  {"OnSecondChange", "2", ""},
+      {"OnWindowStateRestore", "", ""}, {"OnSecondChange", "3", ""},
+      {"OnSecondChange", "4", "past"},
+  };
+  for (const Step &s : steps) {
+    if (s.event == "OnSecondChange")
+      EXPECT_EQ(tick(s.uptime), s.expected) << s.uptime;
+    else
+      event(s.event);
+  }
+}
+
+TEST_F(EventsTest, FlagsCountUpAndSolve) {
+  load_ghost(0);
+  struct Case {
+    std::string name;
+    bool first;
+  };
+  for (const Case &c : std::vector<Case>{{"mikire", true}, {"kasanari", false}}) {
+    auto flag_tick = [&](const std::string &value) {
+      return c.first ? tick("1", value, "0") : tick("1", "0", value);
+    };
+    flag_tick("0");
+    EXPECT_EQ(flag_tick("1"), c.name + " first");
+    EXPECT_EQ(flag_tick("1"), c.name + " again");
+    EXPECT_EQ(counts(), c.first ? "m2 k0 v0" : "m0 k2 v0");
+    EXPECT_EQ(flag_tick("0"), c.name + " solved");
+    EXPECT_EQ(counts(), "m0 k0 v0");
+    EXPECT_EQ(flag_tick("0"), "");
+  }
+}
+
+TEST_F(EventsTest, OneDerivedEventPerTickInPriorityOrder) {
+  load_ghost(0);
+  tick("1");
+  present_mutexes = {"kinoko", "nekodorif"};
+  EXPECT_EQ(tick("2", "1", "1"), "past"); // the uptime takes the tick: no counting
+  EXPECT_EQ(counts(), "m0 k0 v0");
+  EXPECT_EQ(tick("2", "1", "1"), "mikire first");
+  EXPECT_EQ(counts(), "m1 k0 v0");
+  EXPECT_EQ(tick("2", "0", "1"), "mikire solved");
+  EXPECT_EQ(tick("2", "0", "1"), "kasanari first");
+  EXPECT_EQ(tick("2", "0", "0"), "kasanari solved");
+  EXPECT_EQ(tick("2"), "kinoko came");
+  EXPECT_EQ(tick("2"), "nekodorif came");
+  EXPECT_EQ(tick("2"), "");
+  present_mutexes = {"nekodorif"};
+  EXPECT_EQ(tick("2"), "kinoko gone");
+  EXPECT_EQ(tick("2"), "");
+}
+
+TEST_F(EventsTest, TheOtherProgramIsKnownByClassAndTitle) {
+  load_ghost(0);
+  struct Case {
+    std::string title, expected;
+  };
+  const std::vector<Case> cases = {
+      {SJIS("ペルソナウェア"), "are came"},
+      {"Personaware", ""},
+  };
+  for (const Case &c : cases) {
+    event_state() = EVENT_STATE{};
+    window_title = c.title;
+    EXPECT_EQ(tick("1"), c.expected); // present at load: comes at the first tick
+    window_title.clear();
+    EXPECT_EQ(tick("1"), c.expected.empty() ? "" : "are gone");
+  }
+}
+
+TEST_F(EventsTest, MouseStrokesCountAndPause) {
+  load_ghost(0);
+  EXPECT_EQ(event("OnMouseMove", {"0", "0", "0", "0", "Head"}), "stroke");
+  EXPECT_EQ(event("OnMouseMove", {"0", "0", "0", "0"}), ""); // no area: not counted
+  EXPECT_EQ(event("OnMouseMove", {"0", "0", "0", "0", "Head"}), "stroke");
+  EXPECT_EQ(counts(), "m0 k0 v2");
+  tick();
+  tick();
+  EXPECT_EQ(counts(), "m0 k0 v2");
+  tick();
+  EXPECT_EQ(counts(), "m0 k0 v0");
+}
+
+TEST_F(EventsTest, PreChecks) {
+  load_ghost(0);
+  EXPECT_EQ(event("OnSurfaceChange", {"5"}), "5 10");
+  EXPECT_EQ(event("OnSurfaceChange", {"", "12"}), "5 12");
+  EXPECT_EQ(event("OnTeachStart"), "teach start");
+  roku().teach_mode = 1;
+  EXPECT_EQ(event("OnTeachStart"), "");
+}
+
+TEST_F(EventsTest, ReloadOnUpdateComplete) {
+  load_ghost(0);
+  write_file(ghost.path + "ai.txt", DICTIONARY + "\\ev,OnUpdateComplete,reloaded\n");
+  EXPECT_EQ(event("OnUpdateComplete"), "reloaded");
+}
+
+// The key: the event, then U+0001 and each reference that is not digits only.
+TEST(EventKeyTest, NonNumericReferencesJoinTheKey) {
+  struct Case {
+    std::vector<std::u16string> refs;
+    std::u16string condition;
+    bool answers;
+  };
+  const std::vector<Case> cases = {
+      {{u"0", u"", u"Head"}, u"OnTest & Head", true},
+      {{u"10", u"Head"}, u"OnTest & 10", false},
+      {{u"-1"}, u"OnTest & -1", true},
+      {{u"1.5"}, u"OnTest & 1.5", true},
+      {{u"", u"", u"", u"", u"", u"", u"", u"last"}, u"OnTest & last", true},
+  };
+  for (const Case &c : cases) {
+    auto r = std::make_unique<ROKU>();
+    r->ev_list = {RESIMP(c.condition, u"yes")};
+    r->req.event = u"OnTest";
+    for (size_t i = 0; i < c.refs.size(); ++i)
+      r->req.references[i] = c.refs[i];
+    handle_sentence_event(*r);
+    EXPECT_EQ(r->rpl.sentence, c.answers ? u"yes" : u"") << U8(c.condition);
+    EXPECT_EQ(r->rpl.status, c.answers ? u"200 OK" : u"204 No Content");
+  }
+}
+
+TEST(DerivedEventTest, TheDerivedEventReplacesTheRequestsEvent) {
+  auto r = std::make_unique<ROKU>();
+  event_state().skip_uptime_check = false;
+  event_state().last_uptime = u"1";
+  r->ev_list = {RESIMP(u"OnRKPastTimeChange", u"[%ref0]")};
+  r->req.event = u"OnSecondChange";
+  r->req.references[0] = u"2";
+  handle_sentence_event(*r);
+  EXPECT_EQ(r->req.event, u"OnRKPastTimeChange");
+  EXPECT_EQ(r->rpl.sentence, u"[2]");
+}
+
+struct TalkTest : ::testing::Test {
+  TempDir ghost;
+  std::unique_ptr<ROKU> r = std::make_unique<ROKU>();
+  void SetUp() override {
+    r->ghost_dir = ghost.path;
+    r->rnd.seed(21);
+  }
+};
+
+TEST_F(TalkTest, GreetingsGoToTheOtherGhost) {
+  r->hl_list = {RESIMP(u"Emily", u"hello Emily")};
+  r->ai_random = {AAI(u"\\e", u"alone")};
+  r->req.owner_ghost = u"Sakura";
+  r->req.other_ghost = u"Emily";
+  r->outgoing_references[1] = u"%ghostname";
+  std::set<std::u16string> said;
+  for (int i = 0; i < 300; ++i) {
+    rplmsg_reset(r->rpl);
+    random_talk(*r);
+    said.insert(r->rpl.sentence);
+    const bool greeting = r->rpl.sentence == u"hello Emily";
+    EXPECT_EQ(r->rpl.to, greeting ? u"Emily" : u"");
+    EXPECT_EQ(r->rpl.sender, greeting ? u"Sakura" : u"");
+    EXPECT_EQ(r->rpl.references[1], greeting ? u"Emily" : u"");
+  }
+  EXPECT_EQ(said, (std::set<std::u16string>{u"hello Emily", u"alone"}));
+  EXPECT_EQ(r->outgoing_references[1], u"%ghostname"); // the stored value stays unexpanded
+}
+
+TEST_F(TalkTest, NoOtherGhostNoGreeting) {
+  r->hl_list = {RESIMP(u"nohit", u"hello anyone")};
+  for (int i = 0; i < 200; ++i) {
+    rplmsg_reset(r->rpl);
+    random_talk(*r);
+    ASSERT_EQ(r->rpl.status, u"204 No Content");
+  }
+}
+
+TEST_F(TalkTest, NewsAreToldInOrderOnceAndSaved) {
+  r->news = {NEWS(u"[a]", u"first news"), NEWS(u"[b]", u"second news")};
+  r->speech_frequency = 4;
+  std::vector<std::u16string> told;
+  for (int i = 0; i < 400; ++i) {
+    rplmsg_reset(r->rpl);
+    random_talk(*r);
+    if (!r->rpl.sentence.empty()) told.push_back(r->rpl.sentence);
+  }
+  EXPECT_EQ(told, (std::vector<std::u16string>{u"first news", u"second news"}));
+  EXPECT_EQ(r->news_index, 2);
+  EXPECT_EQ(read_file(ghost.path + "rkconf.txt"),
+            "#charset: UTF-8\nspeech.frequency,4\r\nuser.name,\r\nnews.index,2\r\n");
+  std::u16string out = u"stale";
+  next_news(*r, out);
+  EXPECT_EQ(out, u"");
+  EXPECT_EQ(r->news_index, 2);
+}
+
+TEST_F(TalkTest, BothRandomSourcesAreUsed) {
+  r->ev_list = {RESIMP(u"OnRKRandomTalk", u"from events")};
+  r->ai_random = {AAI(u"\\e", u"from words")};
+  std::set<std::u16string> said;
+  for (int i = 0; i < 200; ++i) {
+    rplmsg_reset(r->rpl);
+    random_talk(*r);
+    said.insert(r->rpl.sentence);
+  }
+  EXPECT_EQ(said, (std::set<std::u16string>{u"from events", u"from words"}));
+}
+
+TEST_F(TalkTest, DrawAiSentenceByKey) {
+  r->ai = {AAI(u"\\ms", u"apple"), AAI(u"\\mc", u"cat"), AAI(u"\\d", u"dog")};
+  r->ai_random = {AAI(u"\\e", u"idle")};
+  struct Case {
+    std::u16string key;
+    std::set<std::u16string> possible;
+  };
+  const std::vector<Case> cases = {
+      {u"\\e", {u"idle"}}, {u"%m?", {u"apple", u"cat"}}, {u"\\ms", {u"apple"}},
+      {u"%d", {u"dog"}},   {u"%mz", {u"unchanged"}},
+  };
+  for (const Case &c : cases) {
+    std::set<std::u16string> drawn;
+    for (int i = 0; i < 100; ++i) {
+      std::u16string out = u"unchanged";
+      draw_ai_sentence(*r, out, c.key);
+      drawn.insert(out);
+    }
+    EXPECT_EQ(drawn, c.possible) << U8(c.key);
+  }
+}
+
+} // namespace
