@@ -197,7 +197,8 @@ TEST_F(HandlersTest, StatusWithoutTaughtEntriesRepeatsTheFigures) {
 TEST_F(HandlersTest, Teach) {
   load("\\tc,name,\\h\\s[0]What is your name?\n"
        "\\tc,apple,\\h\\s[0]I know apples.\n"
-       "\\tc,banana,\\h\\s[0]Learned.\\rk_tc[ms]\n");
+       "\\tc,banana,\\h\\s[0]Learned.\\rk_tc[ms]\n"
+       "\\tc,noref,\\h\\s[0]Tell me more.\n");
   struct CASE {
     uint32_t teach_mode;
     std::vector<std::string> headers;
@@ -206,7 +207,9 @@ TEST_F(HandlersTest, Teach) {
   const std::vector<CASE> cases = {
       {0, {"Word: apple"}, u"311 Not Enough", u"\\h\\s[0]I know apples."},
       {0, {"Word: banana"}, u"200 OK", u"\\h\\s[0]Learned."},
-      {0, {"Word: cherry"}, u"204 No Content", u""},
+      // Without a first reference the "noref" entries answer too.
+      {0, {"Word: cherry"}, u"311 Not Enough", u"\\h\\s[0]Tell me more."},
+      {0, {"Word: cherry", "Reference0: x"}, u"204 No Content", u""},
       {0, {}, u"400 Bad Request", u""},
       {1, {}, u"400 Bad Request", u""},
       // While teaching is on, "name" is looked up whatever the word.
