@@ -52,7 +52,8 @@ POSTFIX to_postfix(const std::u16string &text) {
       flush_number(number, output);
       move_to_open(stack, output);
       if (!stack.empty()) stack.pop_back();
-      after_digit = false;
+      // A group ends an operand like a digit does: "(1+2)-3" is a difference, not 3 and -3.
+      after_digit = true;
     } else if (is_high_operator(c)) {
       flush_number(number, output);
       if (!stack.empty() && is_high_operator(stack.back())) {

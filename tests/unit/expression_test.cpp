@@ -41,6 +41,9 @@ TEST(Expression, ComputesValues) {
       {"-2147483648/-1", INT32_MIN},
       {"-2147483648\\-1", 0},
       {"42", 42},
+      {"(1+2)-3", 0}, // a sign after a group is an operator
+      {"(5)-(3)", 2},
+      {"(2)*(3)+(4)", 10},
   };
   for (const VALUE_CASE &c : cases)
     EXPECT_EQ(evaluate_expression(W(c.text)), c.value) << c.text;
@@ -56,6 +59,7 @@ TEST(Expression, RaisesErrors) {
       {"1/0", "zero divide"}, {"1\\0", "zero divide"}, {"5/(3-3)", "zero divide"},
       {"*", "invalid"},       {"5*-", "invalid"},      {"+", "invalid"},
       {"", "invalid"},        {"abc", "invalid"},      {"()", "invalid"},
+      {"()-3", "invalid"},
   };
   for (const ERROR_CASE &c : cases) {
     try {
