@@ -106,7 +106,11 @@ size_t utf8_decode(std::u16string &out, const std::string &bytes) {
 
 void bytes_to_wide(std::u16string &out, std::string bytes) {
   out.clear();
-  if (active_codepage == PLAT_CP_JAPANESE) {
+  // The Japanese conversion is code page 932 however it was selected: ".ocp" on a Japanese
+  // system is the same conversion as "Shift_JIS".
+  const int codepage =
+      active_codepage == PLAT_CP_SYSTEM ? plat_system_codepage() : active_codepage;
+  if (codepage == PLAT_CP_JAPANESE) {
     const size_t at = bytes.find(u_with_voicing_mark);
     if (at != std::string::npos)
       bytes.replace(at, u_with_voicing_mark.size(), u_spaced_voicing_mark);

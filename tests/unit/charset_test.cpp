@@ -77,15 +77,18 @@ TEST(Charset, SelectCharsetByNameInAnyCase) {
   }
 }
 
-TEST(Charset, BytesToWideSpacesTheFirstVoicedUOnlyInJapanese) {
+TEST(Charset, BytesToWideSpacesTheFirstVoicedUOnlyInCodePage932) {
   const std::string voiced = "\x82\xA4\x81\x4A";
   select_charset("Shift_JIS");
   std::u16string out;
   bytes_to_wide(out, voiced + "x" + voiced);
   EXPECT_EQ(out, u"\u3046 \u309Bx\u3046\u309B");
-  select_charset(".ocp");
+  select_charset(".ocp"); // the system code page is 932 here
   bytes_to_wide(out, voiced);
-  EXPECT_EQ(out, u"\u3046\u309B");
+  EXPECT_EQ(out, u"\u3046 \u309B");
+  select_charset("EUC-KR");
+  bytes_to_wide(out, "\x82\xA4");
+  EXPECT_EQ(out.find(u' '), std::u16string::npos);
   EXPECT_EQ(tracked_outstanding(), 0);
 }
 
