@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
+# each on its seed corpus for a bounded time; fails on any crash, sanitizer report, leak,
+# broken invariant or input that takes over a second.
+#   scripts/fuzz.sh --ci              about 20 seconds per target (CI)
+#   scripts/fuzz.sh [--seconds N]     N seconds per target (default 3600), for long local runs
+#   scripts/fuzz.sh --only NAME       one target (request, dictionary, ice, state_files, ...)
+#   scripts/fuzz.sh --replay          replay the saved reproducers under fuzz/regressions/
+# Findings go to BUILD/artifacts/<target>/; the growing corpus to BUILD/corpus/<target>/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build="$here/build-fuzz"
+seconds=3600
+only=""
+replay=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --ci) seconds=20 ;;
+    --seconds) seconds=$2; shift ;;
+    --only) only=$2; shift ;;
+    --replay) replay=1 ;;
+    --build) build=$2; shift ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    *) echo "fuzz.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+have_fuzzer_runtime() {
+  command -v clang++ >/dev/null && echo 'int LLVMFuzzerTestOneInput(const char*,long){return 0;}' |
+    clang++ -x c++ -fsanitize=fuzzer,address,undefined - -o /dev/null 2>/dev/null
+}
+if ! have_fuzzer_runtime; then
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev cmake ninja-build >/dev/null
+fi
+
+CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DROKUSHO_FUZZ=ON -DROKUSHO_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C "$build" fuzzers
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+targets=()
+for src in "$here"/fuzz/*_fuzzer.cpp; do
+  name=$(basename "$src" _fuzzer.cpp)
+  if [ -z "$only" ] || [ "$only" = "$name" ]; then targets+=("$name"); fi
+done
+[ ${#targets[@]} -gt 0 ] || { echo "fuzz.sh: no target named $only" >&2; exit 2; }
+
+failed=()
+for t in "${targets[@]}"; do
+  bin="$build/fuzz/${t}_fuzzer"
+  if [ "$replay" = 1 ]; then
+    dir="$here/fuzz/regressions/$t"
+    [ -d "$dir" ] && [ -n "$(ls -A "$dir")" ] || continue
+    echo "=== replay $t"
+    "$bin" -timeout=1 -runs=1 "$dir"/* >"$build/replay-$t.log" 2>&1 || { failed+=("$t"); tail -40 "$build/replay-$t.log"; }
+    continue
+  fi
+  work="$build/corpus/$t"
+  art="$build/artifacts/$t/"
+  mkdir -p "$work" "$art"
+  max_len=4096
+  case "$t" in request|dictionary) max_len=16384 ;; esac
+  echo "=== $t: ${seconds}s"
+  if ! "$bin" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2560 -max_len="$max_len" \
+      -print_final_stats=1 -artifact_prefix="$art" "$work" "$here/fuzz/corpus/$t" \
+      >"$build/fuzz-$t.log" 2>&1; then
+    failed+=("$t")
+    tail -60 "$build/fuzz-$t.log"
+    echo "--- reproducer(s) in $art"
+  else
+    grep -E '^stat::number_of_executed_units|DONE' "$build/fuzz-$t.log" | tail -2
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz.sh: failures in: ${failed[*]}" >&2
+  exit 1
+fi
+echo "fuzz.sh: all targets clean"
