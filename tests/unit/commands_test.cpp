@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -248,6 +250,68 @@ TEST_F(Commands, ExternalRequestsChangeNothing) {
   EXPECT_EQ(r->req.event, u"OnBoot");
   EXPECT_EQ(r->outgoing_references[0], u"old");
   EXPECT_TRUE(r->rpl.to.empty());
+}
+
+// The process's engine loaded from a ghost directory, driven through the exported functions.
+struct GhostRequests : ::testing::Test {
+  TempDir ghost;
+  void SetUp() override {
+    write_file(ghost.path + "ai.txt", "#charset: UTF-8\n"
+                                      "\\ev, OnTeachWord, taught\\rk_tc[mz]\n"
+                                      "\\ev, OnUseWord, <%mz>\n"
+                                      "\\ev, OnChange, \\rk_st[0]\\rk_tc[mz]\\rk_tc[name]\\set[v=1]"
+                                      "\\rk_nr\\rk_cr\\rk_jp[a]done\n"
+                                      "\\ev, OnRKJumpEntry, jumped\n");
+    write_file(ghost.path + "rkconf.txt", "#charset: UTF-8\nspeech.frequency,5\r\n"
+                                          "user.name,Hana\r\nnews.index,0\r\n");
+    char *h = static_cast<char *>(std::malloc(ghost.path.size()));
+    std::memcpy(h, ghost.path.data(), ghost.path.size());
+    ASSERT_EQ(load(h, static_cast<long>(ghost.path.size())), 1);
+  }
+  // The reply's sentence, or the whole reply when it has none.
+  std::string sentence(const std::string &event, const std::string &extra = "") {
+    std::string bytes =
+        "GET Sentence SHIORI/2.2\r\nCharset: UTF-8\r\nSender: test\r\nEvent: " + event +
+        "\r\nWord: pear\r\n" + extra + "\r\n";
+    char *h = static_cast<char *>(std::malloc(bytes.size()));
+    std::memcpy(h, bytes.data(), bytes.size());
+    long len = static_cast<long>(bytes.size());
+    char *reply = request(h, &len);
+    if (!reply) return "(null)";
+    std::string out(reply, static_cast<size_t>(len));
+    std::free(reply);
+    size_t start = out.find("\r\nSentence: ");
+    if (start == std::string::npos) return out;
+    start += 12;
+    return out.substr(start, out.find("\r\n", start) - start);
+  }
+};
+
+TEST_F(GhostRequests, TaughtWordFillsASlotBeforeAnyReload) {
+  EXPECT_EQ(sentence("OnTeachWord"), "taught\\e");
+  EXPECT_EQ(read_file(ghost.path + "ai.teach.txt"), "\\mz[__TEACH], pear\r\n");
+  EXPECT_EQ(sentence("OnUseWord"), "<pear>\\e");
+}
+
+TEST_F(GhostRequests, ExternalRequestsChangeNothing) {
+  ROKU &r = roku();
+  r.move_count = 4;
+  EXPECT_EQ(sentence("OnChange", "SecurityLevel: external\r\n"), "done\\e");
+  EXPECT_FALSE(file_exists(ghost.path + "ai.teach.txt"));
+  EXPECT_FALSE(file_exists(ghost.path + "rkvar.txt"));
+  EXPECT_EQ(read_file(ghost.path + "rkconf.txt"),
+            "#charset: UTF-8\nspeech.frequency,5\r\nuser.name,Hana\r\nnews.index,0\r\n");
+  EXPECT_EQ(r.speech_frequency, 5);
+  EXPECT_EQ(r.user_name, u"Hana");
+  EXPECT_EQ(r.move_count, 4);
+  EXPECT_TRUE(r.values.empty());
+  EXPECT_TRUE(r.jump_entry.empty());
+  // The same sentence from this machine acts.
+  EXPECT_EQ(sentence("OnChange"), "jumpeddone\\e");
+  EXPECT_EQ(r.speech_frequency, 0);
+  EXPECT_EQ(r.user_name, u"pear");
+  EXPECT_EQ(r.move_count, 0);
+  EXPECT_EQ(read_file(ghost.path + "rkvar.txt"), HEADER + "v,1\r\n");
 }
 
 TEST(CommandAt, ResultsAtAPosition) {
