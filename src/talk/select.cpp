@@ -53,11 +53,13 @@ void select_response(ROKU &roku, std::u16string &out, std::u16string key, const 
   int16_t n = gather_candidates(roku, candidates, key, list);
   if (n == 0 && noref) n = widen_and_gather(roku, candidates, key, list, u"noref");
   if (n == 0) n = widen_and_gather(roku, candidates, key, list, u"nohit");
-  if (n <= 0) {
+  if (n == 0 || candidates.empty()) {
     out = quiet ? std::u16string() : PLACEHOLDER;
     return;
   }
-  size_t index = static_cast<size_t>(roku.rnd.uniform() * n);
+  // The list, not the 16-bit count, bounds the index: the count could wrap on a huge list.
+  const double count = static_cast<double>(candidates.size());
+  size_t index = static_cast<size_t>(roku.rnd.uniform() * count);
   if (index >= candidates.size()) index = candidates.size() - 1;
   out = candidates[index]->text;
 }
