@@ -383,3 +383,25 @@ TEST(Loader, DriverOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// Whichever block is refused, the load neither crashes nor keeps a block.
+TEST(Loader, EveryBlockIsGivenBack) {
+  Ghost g;
+  g.file("ai.txt", "#charset: UTF-8\n\\ms,apple\n ,pear\n\\ev,OnBoot,\xe3\x82\x8a\n\\e,Hi\n");
+  g.file("ice0.lst", "a,b\nc,d\n");
+  load_dictionaries(*g.roku);
+  const std::string complete = describe(*g.roku);
+  const int32_t before = tracked_outstanding();
+  for (int32_t n = 0; n < 500; ++n) {
+    tracked_fail_after(n);
+    load_dictionaries(*g.roku);
+    tracked_fail_after(-1);
+    EXPECT_EQ(tracked_outstanding(), before) << "refused allocation " << n;
+    if (describe(*g.roku) == complete && g.roku->ice[0].size() == 2) return;
+  }
+  ADD_FAILURE() << "the load never completed";
+}
+
+} // namespace
