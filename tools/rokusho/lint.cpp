@@ -1,5 +1,6 @@
 #include "lint.h"
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -34,8 +35,21 @@ int lint_main(const std::string &ghost, bool strict) {
     std::cerr << "rokusho: lint: " << error << "\n";
     return 2;
   }
+  // Reading reports come before the condition check's; show them file by file, by line.
+  std::vector<std::string> file_order;
+  for (const DIAGNOSTIC &d : found)
+    if (std::find(file_order.begin(), file_order.end(), d.file) == file_order.end())
+      file_order.push_back(d.file);
+  auto rank = [&](const DIAGNOSTIC &d) {
+    return std::find(file_order.begin(), file_order.end(), d.file) - file_order.begin();
+  };
+  std::stable_sort(found.begin(), found.end(), [&](const DIAGNOSTIC &a, const DIAGNOSTIC &b) {
+    return rank(a) != rank(b) ? rank(a) < rank(b) : a.line < b.line;
+  });
   int errors = 0, warnings = 0;
-  for (const DIAGNOSTIC &d : found) {
+  for (DIAGNOSTIC &d : found) {
+    for (const char *kind : {"error: ", "warning: "})
+      if (d.message.rfind(kind, 0) == 0) d.message.erase(0, std::char_traits<char>::length(kind));
     (d.error ? errors : warnings) += 1;
     std::cout << d.file << ":" << d.line << ": " << (d.error ? "error" : "warning") << ": "
               << d.message << "\n";

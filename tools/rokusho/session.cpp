@@ -107,8 +107,10 @@ std::string show_reply(SESSION &s, const REPLY &r) {
     else
       out += std::string(key) + ": " + v + "\n";
   }
-  std::string status_text = r.header("Status");
-  if (!status_text.empty()) out += "Status: " + status_text + "\n";
+  for (const char *key : {"Status", "Version"}) {
+    std::string v = r.header(key);
+    if (!v.empty()) out += std::string(key) + ": " + v + "\n";
+  }
   if (r.status != "200 OK")
     out += "(" + r.status + ")\n";
   else if (out.empty())

@@ -1,0 +1,50 @@
+#!/bin/bash
+# The tool on bad input: one line on stderr naming the thing, a non-zero exit, no hang.
+set -u
+bin="$1/rokusho"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+mkdir -p "$work/ghost" "$work/empty"
+printf '\\ev,OnBoot,Hello.\r\n' > "$work/ghost/ai.txt"
+printf 'OnBoot\njump around\n' > "$work/bad.txt"
+printf 'say "unclosed\n' > "$work/quote.txt"
+printf 'tick many\n' > "$work/nan.txt"
+
+# args | text the error must hold
+cases=(
+  "frobnicate|unknown command frobnicate"
+  "talk|expected one GHOSTDIR"
+  "talk $work/missing|ghost directory not found: $work/missing"
+  "lint $work/empty|no dictionaries"
+  "run $work/ghost $work/missing.txt|cannot read script $work/missing.txt"
+  "run $work/ghost $work/bad.txt|bad.txt:2: unknown command: jump around"
+  "run $work/ghost $work/quote.txt|quote.txt:1: unclosed quote"
+  "run $work/ghost $work/nan.txt|nan.txt:1: not a number: tick many"
+  "run $work/ghost $work/bad.txt --frob|unknown option --frob"
+  "simulate $work/ghost|--minutes N is required"
+  "simulate $work/ghost --minutes ten|--minutes N is required"
+  "simulate $work/ghost --minutes 1 --time noon|--time: not a time"
+  "talk $work/ghost --log $work/trace.txt|only SHIORI.log or SHIORI_U.log"
+  "dtx rot13 a b|unknown mode rot13"
+  "dtx encode $work/missing $work/out|cannot read $work/missing"
+)
+for c in "${cases[@]}"; do
+  args=${c%%|*}
+  want=${c#*|}
+  # shellcheck disable=SC2086
+  timeout 30 "$bin" $args < /dev/null > "$work/out" 2> "$work/err"
+  rc=$?
+  if [ $rc -eq 0 ] || [ $rc -eq 124 ] || [ -s "$work/out" ] || [ "$(wc -l < "$work/err")" -ne 1 ] ||
+     ! grep -qF -- "$want" "$work/err"; then
+    echo "FAIL: rokusho $args (exit $rc)"; cat "$work/out" "$work/err"; failed=1
+  fi
+done
+
+for cmd in talk run simulate lint dtx; do
+  if ! timeout 30 "$bin" $cmd --help < /dev/null | head -1 | grep -q "^usage: rokusho $cmd"; then
+    echo "FAIL: rokusho $cmd --help"; failed=1
+  fi
+done
+exit $failed

@@ -1,0 +1,102 @@
+#!/bin/bash
+# run and talk: scripted sessions, expect lines and their exit status, the ghost's own files.
+set -u
+bin="$1/rokusho"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+ghost="$work/ghost"
+mkdir -p "$ghost/ghost/master"
+printf 'charset,UTF-8\r\nname,Tester\r\nsakura.name,Emily\r\nkero.name,Teddy\r\n' \
+  > "$ghost/ghost/master/descript.txt"
+cat > "$ghost/ghost/master/ai.txt" <<'DIC'
+#charset: UTF-8
+\ev,OnBoot,\h\s[0]Hello %sender.\u\s[10]Hi.
+\ev,OnMouseDoubleClick & Head,\h\s[1]Not the head!
+\ev,OnClose,\h\s[0]Bye.
+\re,hello,\h\s[0]Hello to you.
+\tc,nohit,\rk_tc[ms]\h\s[0]Learned %word.
+\ev,OnTeachStart,\h\s[0]Teach me.
+DIC
+
+# script | exit status | text the output must hold
+cases=(
+  "OnMouseDoubleClick 0 0 0 0 Head
+expect Emily: [surface 1]Not the head!|0|> OnMouseDoubleClick 0 0 0 0 Head"
+  "OnMouseDoubleClick 0 0 0 0 Head
+expect Teddy|1|line 2: expectation failed: \"Teddy\" not in:"
+  "OnMouseDoubleClick 0 0 0 0 Head
+expect-not head|1|line 2: expectation failed: \"head\" shown:"
+  "say hello
+expect Hello to you.
+expect-status 200
+expect-raw Sentence: \\h\\s[0]Hello to you.\\e|0|Emily: [surface 0]Hello to you."
+  "OnUnknownEvent
+expect-status 204|0|(204 No Content)"
+  "say hello
+expect-status 204
+expect nothing|1|2 expectations failed"
+  "teach kiwi
+expect Learned kiwi.
+raw
+GET Word SHIORI/2.0
+Charset: UTF-8
+Type: \\ms
+
+expect Word: kiwi|0|Emily: [surface 0]Learned kiwi."
+  "raw
+GET Version SHIORI/2.6
+
+expect-raw SHIORI/2.6 200 OK|0|Version: SHIORI/2.6"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r -d '' script want_rc want_text <<< "$c"
+  want_text=${want_text%$'\n'}
+  printf '%s\n' "$script" > "$work/script.txt"
+  timeout 60 "$bin" run "$ghost" "$work/script.txt" > "$work/out" 2>&1
+  rc=$?
+  if [ $rc -ne "$want_rc" ] || ! grep -qF -- "$want_text" "$work/out"; then
+    echo "FAIL: exit $rc (wanted $want_rc), wanted \"$want_text\" for:"; cat "$work/script.txt"
+    echo "--- output:"; cat "$work/out"; failed=1
+  fi
+done
+
+# Boot and close happen as a host does them, with the owner's name from descript.txt.
+printf 'quit\n' > "$work/script.txt"
+"$bin" run "$ghost" "$work/script.txt" > "$work/out" 2>&1
+if ! grep -qF 'Emily: [surface 0]Hello rokusho.' "$work/out" || ! grep -qF 'Emily: [surface 0]Bye.' "$work/out"; then
+  echo "FAIL: boot and close"; cat "$work/out"; failed=1
+fi
+
+# run leaves the ghost's files alone unless --in-place; talk works in place.
+printf 'teach kiwi\n' > "$work/script.txt"
+"$bin" run "$ghost" "$work/script.txt" > /dev/null 2>&1
+if [ -e "$ghost/ghost/master/ai.teach.txt" ]; then
+  echo "FAIL: run wrote into the ghost"; failed=1
+fi
+"$bin" run "$ghost" "$work/script.txt" --in-place > /dev/null 2>&1
+if ! grep -q 'kiwi' "$ghost/ghost/master/ai.teach.txt" 2>/dev/null; then
+  echo "FAIL: run --in-place did not teach the ghost"; failed=1
+fi
+
+# talk reads a pipe: balloons, --raw replies, errors that do not end the session, reload.
+printf 'OnMouseDoubleClick 0 0 0 0 Head\nbogus line\nreload\nsay hello\n' |
+  timeout 60 "$bin" talk "$ghost" > "$work/out" 2> /dev/null
+if [ $? -ne 0 ] || ! grep -qF 'Emily: [surface 1]Not the head!' "$work/out" ||
+   ! grep -qF 'rokusho: unknown command: bogus line' "$work/out" ||
+   ! grep -qF 'Emily: [surface 0]Hello to you.' "$work/out"; then
+  echo "FAIL: talk through a pipe"; cat "$work/out"; failed=1
+fi
+printf 'say hello\n' | timeout 60 "$bin" talk "$ghost" --raw > "$work/out" 2> /dev/null
+if ! grep -qF 'Sentence: \h\s[0]Hello to you.\e' "$work/out"; then
+  echo "FAIL: talk --raw"; cat "$work/out"; failed=1
+fi
+
+# --log points the engine's trace at the file named.
+printf 'say hello\n' > "$work/script.txt"
+"$bin" run "$ghost" "$work/script.txt" --log "$work/SHIORI_U.log" > /dev/null 2>&1
+if ! grep -qF 'Hello to you.' "$work/SHIORI_U.log" 2>/dev/null; then
+  echo "FAIL: --log"; cat "$work/SHIORI_U.log"; failed=1
+fi
+exit $failed
