@@ -85,12 +85,15 @@ TEST(Condition, Evaluate) {
       {"abc = abd", "", false},
       {"abc < abcd", "", true},
       {"OnBoot & %move = 10", "OnBoot", true},
+      {"%username = BOB", "", true}, // other variables go through the expansion
+      {"%username <> bob", "", false},
   };
   auto r = std::make_unique<ROKU>();
   r->move_count = 10;
   r->mikire_count = 2;
   r->kasanari_count = 1;
   r->speech_frequency = 3;
+  r->user_name = u"Bob";
   for (const EvalCase &c : cases) {
     ARRAYSTR tokens;
     compile_condition(W(c.condition), tokens);
