@@ -69,13 +69,39 @@ struct PICKS {
   bool expanded[PICK_COUNT] = {};
 };
 
+// Module-level state of pick expansions, bounding their recursion.
+struct PICK_STATE {
+  int32_t expansions_in_progress = 0;
+  // Set when a pick reached the nesting limit; until the outermost pick expansion ends, picks
+  // that may hold slots are given up unexpanded (each would only reach the limit again, and
+  // several slots per pick would multiply that work at every level).
+  bool overflow = false;
+};
+PICK_STATE pick_state;
+
+bool may_hold_slots(const std::u16string &pick) { return pick.find(u'%') != std::u16string::npos; }
+
 // A pick whose expansion the nesting limit refuses may still hold slots; the expansion that
 // called us scans the inserted text again at the same depth, where they would be refused and
 // refilled without end. Such a pick is given up like a slot without candidates.
 void expand_pick(ROKU &roku, std::u16string &pick) {
+  if (pick_state.overflow && may_hold_slots(pick)) {
+    pick = MISSING;
+    return;
+  }
   bool refused = expansion_depth() >= EXPANSION_LIMIT;
-  expand_sentence(roku, pick); // logs ">change count over" when refused
-  if (refused && pick.find(u'%') != std::u16string::npos) pick = MISSING;
+  ++pick_state.expansions_in_progress;
+  try {
+    expand_sentence(roku, pick); // logs ">change count over" when refused
+  } catch (...) {
+    pick_state = PICK_STATE{};
+    throw;
+  }
+  if (refused && may_hold_slots(pick)) {
+    pick_state.overflow = true;
+    pick = MISSING;
+  }
+  if (--pick_state.expansions_in_progress == 0) pick_state.overflow = false;
 }
 
 // Plain occurrences take pick 0, an occurrence followed by a digit 2 to 9 the pick before

@@ -163,6 +163,12 @@ TEST_F(Slots, SelfReferenceEndsAtTheNestingLimit) {
   EXPECT_NE(log.text().find(">change count over\n"), std::string::npos);
   EXPECT_EQ(self, std::string(19, 'a') + "\xEF\xBC\x9F" + std::string(19, 'b'));
   EXPECT_EQ(expand("%ms"), "\xEF\xBC\x9F");
+  // Several slots in each pick: the work must not multiply at every level.
+  word("\\[fan]", "(%[fan]%[fan]2%[fan]3)");
+  const std::string fan = expand("%[fan]");
+  EXPECT_EQ(fan.find('%'), std::string::npos);
+  EXPECT_EQ(fan.substr(0, 19), std::string(19, '('));
+  EXPECT_EQ(expand("%[self]"), self); // the next expansion starts afresh
 }
 
 TEST_F(Slots, PickStillHoldingItsTokenIsInsertedOnce) {
