@@ -64,6 +64,10 @@ done
 exports=$(sed -n '/^\[Ordinal\/Name Pointer] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*] //p' \
   "$objdump_out" | sort | tr '\n' ' ')
 [ "$exports" = "$EXPORTS " ] || fail "rokusho.dll exports '$exports', expected '$EXPORTS'"
+# The version resource: its strings are UTF-16, so they read plainly once the zeros are gone.
+LC_ALL=C tr -d '\0' <"$win/rokusho.dll" >"$work/dll-text"
+LC_ALL=C grep -aq "OriginalFilenamerokusho.dll" "$work/dll-text" ||
+  fail "rokusho.dll carries no version resource"
 
 # ---- the cases ----
 
