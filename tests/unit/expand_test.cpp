@@ -9,6 +9,7 @@
 #include "talk/expand.h"
 #include "test_support.h"
 #include "text/log.h"
+#include "text/trim.h"
 #include "variables/values.h"
 
 namespace {
@@ -73,6 +74,32 @@ TEST_F(ExpandTest, VariableRowsWithTheHostClock) {
           {u"plain text", u"plain text"},
           {u"%%hour", u"%4"},
       });
+}
+
+TEST_F(ExpandTest, EachMachineVariableShowsItsOwnField) {
+  struct Row {
+    std::u16string variable;
+    std::u16string CPUINFO::*field;
+  };
+  const std::vector<Row> rows = {
+      {u"%winver", &CPUINFO::os_version},   {u"%winbld", &CPUINFO::os_build},
+      {u"%wintyp", &CPUINFO::os_name},      {u"%winmem", &CPUINFO::mem_load},
+      {u"%winphyt", &CPUINFO::phys_total},  {u"%winphya", &CPUINFO::phys_avail},
+      {u"%winpagt", &CPUINFO::page_total},  {u"%winpaga", &CPUINFO::page_avail},
+      {u"%winvirt", &CPUINFO::virt_total},  {u"%winvira", &CPUINFO::virt_avail},
+      {u"%cputyp", &CPUINFO::cpu_name},     {u"%cpunum", &CPUINFO::cpu_count},
+      {u"%cpumak", &CPUINFO::cpu_vendor},   {u"%cpupty", &CPUINFO::cpu_type},
+      {u"%cpufam", &CPUINFO::cpu_family},   {u"%cpumdl", &CPUINFO::cpu_model},
+      {u"%cpustp", &CPUINFO::cpu_stepping}, {u"%cpummx+", &CPUINFO::mmx_ext},
+      {u"%cpummx", &CPUINFO::mmx},          {u"%cpusmd2", &CPUINFO::sse2},
+      {u"%cpusmd", &CPUINFO::sse},          {u"%cputdn+", &CPUINFO::now3d_ext},
+      {u"%cputdn", &CPUINFO::now3d},
+  };
+  for (size_t i = 0; i < rows.size(); ++i)
+    r->cpu.*rows[i].field = u"v" + int_text(int32_t(i));
+  for (size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(U8(expand(u"<" + rows[i].variable + u">")), "<v" + std::to_string(i) + ">")
+        << U8(rows[i].variable);
 }
 
 TEST_F(ExpandTest, EmptyValuesThatAreLeftForTheHost) {
