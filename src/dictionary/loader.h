@@ -1,5 +1,6 @@
 // loader: finds and reads the AI dictionaries; the load driver of everything in a ghost.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
