@@ -225,13 +225,13 @@ TEST_F(Commands, News) {
 
 TEST_F(Commands, ExternalRequestsChangeNothing) {
   jump_target("a", "A");
-  r->news.push_back(NEWS(u"[one]", u"first"));
+  r->news = {NEWS(u"[one]", u"first"), NEWS(u"[two]", u"second")};
   r->req.security_level = u"external";
   r->req.event = u"OnBoot";
   r->req.word = u"w";
   r->move_count = 5;
   r->speech_frequency = 3;
-  r->news_index = 0;
+  r->news_index = 1;
   r->outgoing_references[0] = u"old";
   EXPECT_EQ(finish("a\\rk_ce\\rk_st[0]\\rk_cr\\rk_tc[mz]\\rk_tc[name]\\rk_rf[x]\\rk_hl"
                    "\\rk_jp[a]\\rk_tn\\rk_nw\\rk_nr\\set[v=1]\\h\\rk_zzb"),
@@ -241,7 +241,7 @@ TEST_F(Commands, ExternalRequestsChangeNothing) {
   EXPECT_EQ(r->conversation_open, 1);
   EXPECT_EQ(r->move_count, 5);
   EXPECT_EQ(r->speech_frequency, 3);
-  EXPECT_EQ(r->news_index, 0);
+  EXPECT_EQ(r->news_index, 1);
   EXPECT_EQ(r->teach_mode, 0u);
   EXPECT_TRUE(r->ai.empty());
   EXPECT_TRUE(r->values.empty());
