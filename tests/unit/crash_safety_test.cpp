@@ -1,0 +1,171 @@
+// The files the engine writes survive the host being killed at any moment: a child process
+// assigns variables, changes the talk frequency and teaches words through real requests in a
+// tight loop and is killed with SIGKILL at random moments; after each kill "rkvar.txt" and
+// "rkconf.txt" must each be one whole version and "ai.teach.txt" only whole lines.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "module/roku.h"
+#include "platform/platform.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string PAD_LETTERS = "abcdefghijklmnopqrstuvwxyz";
+const size_t PAD_SIZE = 3000;
+const std::string USER_NAME = "Taro" + std::string(2000, 'n');
+
+// Each request rewrites the variables file three times (a, then pad, then b) and the settings
+// file once, and appends one taught word, so every moment of a kill falls inside some write.
+const std::string DICTIONARY = "\\ev,OnStore,\\set[a=%ref0]\\set[pad=%ref1]\\set[b=%ref0]"
+                               "\\rk_st[%ref2]\\rk_tc[ms]\\h\\s[0]stored\\e\n";
+
+std::string store_request(long n) {
+  std::string pad(PAD_SIZE, PAD_LETTERS[static_cast<size_t>(n) % PAD_LETTERS.size()]);
+  return "GET Sentence SHIORI/2.2\r\nEvent: OnStore\r\nReference0: " + std::to_string(n) +
+         "\r\nReference1: " + pad + "\r\nReference2: " + std::to_string(n % 999 + 1) +
+         "\r\nWord: w" + std::to_string(n) + "\r\n\r\n";
+}
+
+char *host_block(const std::string &bytes) {
+  char *h = static_cast<char *>(std::malloc(bytes.size() + 1));
+  std::memcpy(h, bytes.data(), bytes.size());
+  return h;
+}
+
+// The child: load the ghost, store once, say so (the kill then lands inside the loop, however
+// slow the disk), then store without end.
+[[noreturn]] void run_child(const std::string &dir, long first, int ready_fd) {
+  plat_seam().host_exe_path = dir + "host"; // no log file there
+  load(host_block(dir), static_cast<long>(dir.size()));
+  for (long n = first;; ++n) {
+    std::string req = store_request(n);
+    long len = static_cast<long>(req.size());
+    char *reply = request(host_block(req), &len);
+    if (!reply) _exit(4);
+    std::free(reply);
+    char byte = 1;
+    if (n == first && write(ready_fd, &byte, 1) != 1) _exit(3);
+  }
+}
+
+bool is_number(const std::string &s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Splits "k,v\r\n" lines after the header; false when the text is not exactly that shape.
+bool parse_state_file(const std::string &text,
+                      std::vector<std::pair<std::string, std::string>> &out) {
+  const std::string header = "#charset: UTF-8\n";
+  if (text.compare(0, header.size(), header) != 0) return false;
+  size_t pos = header.size();
+  while (pos < text.size()) {
+    size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) return false;
+    std::string line = text.substr(pos, end - pos);
+    size_t comma = line.find(',');
+    if (comma == std::string::npos) return false;
+    out.emplace_back(line.substr(0, comma), line.substr(comma + 1));
+    pos = end + 2;
+  }
+  return true;
+}
+
+// A whole variables file: the three variables in order of first assignment, the pad one run
+// of one letter, and b at most one store behind a.
+std::string variables_fault(const std::string &text) {
+  std::vector<std::pair<std::string, std::string>> vars;
+  if (!parse_state_file(text, vars)) return "not whole";
+  if (vars.size() != 3 || vars[0].first != "a" || vars[1].first != "pad" || vars[2].first != "b")
+    return "unexpected variables";
+  const std::string &a = vars[0].second, &pad = vars[1].second, &b = vars[2].second;
+  if (!is_number(a) || !is_number(b)) return "a or b not a number";
+  long diff = std::stol(a) - std::stol(b);
+  if (diff != 0 && diff != 1) return "a and b from stores far apart";
+  if (pad.size() != PAD_SIZE || pad.find_first_not_of(pad[0]) != std::string::npos)
+    return "pad mixed or cut";
+  return "";
+}
+
+std::string settings_fault(const std::string &text) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  if (!parse_state_file(text, entries)) return "not whole";
+  if (entries.size() != 3 || entries[0].first != "speech.frequency" ||
+      entries[1].first != "user.name" || entries[2].first != "news.index")
+    return "unexpected entries";
+  if (!is_number(entries[0].second) || std::stol(entries[0].second) > 999)
+    return "frequency not a stored value";
+  if (entries[1].second != USER_NAME) return "user name cut";
+  if (entries[2].second != "0") return "news index changed";
+  return "";
+}
+
+// Whole taught lines only: "\ms[__TEACH], wN" each ended by CR LF (text mode).
+std::string teach_fault(const std::string &text) {
+  const std::string prefix = "\\ms[__TEACH], w";
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) return "a line without its end";
+    std::string line = text.substr(pos, end - pos);
+    if (line.compare(0, prefix.size(), prefix) != 0 || !is_number(line.substr(prefix.size())))
+      return "a cut or mixed line: " + line.substr(0, 40);
+    pos = end + 2;
+  }
+  return "";
+}
+
+TEST(CrashSafety, FilesStayWholeWhenTheHostIsKilled) {
+  TempDir ghost;
+  write_file(ghost.path + "ai.txt", DICTIONARY);
+  write_file(ghost.path + "rkvar.txt",
+             "#charset: UTF-8\na,0\r\npad," + std::string(PAD_SIZE, 'a') + "\r\nb,0\r\n");
+  write_file(ghost.path + "rkconf.txt", "#charset: UTF-8\nspeech.frequency,1\r\nuser.name," +
+                                            USER_NAME + "\r\nnews.index,0\r\n");
+  std::mt19937 draw(20021218);
+  std::uniform_int_distribution<int> delay_us(0, 4000);
+  long next = 1;
+  for (int kill_round = 0; kill_round < 200; ++kill_round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ready[0]);
+      run_child(ghost.path, next, ready[1]);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the child did not load and store";
+    close(ready[0]);
+    usleep(static_cast<useconds_t>(delay_us(draw)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
+
+    std::string variables = read_file(ghost.path + "rkvar.txt");
+    ASSERT_EQ(variables_fault(variables), "") << "round " << kill_round << ":\n"
+                                              << variables.substr(0, 200);
+    // The next child repeats the last store a began, so a and b stay at most one apart.
+    next = std::stol(variables.substr(variables.find("\na,") + 3));
+    std::string settings = read_file(ghost.path + "rkconf.txt");
+    ASSERT_EQ(settings_fault(settings), "") << "round " << kill_round;
+    ASSERT_EQ(teach_fault(read_file(ghost.path + "ai.teach.txt")), "") << "round " << kill_round;
+  }
+  // Every child taught at least one word before it was killed.
+  std::string taught = read_file(ghost.path + "ai.teach.txt");
+  size_t lines = 0;
+  for (size_t p = taught.find('\n'); p != std::string::npos; p = taught.find('\n', p + 1))
+    ++lines;
+  EXPECT_GE(lines, 200u);
+}
+
+} // namespace
