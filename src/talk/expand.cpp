@@ -124,12 +124,11 @@ std::u16string sntp_time(const std::u16string &text) {
   if (!buffer) return text;
   std::memcpy(buffer, text.data(), text.size() * sizeof(char16_t));
   buffer[text.size()] = 0;
+  // The whole split runs to its end, so the splitter's cursor never outlives the buffer.
   long values[6] = {};
   int count = 0;
-  for (char16_t *field = next_field(buffer); field && count < 6; field = next_field(nullptr))
-    values[count++] = text_to_int(std::u16string(field));
-  while (count == 6 && next_field(nullptr)) {
-  } // finish the split so the splitter's cursor is left idle
+  for (char16_t *field = next_field(buffer); field; field = next_field(nullptr))
+    if (count < 6) values[count++] = text_to_int(std::u16string(field));
   tracked_free("roku", __LINE__, buffer);
   if (count < 6) return text;
   char formatted[96];
