@@ -12,7 +12,7 @@ printf 'charset,UTF-8\r\nname,Tester\r\nsakura.name,Emily\r\nkero.name,Teddy\r\n
   > "$ghost/ghost/master/descript.txt"
 cat > "$ghost/ghost/master/ai.txt" <<'DIC'
 #charset: UTF-8
-\ev,OnBoot,\h\s[0]Hello %sender.\u\s[10]Hi.
+\ev,OnBoot,\h\s[0]Hello %sender at %hour.\u\s[10]Hi.
 \ev,OnMouseDoubleClick & Head,\h\s[1]Not the head!
 \ev,OnClose,\h\s[0]Bye.
 \re,hello,\h\s[0]Hello to you.
@@ -46,6 +46,15 @@ Type: \\ms
 
 expect Word: kiwi|0|Emily: [surface 0]Learned kiwi."
   "raw
+GET Sentence SHIORI/2.3
+Charset: UTF-8
+Sender: Emiri
+Sentence: hello
+Age: 0
+
+expect-raw Sender: Tester
+expect-raw Age: 1|0|(to Emiri)"
+  "raw
 GET Version SHIORI/2.6
 
 expect-raw SHIORI/2.6 200 OK|0|Version: SHIORI/2.6"
@@ -62,10 +71,10 @@ for c in "${cases[@]}"; do
   fi
 done
 
-# Boot and close happen as a host does them, with the owner's name from descript.txt.
-printf 'quit\n' > "$work/script.txt"
+# Boot and close happen as a host does them; a leading time line sets the clock for the boot.
+printf 'time 2026-01-01 08:05\nquit\n' > "$work/script.txt"
 "$bin" run "$ghost" "$work/script.txt" > "$work/out" 2>&1
-if ! grep -qF 'Emily: [surface 0]Hello rokusho.' "$work/out" || ! grep -qF 'Emily: [surface 0]Bye.' "$work/out"; then
+if ! grep -qF 'Emily: [surface 0]Hello rokusho at 8.' "$work/out" || ! grep -qF 'Emily: [surface 0]Bye.' "$work/out"; then
   echo "FAIL: boot and close"; cat "$work/out"; failed=1
 fi
 

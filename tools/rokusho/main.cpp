@@ -39,7 +39,8 @@ const std::map<std::string, const char *> command_help = {
     {"run", "usage: rokusho run GHOSTDIR SCRIPT [--raw] [--in-place] [--log FILE] [--seed N]\n"
             "            [--time \"YYYY-MM-DD HH:MM\"]\n"
             "Runs the commands of SCRIPT (the talk commands plus expect lines) and prints\n"
-            "the replies. The ghost runs in a scratch copy so every run starts alike;\n"
+            "the replies. Leading time and seed lines take effect before the boot.\n"
+            "The ghost runs in a scratch copy so every run starts alike;\n"
             "--in-place uses the ghost itself. The clock stands still except for ticks.\n"
             "Exit status: 0 when every expect holds, 1 when one does not, 2 on bad input.\n"},
     {"simulate", "usage: rokusho simulate GHOSTDIR --minutes N [--frequency F] [--seed N]\n"
@@ -136,8 +137,9 @@ bool apply_seed(const OPTIONS &o, std::string &error) {
 }
 
 // Loads the ghost (in a scratch copy unless in place) and boots it.
+// Commands in prelude (a script's leading time and seed lines) run between load and boot.
 bool start_ghost(SESSION &s, const OPTIONS &o, const std::string &ghost, bool scratch,
-                 SCRATCH_DIR &copy, std::string &error) {
+                 SCRATCH_DIR &copy, std::string &error, const std::vector<COMMAND> &prelude = {}) {
   if (!resolve_ghost_dir(ghost, s.host, error)) return false;
   if (scratch) {
     if (!copy.make(s.host.ghost_dir, error)) return false;
@@ -145,6 +147,11 @@ bool start_ghost(SESSION &s, const OPTIONS &o, const std::string &ghost, bool sc
     s.host.descript_path = copy.path + "descript.txt";
   }
   if (!host_load(s.host, error) || !apply_seed(o, error)) return false;
+  bool echo = s.echo;
+  s.echo = false;
+  for (const COMMAND &c : prelude)
+    if (!session_run(s, c, error)) return false;
+  s.echo = echo;
   session_boot(s);
   return true;
 }
@@ -200,12 +207,18 @@ int run_main(int argc, char **argv) {
   if (!in) return fail("run: cannot read script " + script);
   std::vector<COMMAND> commands;
   if (!parse_script(in, commands, error)) return fail(script + ":" + error.substr(5));
+  size_t first = 0;
+  while (first < commands.size() &&
+         (commands[first].kind == "time" || commands[first].kind == "seed"))
+    ++first;
+  std::vector<COMMAND> prelude(commands.begin(), commands.begin() + long(first));
+  commands.erase(commands.begin(), commands.begin() + long(first));
   SESSION s;
   s.out = &std::cout;
   s.echo = true;
   SCRATCH_DIR copy;
   if (!prepare_session(s, o, true, error) ||
-      !start_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error))
+      !start_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error, prelude))
     return fail("run: " + error);
   for (const COMMAND &c : commands) {
     if (!session_run(s, c, error)) {
