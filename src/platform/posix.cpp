@@ -259,6 +259,33 @@ void build_ascii_only(CP_TABLES &t) {
     t.enc_len[u] = 1, t.enc[u] = {static_cast<uint8_t>(u), 0};
 }
 
+void add_mapping(CP_TABLES &t, const uint8_t *b, size_t len, char16_t unit) {
+  if (len == 1 && t.single[b[0]] == NO_CHAR) t.single[b[0]] = unit;
+  if (len == 2 && t.single[b[0]] != LEAD_BYTE && t.single[b[0]] != NO_CHAR) return;
+  if (len == 2 && t.pair[b[0] * 256 + b[1]] == NO_CHAR) {
+    t.single[b[0]] = LEAD_BYTE;
+    t.pair[b[0] * 256 + b[1]] = unit;
+  }
+  if (t.enc_len[unit] == 0) {
+    t.enc_len[unit] = static_cast<uint8_t>(len);
+    t.enc[unit] = {b[0], len == 2 ? b[1] : uint8_t{0}};
+  }
+}
+
+// Mappings the Windows code pages have and glibc's lack: 0x80 stands for U+0080, and code
+// page 949 gives its user-defined rows 0xC9 and 0xFE the private-use units from U+E000.
+void add_windows_mappings(CP_TABLES &t, bool korean) {
+  const uint8_t x80 = 0x80;
+  add_mapping(t, &x80, 1, u'\u0080');
+  if (!korean) return;
+  char16_t unit = 0xE000;
+  for (uint8_t lead : {uint8_t{0xC9}, uint8_t{0xFE}})
+    for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+      const uint8_t pair[2] = {lead, static_cast<uint8_t>(trail)};
+      add_mapping(t, pair, 2, unit++);
+    }
+}
+
 CP_TABLES build_tables(const char *name) {
   CP_TABLES t;
   iconv_t to_wide = iconv_open("UTF-16LE", name);
@@ -269,6 +296,7 @@ CP_TABLES build_tables(const char *name) {
   } else {
     build_decode(t, to_wide);
     build_encode(t, to_bytes);
+    add_windows_mappings(t, std::strcmp(name, "CP949") == 0);
   }
   if (to_wide != none) iconv_close(to_wide);
   if (to_bytes != none) iconv_close(to_bytes);

@@ -137,6 +137,27 @@ TEST(Conversion, UnconvertibleUnitsAreDetected) {
   EXPECT_FALSE(plat_wide_to_mb(PLAT_CP_JAPANESE, u"a\u00E9b", out));
 }
 
+TEST(Conversion, MappingsOfTheWindowsCodePages) {
+  struct Case {
+    int cp;
+    std::string bytes;
+    char16_t unit;
+  };
+  std::vector<Case> cases = {
+      {PLAT_CP_JAPANESE, "\x80", u'\u0080'},     {PLAT_CP_KOREAN, "\x80", u'\u0080'},
+      {PLAT_CP_JAPANESE, "\xF0\x40", u'\uE000'}, // user-defined rows
+      {PLAT_CP_KOREAN, "\xC9\xA1", u'\uE000'},   {PLAT_CP_KOREAN, "\xFE\xFE", u'\uE0BB'},
+  };
+  for (const Case &c : cases) {
+    std::u16string wide;
+    EXPECT_TRUE(plat_mb_to_wide(c.cp, c.bytes, wide)) << int(c.unit);
+    EXPECT_EQ(wide, std::u16string(1, c.unit));
+    std::string bytes;
+    EXPECT_TRUE(plat_wide_unit_to_mb(c.cp, c.unit, bytes)) << int(c.unit);
+    EXPECT_EQ(bytes, c.bytes);
+  }
+}
+
 TEST(Conversion, Korean) {
   std::u16string text = W("안녕하세요 abc");
   std::string bytes;
