@@ -106,7 +106,8 @@ void expand_pick(ROKU &roku, std::u16string &pick) {
 
 // Plain occurrences take pick 0, an occurrence followed by a digit 2 to 9 the pick before
 // that digit. The search goes on after the inserted text: a pick that still holds the token
-// (its expansion refused at the nesting limit) is not filled into itself again.
+// (its expansion ended early, as after the update-complete reference) is not filled into
+// itself again.
 void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &token, PICKS &picks) {
   for (size_t p = sentence.find(token); p != std::u16string::npos;) {
     size_t after = p + token.size();
