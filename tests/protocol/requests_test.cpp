@@ -13,6 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A literal with the zero bytes it holds.
+template <size_t N> std::string with_zero(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 const std::string TAIL = "Charset: Shift_JIS\r\n\r\n";
 const std::string BAD = "SHIORI/2.6 400 Bad Request\r\n" + TAIL;
 const std::string OK = "SHIORI/2.6 200 OK\r\n" + TAIL;
@@ -67,8 +72,8 @@ TEST_F(RequestsTest, RawBytes) {
   const std::vector<CASE> cases = {
       {"", BAD},
       {"\r\n\r\n", BAD},
-      {std::string("GET Version SHIORI/2.0\r\n\0Charset: UTF-8\r\n\r\n", 45), version},
-      {std::string("\0GET Version SHIORI/2.0\r\n\r\n", 27), BAD},
+      {with_zero("GET Version SHIORI/2.0\r\n\0Charset: UTF-8\r\n\r\n"), version},
+      {with_zero("\0GET Version SHIORI/2.0\r\n\r\n"), BAD},
       // LF alone ends lines too.
       {"GET Version SHIORI/2.0\n\n", version},
   };

@@ -12,6 +12,11 @@
 
 namespace {
 
+// A literal with the zero bytes it holds.
+template <size_t N> std::string with_zero(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 char *host_block(const std::string &bytes) {
   char *h = static_cast<char *>(std::malloc(bytes.size() + 1));
   std::memcpy(h, bytes.data(), bytes.size());
@@ -81,9 +86,9 @@ TEST_F(ModuleTest, RequestEdges) {
   const std::string bad = "SHIORI/2.6 400 Bad Request\r\nCharset: Shift_JIS\r\n\r\n";
   const std::vector<CASE> cases = {
       {"", bad},
-      {std::string("\0GET Version SHIORI/2.0\r\n", 25), bad},
+      {with_zero("\0GET Version SHIORI/2.0\r\n"), bad},
       // The zero byte hides the UTF-8 request for the reply character set.
-      {std::string("GET Version SHIORI/2.0\r\n\0Charset: UTF-8\r\n", 41), VERSION_REPLY},
+      {with_zero("GET Version SHIORI/2.0\r\n\0Charset: UTF-8\r\n"), VERSION_REPLY},
   };
   for (const CASE &c : cases) {
     long len = 0;
