@@ -69,6 +69,27 @@ LC_ALL=C tr -d '\0' <"$win/rokusho.dll" >"$work/dll-text"
 LC_ALL=C grep -aq "OriginalFilenamerokusho.dll" "$work/dll-text" ||
   fail "rokusho.dll carries no version resource"
 
+# ---- the code pages, mapping by mapping ----
+
+# The DLL converts with the Windows calls, the shared library with its own tables: the same
+# dump of both must agree entry by entry.
+g++ -std=c++20 -O2 -I"$here/src" "$here/tools/codepage_dump.cpp" \
+  "$here/src/platform/posix.cpp" -o "$work/codepage_dump"
+i686-w64-mingw32-g++-posix -std=c++20 -O2 -I"$here/src" "$here/tools/codepage_dump.cpp" \
+  "$here/src/platform/win32.cpp" -static -o "$work/codepage_dump.exe"
+for cp in 932 949; do
+  "$work/codepage_dump" $cp "$work/cp$cp.native"
+  if ! wine_run 120 "$work/dump.out" "$work/dump.err" "$work/codepage_dump.exe" $cp \
+    "$(wine_path "$work/cp$cp.wine")"; then
+    fail "code page $cp: the Windows dump failed"
+  elif ! cmp -s "$work/cp$cp.native" "$work/cp$cp.wine"; then
+    fail "code page $cp: mappings differ (- native, + wine):"
+    diff "$work/cp$cp.native" "$work/cp$cp.wine" | head -40 || true
+  else
+    echo "ok: code page $cp"
+  fi
+done
+
 # ---- the cases ----
 
 # Replies come in UTF-8 or in code page 932; shown as UTF-8 either way.
