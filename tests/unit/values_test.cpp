@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,15 @@ TEST_F(Variables, UnwritableFileKeepsTheValueInMemory) {
   set_variable(*r, u"x", u"1");
   EXPECT_EQ(get("x"), u"1");
   EXPECT_FALSE(file_exists(dir.path + "missing/rkvar.txt"));
+}
+
+TEST_F(Variables, OldFileIsReplacedNotRewrittenInPlace) {
+  // A second name for the old file shows whether its bytes were touched.
+  write_file(dir.path + "rkvar.txt", "#charset: UTF-8\nold,1\r\n");
+  std::filesystem::create_hard_link(dir.path + "rkvar.txt", dir.path + "kept.txt");
+  set_variable(*r, u"x", u"2");
+  EXPECT_EQ(file(), "#charset: UTF-8\nx,2\r\n");
+  EXPECT_EQ(read_file(dir.path + "kept.txt"), "#charset: UTF-8\nold,1\r\n");
 }
 
 TEST_F(Variables, SaveAndReloadRoundTrip) {
