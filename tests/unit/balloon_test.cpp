@@ -27,6 +27,7 @@ TEST(Balloon, RendersScriptsAsOneLinePerPart) {
       {"\\hPick:\\n\\q[Yes,OnYes]\\q[No,OnNo]",
        "Emily: Pick:\n       [Yes \u2192 OnYes][No \u2192 OnNo]\n"},
       {"\\q0[OnOld][Old form]", "Emily: [Old form \u2192 OnOld]\n"},
+      {"\\__q[OnA]Anchor\\__q after", "Emily: [Anchor \u2192 OnA] after\n"},
       {"\\h\\_w[500]a\\t\\x\\c\\b[2]\\i[3]\\_q b\\_q", "Emily: a b\n"},
       {"\\hkept: \\![open,browser] \\j[x] %username \\__t",
        "Emily: kept: \\![open,browser] \\j[x] %username [teach box]\n"},

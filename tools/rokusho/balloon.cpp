@@ -14,7 +14,6 @@ struct PART {
 struct RENDER {
   std::vector<PART> parts;
   PART current;
-  bool current_used = false; // a scope switch was seen or text was written
 };
 
 void flush_part(RENDER &r) {
@@ -25,7 +24,6 @@ void flush_part(RENDER &r) {
   t.erase(0, lead == std::string::npos ? t.size() : lead);
   if (!t.empty()) r.parts.push_back(r.current);
   r.current = PART{};
-  r.current_used = false;
 }
 
 // Switching to the character already speaking goes on in the same balloon, as in a host.
@@ -65,10 +63,7 @@ void append_utf8(std::string &out, uint32_t cp) {
   }
 }
 
-void append_text(RENDER &r, const std::string &text) {
-  r.current.text += text;
-  r.current_used = true;
-}
+void append_text(RENDER &r, const std::string &text) { r.current.text += text; }
 
 std::string choice_text(const std::string &title, const std::string &id) {
   return id.empty() ? "[" + title + "]" : "[" + title + " \u2192 " + id + "]";
@@ -93,6 +88,15 @@ std::string choice(const std::string &s, size_t &p) {
 // "\_..." forms; p is past "\_". Returns false when the form is unknown (kept as written).
 bool underscore(RENDER &r, const std::string &s, size_t &p) {
   auto at = [&](const char *t) { return s.compare(p, std::char_traits<char>::length(t), t) == 0; };
+  if (at("_q[")) { // the choice form "\__q[id]title\__q"
+    size_t q = p + 2;
+    std::string id = bracket_arg(s, q);
+    size_t end = s.find("\\__q", q);
+    std::string title = s.substr(q, end == std::string::npos ? std::string::npos : end - q);
+    p = end == std::string::npos ? s.size() : end + 4;
+    append_text(r, choice_text(title, id));
+    return true;
+  }
   if (at("_t")) { // the teach input box
     p += 2;
     append_text(r, "[teach box]");
@@ -116,7 +120,6 @@ bool underscore(RENDER &r, const std::string &s, size_t &p) {
     if (end == code.c_str() || *end != '\0' || cp > 0xFFFF) return false;
     p = q;
     append_utf8(r.current.text, uint32_t(cp));
-    r.current_used = true;
     return true;
   }
   return false;
@@ -192,7 +195,6 @@ bool markup(RENDER &r, const std::string &s, size_t &p) {
   case 'f':
     if (c == 'b' && p < s.size() && s[p] >= '0' && s[p] <= '9') ++p;
     skip_optional_arg(s, p);
-    r.current_used = true;
     return true;
   case '_':
     if (underscore(r, s, p)) return true;
@@ -252,7 +254,6 @@ std::string render_balloons(const std::string &script, const BALLOON_NAMES &name
       ++p; // raw line ends are not line breaks in a script
     } else {
       r.current.text += script[p++];
-      r.current_used = true;
     }
   }
   flush_part(r);

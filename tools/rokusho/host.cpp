@@ -62,6 +62,10 @@ bool read_descript(const std::string &path, DESCRIPT &out) {
   std::string bytes = read_bytes(path, ok);
   if (!ok) return false;
   bool utf8 = false;
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) { // a byte-order mark: UTF-8 whatever it says
+    bytes.erase(0, 3);
+    utf8 = true;
+  }
   std::istringstream in(bytes);
   std::string line;
   while (std::getline(in, line)) {
@@ -70,7 +74,7 @@ bool read_descript(const std::string &path, DESCRIPT &out) {
     if (comma == std::string::npos) continue;
     std::string key = line.substr(0, comma), value = line.substr(comma + 1);
     if (key == "charset") {
-      utf8 = value == "UTF-8" || value == "utf-8";
+      utf8 = utf8 || value == "UTF-8" || value == "utf-8";
       continue;
     }
     if (!utf8) value = sjis_to_utf8(value);

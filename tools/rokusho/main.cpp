@@ -27,7 +27,7 @@ const char *usage_text =
     "Run 'rokusho COMMAND --help' for the options of a command.\n";
 
 const std::map<std::string, const char *> command_help = {
-    {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--log FILE] [--seed N]\n"
+    {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--log FILE] [--seed N] [--time TIME]\n"
              "Loads the ghost as a host does, boots it and reads commands from the input\n"
              "(a terminal or a pipe). GHOSTDIR is the ghost's top directory or its\n"
              "ghost/master directory; files the engine writes (variables, settings, taught\n"
@@ -35,7 +35,9 @@ const std::map<std::string, const char *> command_help = {
              "  --raw       show reply texts instead of balloons\n"
              "  --log FILE  let the engine write its trace to FILE (SHIORI.log or\n"
              "              SHIORI_U.log; a directory gets SHIORI_U.log)\n"
-             "  --seed N    seed the engine's random numbers\n"},
+             "  --seed N    seed the engine's random numbers\n"
+             "  --time TIME start the clock at \"YYYY-MM-DD HH:MM[:SS]\" (local time); it then\n"
+             "              moves only with ticks\n"},
     {"run", "usage: rokusho run GHOSTDIR SCRIPT [--raw] [--in-place] [--log FILE] [--seed N]\n"
             "            [--time \"YYYY-MM-DD HH:MM\"]\n"
             "Runs the commands of SCRIPT (the talk commands plus expect lines) and prints\n"
@@ -159,7 +161,7 @@ bool start_ghost(SESSION &s, const OPTIONS &o, const std::string &ghost, bool sc
 int talk_main(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--raw"}, {"--log", "--seed"}, o, error))
+  if (!parse_options(argc, argv, 2, {"--raw"}, {"--log", "--seed", "--time"}, o, error))
     return fail("talk: " + error);
   if (o.positional.size() != 1)
     return fail("talk: expected one GHOSTDIR (see rokusho talk --help)");

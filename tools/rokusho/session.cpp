@@ -130,7 +130,8 @@ void send_and_show(SESSION &s, const std::string &text) { print(s, show_reply(s,
 void expectation(SESSION &s, const COMMAND &c, bool holds, const std::string &what) {
   if (holds) return;
   ++s.failures;
-  std::string msg = "line " + std::to_string(c.line) + ": expectation failed: " + what + "\n";
+  std::string where = c.line ? "line " + std::to_string(c.line) + ": " : "";
+  std::string msg = where + "expectation failed: " + what + "\n";
   *s.out << msg;
 }
 
@@ -337,6 +338,7 @@ bool session_run(SESSION &s, const COMMAND &c, std::string &error) {
     for (const std::string &name : c.args)
       text += "GhostEx: " + name + "\x01" + "0\x01" + "10\r\n";
     send(s, text + "\r\n");
+    print(s, c.args.empty() ? "(no other ghosts)\n" : "(other ghosts: " + c.rest + ")\n");
   } else if (k == "string") {
     send_and_show(s, request_text("GET String SHIORI/2.5", {{"ID", c.args[0]}}));
   } else if (k == "word") {
