@@ -66,6 +66,12 @@ struct TEXT_FILE {
 TEXT_FILE *plat_text_open(const std::string &path) {
   FILE *f = std::fopen(path.c_str(), "rb");
   if (!f) return nullptr;
+  // Windows cannot open a directory as a file; here it would read as an empty one.
+  struct stat st {};
+  if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
   return new TEXT_FILE{f, false};
 }
 

@@ -66,7 +66,7 @@ TEST(TextFile, ReadsAsWindowsTextMode) {
   }
 }
 
-TEST(TextFile, GetcAndMissingFile) {
+TEST(TextFile, GetcAndFilesThatCannotBeOpened) {
   TempDir dir;
   write_file(dir.path + "f.txt", "\xFF\r\n");
   TEXT_FILE *f = plat_text_open(dir.path + "f.txt");
@@ -78,6 +78,7 @@ TEST(TextFile, GetcAndMissingFile) {
   EXPECT_TRUE(plat_text_eof(f));
   plat_text_close(f);
   EXPECT_EQ(plat_text_open(dir.path + "none.txt"), nullptr);
+  EXPECT_EQ(plat_text_open(dir.path), nullptr); // a directory is no file, as on Windows
 }
 
 TEST(TextFile, AppendWritesCrLf) {
