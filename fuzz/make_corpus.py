@@ -33,6 +33,19 @@ def sample_ghost_files(pattern):
     return sorted(p for p in ghost.rglob(pattern) if p.is_file()) if ghost.is_dir() else []
 
 
+def sample_ghost_responses():
+    """(condition, sentence) of the sample ghost's one-line response entries."""
+    out = []
+    for p in sample_ghost_files("ai*.txt"):
+        raw = p.read_bytes()
+        text = raw.decode("utf-8" if b"#charset: UTF-8" in raw else "cp932", errors="replace")
+        for line in text.splitlines():
+            if line[:3] in ("\\ev", "\\re", "\\hl", "\\id", "\\tc") and line.count(",") >= 2:
+                _, condition, sentence = line.split(",", 2)
+                out.append((condition, sentence))
+    return out
+
+
 def request_seeds():
     reqs = session_requests()
     for i in range(0, len(reqs), 4):
@@ -120,6 +133,8 @@ def condition_seeds():
               "%move >= 3 & %mikire < 2 & %kasanari = 0 & %rk_st > 1", "%rand2 > 50", ")(&|",
               "%ms = apple", "\\set[x=1] = 1"]:
         put("condition", c)
+    for condition, _ in sample_ghost_responses():
+        put("condition", condition)
     put("condition", b"OnMouseMove & head\x00OnMouseMove\x01head")
     put("condition", b"OnBoot\x00onboot")
 
@@ -145,6 +160,8 @@ def sentence_seeds():
               "%ghostname %ghost_surf0 %ghost_surf1 %surf0 %surf1 %word %keroname",
               "\\0ぼく\\1cat\\happle\\ucat", "%%%%\\\\\\\\", ""]:
         put("sentence", fields(s))
+    for _, sentence in sample_ghost_responses():
+        put("sentence", fields(sentence, "くだもの", "", "", "", "Head"))
     put("sentence", fields("%ref0", "%ref0"))
     put("sentence", fields("%username", "", "", "", "", "", "", "", "", "", "", "", "%username"))
     put("sentence", fields("%ref1 and, %username", "a", "b,c,d", "", "", "", "", "", "", "",
