@@ -267,7 +267,10 @@ void session_tick(SESSION &s) {
     REPLY r = send(s, req);
     if (r.status == "204 No Content") continue;
     std::string event = u8(roku().req.event);
-    std::string label = event == "OnSecondChange" ? "random talk" : event;
+    // The tick's own event when nothing was derived; a jump leaves its event behind.
+    std::string label = event == "OnSecondChange"  ? "random talk"
+                        : event == "OnRKJumpEntry" ? "jump"
+                                                   : event;
     print(s, "[" + format_clock(clock_now(), false) + " " + label + "]\n" + show_reply(s, r));
   }
 }
@@ -308,7 +311,7 @@ bool session_run(SESSION &s, const COMMAND &c, std::string &error) {
   } else if (k == "reload") {
     host_unload(s.host);
     if (!host_load(s.host, error)) return false;
-    print(s, "(reloaded " + s.host.ghost_dir + ")\n");
+    print(s, "(reloaded " + s.host.descript.name + ")\n");
   } else if (k == "quit") {
     s.quit = true;
   } else if (k == "help") {
