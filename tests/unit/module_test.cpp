@@ -112,6 +112,20 @@ TEST_F(ModuleTest, ErrorInsideARequestIsCaughtAndTheNextIsServed) {
   EXPECT_EQ(send("GET Version SHIORI/2.0\r\n\r\n"), VERSION_REPLY);
 }
 
+int64_t throwing_clock() { throw std::runtime_error("clock"); }
+
+TEST_F(ModuleTest, ErrorInsideAHandlerIsCaughtAndTheNextIsServed) {
+  write_file(ghost.path + "ai.txt", "\\re,hello,\\h\\s[0]Hi.\n");
+  load_ghost();
+  const std::string communicate = "COMMUNICATE Sentence SHIORI/2.2\r\nSentence: hello\r\n\r\n";
+  plat_seam().now = throwing_clock; // the expansion reads the local time
+  EXPECT_EQ(send(communicate), "(null)");
+  EXPECT_NE(log().find("\nOOPS!\n"), std::string::npos) << log();
+  plat_seam().now = nullptr;
+  EXPECT_EQ(send(communicate),
+            "SHIORI/2.6 200 OK\r\nSentence: \\h\\s[0]Hi.\\e\r\nCharset: Shift_JIS\r\n\r\n");
+}
+
 TEST_F(ModuleTest, NoCopyBufferNoReply) {
   load_ghost();
   tracked_fail_after(0);
