@@ -69,25 +69,56 @@ LC_ALL=C tr -d '\0' <"$win/rokusho.dll" >"$work/dll-text"
 LC_ALL=C grep -aq "OriginalFilenamerokusho.dll" "$work/dll-text" ||
   fail "rokusho.dll carries no version resource"
 
-# ---- the code pages, mapping by mapping ----
+# ---- the platform layer, call by call ----
 
-# The DLL converts with the Windows calls, the shared library with its own tables: the same
-# dump of both must agree entry by entry.
-g++ -std=c++20 -O2 -I"$here/src" "$here/tools/codepage_dump.cpp" \
-  "$here/src/platform/posix.cpp" -o "$work/codepage_dump"
-i686-w64-mingw32-g++-posix -std=c++20 -O2 -I"$here/src" "$here/tools/codepage_dump.cpp" \
-  "$here/src/platform/win32.cpp" -static -o "$work/codepage_dump.exe"
-for cp in 932 949; do
-  "$work/codepage_dump" $cp "$work/cp$cp.native"
-  if ! wine_run 120 "$work/dump.out" "$work/dump.err" "$work/codepage_dump.exe" $cp \
-    "$(wine_path "$work/cp$cp.wine")"; then
-    fail "code page $cp: the Windows dump failed"
-  elif ! cmp -s "$work/cp$cp.native" "$work/cp$cp.wine"; then
-    fail "code page $cp: mappings differ (- native, + wine):"
-    diff "$work/cp$cp.native" "$work/cp$cp.wine" | head -40 || true
+# The DLL uses the Windows calls, the shared library its stand-ins: the same probe of both
+# must print the same. The probe is built here against each platform file alone.
+g++ -std=c++20 -O2 -I"$here/src" "$here/tools/platform_probe.cpp" \
+  "$here/src/platform/posix.cpp" -o "$work/probe"
+i686-w64-mingw32-g++-posix -std=c++20 -O2 -I"$here/src" "$here/tools/platform_probe.cpp" \
+  "$here/src/platform/win32.cpp" -static -o "$work/probe.exe"
+
+# probe LABEL KIND ARGS...: ARGS that are paths are given as "path:UNIX_PATH".
+probe() {
+  local label=$1 native_args=() wine_args=() arg
+  shift
+  for arg in "$@"; do
+    case "$arg" in
+    path:*) native_args+=("${arg#path:}") wine_args+=("$(wine_path "${arg#path:}")") ;;
+    *) native_args+=("$arg") wine_args+=("$arg") ;;
+    esac
+  done
+  # Directories keep their trailing separator.
+  [ "${native_args[1]: -1}" = / ] && wine_args[1]="${wine_args[1]%\\}\\"
+  if ! "$work/probe" "${native_args[@]}" "$work/probe.native"; then
+    fail "$label: the native probe failed"
+  elif ! wine_run 120 "$work/probe.out" "$work/probe.err" "$work/probe.exe" "${wine_args[@]}" \
+    "$(wine_path "$work/probe.wine")"; then
+    fail "$label: the Windows probe failed"
+  elif ! cmp -s "$work/probe.native" "$work/probe.wine"; then
+    fail "$label: differs (- native, + wine):"
+    diff "$work/probe.native" "$work/probe.wine" | head -40 || true
   else
-    echo "ok: code page $cp"
+    echo "ok: $label"
   fi
+}
+
+probe "code page 932" codepage 932
+probe "code page 949" codepage 949
+
+find_dir="$work/find/"
+mkdir -p "$find_dir/ai_dir.txt"
+for name in aiB.txt AIa.TXT ai_c.txt ai.txt ai1.txtx xai.txt ai~1.txt ai9.dtx ai0.dtx.bak a.txt; do
+  : >"$find_dir/$name"
+done
+probe "file search ai*.txt" find "path:$find_dir" ai .txt
+probe "file search ai*.dtx" find "path:$find_dir" ai .dtx
+probe "file search in a missing directory" find "path:$work/missing/" ai .txt
+
+for file in "$here"/tests/fixtures/textmode-ghost/*.txt; do
+  for size in 7 10000; do
+    probe "text mode $(basename "$file"), $size-byte buffer" text "path:$file" $size
+  done
 done
 
 # ---- the cases ----
