@@ -11,6 +11,7 @@ printf '\\ev,OnBoot,Hello.\r\n' > "$work/ghost/ai.txt"
 printf 'OnBoot\njump around\n' > "$work/bad.txt"
 printf 'say "unclosed\n' > "$work/quote.txt"
 printf 'tick many\n' > "$work/nan.txt"
+printf 'seed 123456789012345678901234\n' > "$work/big.txt"
 
 # args | text the error must hold
 cases=(
@@ -22,6 +23,7 @@ cases=(
   "run $work/ghost $work/bad.txt|bad.txt:2: unknown command: jump around"
   "run $work/ghost $work/quote.txt|quote.txt:1: unclosed quote"
   "run $work/ghost $work/nan.txt|nan.txt:1: not a number: tick many"
+  "run $work/ghost $work/big.txt|big.txt:1: not a number: seed"
   "run $work/ghost $work/bad.txt --frob|unknown option --frob"
   "simulate $work/ghost|--minutes N is required"
   "simulate $work/ghost --minutes ten|--minutes N is required"

@@ -36,8 +36,9 @@ std::vector<std::string> split_words(const std::string &text, bool &ok) {
   return words;
 }
 
+// A whole number small enough for the commands that take one.
 bool is_integer(const std::string &s) {
-  if (s.empty()) return false;
+  if (s.empty() || s.size() > 9) return false;
   size_t i = s[0] == '-' ? 1 : 0;
   if (i == s.size()) return false;
   for (; i < s.size(); ++i)
