@@ -1,7 +1,7 @@
 #!/bin/bash
 # The tool on bad input: one line on stderr naming the thing, a non-zero exit, no hang.
 set -u
-bin="$1/rokusho"
+bin="$(cd "$1" && pwd)/rokusho"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0

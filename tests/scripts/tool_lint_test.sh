@@ -1,7 +1,7 @@
 #!/bin/bash
 # lint: every skipped entry and suspicious condition with its file and line; exit codes.
 set -u
-bin="$1/rokusho"
+bin="$(cd "$1" && pwd)/rokusho"
 fixtures="$2/tests/fixtures/tool"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

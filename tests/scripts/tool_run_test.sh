@@ -1,7 +1,7 @@
 #!/bin/bash
 # run and talk: scripted sessions, expect lines and their exit status, the ghost's own files.
 set -u
-bin="$1/rokusho"
+bin="$(cd "$1" && pwd)/rokusho"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0

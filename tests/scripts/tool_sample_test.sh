@@ -1,7 +1,7 @@
 #!/bin/bash
 # The sample ghost lints clean, passes its demo session, and answers from its scrambled form.
 set -u
-bin="$1/rokusho"
+bin="$(cd "$1" && pwd)/rokusho"
 sample="$2/examples/ghost"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

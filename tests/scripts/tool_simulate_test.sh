@@ -1,7 +1,7 @@
 #!/bin/bash
 # simulate: random talk as often as the frequency implies, on the fast-forward clock.
 set -u
-bin="$1/rokusho"
+bin="$(cd "$1" && pwd)/rokusho"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
