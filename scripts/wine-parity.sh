@@ -43,7 +43,7 @@ ninja -C "$win" >/dev/null
 wine_env_start "$win"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'wine_env_stop; rm -rf "$work"' EXIT
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -217,7 +217,6 @@ run_case() {
 for case_dir in "$here"/tests/cases/*/; do
   run_case "${case_dir%/}"
 done
-wine_env_stop
 
 if [ "$failures" -ne 0 ]; then
   echo "wine parity: $failures failure(s)"
