@@ -114,6 +114,8 @@ bool resolve_ghost_dir(const std::string &arg, TOOL_HOST &host, std::string &err
     error = "no dictionaries (ai*.txt, ai*.dtx) in " + d;
     return false;
   }
+  fs::path named = dir == master ? base : dir;
+  host.fallback_name = (named.filename().empty() ? named.parent_path() : named).filename().string();
   host.ghost_dir = d;
   host.descript_path = d + "descript.txt";
   return true;
@@ -185,7 +187,7 @@ bool log_redirect(const std::string &path, std::string &error) {
 bool host_load(TOOL_HOST &host, std::string &error) {
   host.descript = DESCRIPT{};
   if (!read_descript(host.descript_path, host.descript) || host.descript.name.empty())
-    host.descript.name = fs::path(host.ghost_dir).parent_path().filename().string();
+    host.descript.name = host.fallback_name;
   long len = long(host.ghost_dir.size());
   char *block = static_cast<char *>(plat_global_alloc(host.ghost_dir.size() + 1));
   std::memcpy(block, host.ghost_dir.data(), host.ghost_dir.size());

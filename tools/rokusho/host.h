@@ -27,6 +27,7 @@ bool read_descript(const std::string &path, DESCRIPT &out);
 struct TOOL_HOST {
   std::string ghost_dir; // the directory handed to load, ending with a separator
   std::string descript_path;
+  std::string fallback_name; // the ghost's directory name, when descript.txt names none
   DESCRIPT descript;
   bool loaded = false;
   // Host facts sent with the once-a-second tick.
