@@ -177,9 +177,10 @@ bool plat_localtime(int64_t t, std::tm &out) {
 
 // ---- code pages ----
 //
-// glibc's iconv is slow per call and reports best-fit substitutions inconsistently, so each
-// code page is turned once into exact tables: wide unit -> bytes (only units whose bytes
-// decode back to the same unit) and bytes -> wide unit for single bytes and lead/trail pairs.
+// iconv is too slow to call for every character the engine checks, and it maps some units to
+// bytes that read back as another unit. So each code page is turned once into exact tables:
+// wide unit -> bytes (only units whose bytes decode back to the same unit) and bytes -> wide
+// unit for single bytes and lead/trail pairs.
 
 namespace {
 
