@@ -12,6 +12,7 @@ printf 'OnBoot\njump around\n' > "$work/bad.txt"
 printf 'say "unclosed\n' > "$work/quote.txt"
 printf 'tick many\n' > "$work/nan.txt"
 printf 'seed 123456789012345678901234\n' > "$work/big.txt"
+head -c 20000 /dev/zero | tr '\0' a > "$work/long.txt"
 
 # args | text the error must hold
 cases=(
@@ -31,6 +32,7 @@ cases=(
   "talk $work/ghost --log $work/trace.txt|only SHIORI.log or SHIORI_U.log"
   "dtx rot13 a b|unknown mode rot13"
   "dtx encode $work/missing $work/out|cannot read $work/missing"
+  "dtx encode $work/long.txt $work/long.dtx|$work/long.txt: line 1 is longer than"
 )
 for c in "${cases[@]}"; do
   args=${c%%|*}
