@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Prints the benchmark results of rokusho_bench (JSON) as a table with the ratios that matter:
+load beside the read-and-convert baseline, each request on the 1M ghost beside the 10k ghost,
+and slot filling and AI draws on the huge main list beside the small one."""
+import json
+import sys
+
+SIZES = ["10k", "100k", "1m"]
+
+
+def main(path):
+    runs = {b["name"]: b for b in json.load(open(path))["benchmarks"] if not b.get("error_occurred")}
+
+    def us(name):
+        b = runs.get(name)
+        if not b:
+            return None
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
+        return b["real_time"] * scale
+
+    def cell(v):
+        if v is None:
+            return "-"
+        return "%.1f ms" % (v / 1000) if v >= 1000 else "%.2f us" % v
+
+    def ratio(a, b):
+        return "-" if a is None or b is None or b == 0 else "%.1fx" % (a / b)
+
+    print("\n%-30s %12s %12s %12s %10s" % ("load", *SIZES, "1m/10k"))
+    for label, prefix in (("Load", "Load/"), ("ReadAndConvert (baseline)", "ReadAndConvert/")):
+        vals = [us(prefix + s) for s in SIZES]
+        print("%-30s %12s %12s %12s %10s" % (label, *map(cell, vals), ratio(vals[2], vals[0])))
+    print("%-30s %12s %12s %12s" % ("Load / baseline", *[ratio(us("Load/" + s), us("ReadAndConvert/" + s)) for s in SIZES]))
+
+    names = []
+    for n in runs:
+        if n.startswith("Request/"):
+            case = n.split("/")[1]
+            if case not in names:
+                names.append(case)
+    print("\n%-30s %12s %12s %12s %10s" % ("request", *SIZES, "1m/10k"))
+    for case in names:
+        vals = [us("Request/%s/%s" % (case, s)) for s in SIZES]
+        print("%-30s %12s %12s %12s %10s" % (case, *map(cell, vals), ratio(vals[2], vals[0])))
+
+    print("\n%-30s %12s %12s %10s" % ("main list (same 1000 matches)", "small", "huge", "huge/small"))
+    for case in ("FillSlot", "DrawAiSentence"):
+        small, huge = us(case + "/small"), us(case + "/huge")
+        print("%-30s %12s %12s %10s" % (case, cell(small), cell(huge), ratio(huge, small)))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,230 @@
+// Benchmarks: loading synthetic ghosts beside a read-and-convert baseline, requests on each
+// ghost through the exported functions, and slot filling and AI draws on a small and a huge
+// main list holding the same matching entries.
+//   rokusho_bench --ghosts=DIR [benchmark flags]   DIR holds 10k/, 100k/, 1m/ (gen_ghost.py)
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "module/roku.h"
+#include "platform/platform.h"
+#include "talk/events.h"
+#include "talk/expand.h"
+#include "text/charset.h"
+
+namespace {
+
+std::string ghost_root;
+const char *const SIZES[] = {"10k", "100k", "1m"};
+
+std::string ghost_dir(int size) { return ghost_root + "/" + SIZES[size] + "/"; }
+
+char *host_block(const std::string &bytes) {
+  char *h = static_cast<char *>(std::malloc(bytes.size() + 1));
+  std::memcpy(h, bytes.data(), bytes.size());
+  return h;
+}
+
+int load_dir(const std::string &dir) {
+  return load(host_block(dir), static_cast<long>(dir.size()));
+}
+
+std::string send(const std::string &bytes) {
+  long len = static_cast<long>(bytes.size());
+  char *reply = request(host_block(bytes), &len);
+  if (!reply) return "(null)";
+  std::string out(reply, static_cast<size_t>(len));
+  std::free(reply);
+  return out;
+}
+
+// The engine holds one ghost at a time; benchmarks of a size load it when another is loaded.
+bool ensure_loaded(benchmark::State &state, int size) {
+  static std::string loaded;
+  const std::string dir = ghost_dir(size);
+  if (loaded == dir) return true;
+  if (plat_find_files(dir, "ai", ".txt").empty()) {
+    state.SkipWithError(("no ghost in " + dir).c_str());
+    return false;
+  }
+  load_dir(dir);
+  loaded = dir;
+  return true;
+}
+
+void BM_Load(benchmark::State &state, int size) {
+  const std::string dir = ghost_dir(size);
+  if (plat_find_files(dir, "ai", ".txt").empty()) return state.SkipWithError("no ghost");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(load_dir(dir));
+}
+
+// What any loader must do at least: read every dictionary line and convert it to wide text.
+void BM_ReadAndConvert(benchmark::State &state, int size) {
+  const std::string dir = ghost_dir(size);
+  std::vector<std::string> files = plat_find_files(dir, "ai", ".txt");
+  if (files.empty()) return state.SkipWithError("no ghost");
+  std::vector<char> buffer(10000);
+  for (auto _ : state) {
+    select_charset(".ocp");
+    size_t units = 0;
+    for (const std::string &name : files) {
+      TEXT_FILE *f = plat_text_open(dir + name);
+      std::u16string line;
+      while (plat_text_gets(f, buffer.data(), static_cast<int>(buffer.size()))) {
+        bytes_to_wide(line, buffer.data());
+        units += line.size();
+      }
+      plat_text_close(f);
+    }
+    benchmark::DoNotOptimize(units);
+  }
+}
+
+struct REQUEST_CASE {
+  const char *name;
+  std::string bytes;
+  const char *status; // the reply must start with this, or the case is wrong
+};
+
+std::string sjis_request(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const std::string &line : lines)
+    out += line + "\r\n";
+  return out + "\r\n";
+}
+
+const std::vector<REQUEST_CASE> &request_cases() {
+  static const std::vector<REQUEST_CASE> cases = {
+      {"OnSecondChange204",
+       sjis_request({"GET Sentence SHIORI/2.2", "Charset: Shift_JIS", "Sender: SSP",
+                     "Event: OnSecondChange", "Reference0: 1", "Reference1: 0", "Reference2: 0",
+                     "Reference3: 1"}),
+       "SHIORI/2.6 204"},
+      {"GetVersion", sjis_request({"GET Version SHIORI/2.6", "Sender: SSP"}), "SHIORI/2.6 200"},
+      {"OnMouseMoveArea",
+       sjis_request({"GET Sentence SHIORI/2.2", "Event: OnMouseMove", "Reference0: 120",
+                     "Reference1: 80", "Reference2: 0", "Reference3: 0", "Reference4: Head"}),
+       "SHIORI/2.6 "},
+      {"EventWithConditions",
+       sjis_request({"GET Sentence SHIORI/2.2", "Event: OnBench", "Reference0: Head"}),
+       "SHIORI/2.6 200"},
+      {"RandomTalk", sjis_request({"GET Sentence SHIORI/2.2", "Sender: SSP"}), "SHIORI/2.6 "},
+      {"Communicate",
+       sjis_request({"COMMUNICATE Sentence SHIORI/2.0", "Sender: user",
+                     "Sentence: \x83\x78\x83\x93\x83\x60"}), // "ベンチ"
+       "SHIORI/2.6 200"},
+      {"GetWordByClass",
+       sjis_request({"GET Word SHIORI/2.0", "Sentence: \x82\xa0\x82\xa2\x82\xa4\x82\xa6"}),
+       "SHIORI/2.6 "},
+      {"GetStatus", sjis_request({"GET Status SHIORI/2.0"}), "SHIORI/2.6 200"},
+  };
+  return cases;
+}
+
+void BM_Request(benchmark::State &state, size_t which, int size) {
+  if (!ensure_loaded(state, size)) return;
+  const REQUEST_CASE &c = request_cases()[which];
+  std::string first = send(c.bytes);
+  if (first.rfind(c.status, 0) != 0)
+    return state.SkipWithError(("unexpected reply: " + first.substr(0, 40)).c_str());
+  roku().rnd.seed(1);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(send(c.bytes));
+}
+
+// A main list holding the same 1000 "%ms" entries among few or a million other entries.
+std::unique_ptr<ROKU> engine_with_list(size_t others) {
+  auto r = std::make_unique<ROKU>();
+  for (int i = 0; i < 1000; ++i)
+    r->ai.emplace_back(u"\\ms", u"word" + std::u16string(1, u'a' + i % 26) +
+                                    std::u16string(1, u'a' + i / 26 % 26));
+  const char16_t *classes[] = {u"\\mz", u"\\ml", u"\\mc", u"\\mp", u"\\ma[fruit]", u"\\me"};
+  for (size_t i = 0; i < others; ++i) {
+    std::u16string text = u"other";
+    for (size_t k = i; k; k /= 26)
+      text += static_cast<char16_t>(u'a' + k % 26);
+    r->ai.emplace_back(classes[i % 6], text);
+  }
+  std::sort(r->ai.begin(), r->ai.end(), [](const AAI &a, const AAI &b) {
+    return a.keys != b.keys ? a.keys < b.keys : a.text < b.text;
+  });
+  return r;
+}
+
+ROKU &list_engine(int huge) {
+  static std::map<int, std::unique_ptr<ROKU>> engines;
+  auto &e = engines[huge];
+  if (!e) e = engine_with_list(huge ? 1000000 : 1000);
+  return *e;
+}
+
+void BM_FillSlot(benchmark::State &state, int huge) {
+  ROKU &r = list_engine(huge);
+  r.rnd.seed(1);
+  for (auto _ : state) {
+    std::u16string s = u"%ms and %ms2";
+    expand_sentence(r, s);
+    benchmark::DoNotOptimize(s);
+  }
+}
+
+void BM_DrawAiSentence(benchmark::State &state, int huge) {
+  ROKU &r = list_engine(huge);
+  r.rnd.seed(1);
+  for (auto _ : state) {
+    std::u16string out;
+    draw_ai_sentence(r, out, u"\\ms");
+    benchmark::DoNotOptimize(out);
+  }
+}
+
+void register_benchmarks() {
+  for (int size = 0; size < 3; ++size) {
+    std::string suffix = std::string("/") + SIZES[size];
+    benchmark::RegisterBenchmark(("Load" + suffix).c_str(), BM_Load, size)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ReadAndConvert" + suffix).c_str(), BM_ReadAndConvert, size)
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (int size = 0; size < 3; ++size)
+    for (size_t c = 0; c < request_cases().size(); ++c)
+      benchmark::RegisterBenchmark(
+          (std::string("Request/") + request_cases()[c].name + "/" + SIZES[size]).c_str(),
+          BM_Request, c, size)
+          ->Unit(benchmark::kMicrosecond);
+  for (int huge = 0; huge < 2; ++huge) {
+    std::string suffix = huge ? "/huge" : "/small";
+    benchmark::RegisterBenchmark(("FillSlot" + suffix).c_str(), BM_FillSlot, huge)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("DrawAiSentence" + suffix).c_str(), BM_DrawAiSentence, huge)
+        ->Unit(benchmark::kMicrosecond);
+  }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  std::vector<char *> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--ghosts=", 9) == 0)
+      ghost_root = argv[i] + 9;
+    else
+      rest.push_back(argv[i]);
+  }
+  int rest_count = static_cast<int>(rest.size());
+  // No log beside the benchmark: the host directory is one without a log file.
+  plat_seam().host_exe_path = ghost_root + "/host";
+  register_benchmarks();
+  benchmark::Initialize(&rest_count, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(rest_count, rest.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
