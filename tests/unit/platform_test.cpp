@@ -121,7 +121,7 @@ TEST(Conversion, UnconvertibleUnitsAreDetected) {
   std::vector<Case> cases = {
       {PLAT_CP_JAPANESE, u'\u00E9', false, ""},        // é has no Shift_JIS form
       {PLAT_CP_JAPANESE, char16_t(0xD800), false, ""}, // a lone surrogate
-      {PLAT_CP_JAPANESE, u'\u00A5', false, ""},        // ¥ only as the best fit "\\"
+      {PLAT_CP_JAPANESE, u'\u00A5', false, ""},        // ¥ only as the best fit, a backslash
       {PLAT_CP_JAPANESE, u'\u301C', false, ""},        // 〜 only as the best fit ～
       {PLAT_CP_JAPANESE, u'\uFF5E', true, "\x81\x60"},
       {PLAT_CP_JAPANESE, u'\u3042', true, "\x82\xA0"}, // あ
