@@ -208,7 +208,9 @@ int run_main(int argc, char **argv) {
   std::ifstream in(script);
   if (!in) return fail("run: cannot read script " + script);
   std::vector<COMMAND> commands;
-  if (!parse_script(in, commands, error)) return fail(script + ":" + error.substr(5));
+  int error_line = 0;
+  if (!parse_script(in, commands, error, error_line))
+    return fail(script + ":" + std::to_string(error_line) + ": " + error);
   size_t first = 0;
   while (first < commands.size() &&
          (commands[first].kind == "time" || commands[first].kind == "seed"))
@@ -315,14 +317,22 @@ bool wants_help(int argc, char **argv) {
 
 int main(int argc, char **argv) {
   try {
-    if (argc < 2) return std::cerr << usage_text, 2;
+    if (argc < 2) {
+      std::cerr << usage_text;
+      return 2;
+    }
     std::string command = argv[1];
-    if (command == "--help" || command == "-h" || command == "help")
-      return std::cout << usage_text, 0;
+    if (command == "--help" || command == "-h" || command == "help") {
+      std::cout << usage_text;
+      return 0;
+    }
     auto help = command_help.find(command);
     if (help == command_help.end())
       return fail("unknown command " + command + " (see rokusho --help)");
-    if (wants_help(argc, argv)) return std::cout << help->second, 0;
+    if (wants_help(argc, argv)) {
+      std::cout << help->second;
+      return 0;
+    }
     if (command == "talk") return talk_main(argc, argv);
     if (command == "run") return run_main(argc, argv);
     if (command == "simulate") return simulate_main(argc, argv);

@@ -218,15 +218,15 @@ bool parse_command(const std::string &raw_line, COMMAND &out, std::string &error
   return false;
 }
 
-bool parse_script(std::istream &in, std::vector<COMMAND> &out, std::string &error) {
+bool parse_script(std::istream &in, std::vector<COMMAND> &out, std::string &error,
+                  int &error_line) {
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
     COMMAND c;
-    std::string e;
-    if (!parse_command(line, c, e)) {
-      error = "line " + std::to_string(number) + ": " + e;
+    if (!parse_command(line, c, error)) {
+      error_line = number;
       return false;
     }
     c.line = number;

@@ -17,8 +17,9 @@ struct COMMAND {
 
 // Parses one line; false (error set) when it is not a command.
 bool parse_command(const std::string &line, COMMAND &out, std::string &error);
-// Parses a whole script: "raw" takes the lines up to the next empty line.
-bool parse_script(std::istream &in, std::vector<COMMAND> &out, std::string &error);
+// Parses a whole script: "raw" takes the lines up to the next empty line. On failure
+// error tells why and error_line where.
+bool parse_script(std::istream &in, std::vector<COMMAND> &out, std::string &error, int &error_line);
 
 struct SESSION {
   TOOL_HOST host;
