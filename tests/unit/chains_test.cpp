@@ -16,8 +16,12 @@
 namespace {
 
 struct Slots : ::testing::Test {
+  TempDir ghost; // picks may assign variables, which writes the variables file
   std::unique_ptr<ROKU> r = std::make_unique<ROKU>();
-  void SetUp() override { r->rnd.seed(7); }
+  void SetUp() override {
+    r->ghost_dir = ghost.path;
+    r->rnd.seed(7);
+  }
   void word(const char *key, const char *text) { r->ai.push_back(AAI(W(key), W(text))); }
   std::string fill(const char *sentence, const char *token) {
     std::u16string s = W(sentence);
@@ -136,8 +140,6 @@ TEST_F(Slots, OneCandidateFillsEveryNumber) {
 TEST_F(Slots, PicksAreExpandedOnceAndOnlyWhenUsed) {
   word("\\[p]", "%rand9\\set[c=c+1]");
   set_variable(*r, u"c", u"0");
-  TempDir dir;
-  r->ghost_dir = dir.path;
   std::string filled = fill("%[p]=%[p]", "%[p]");
   size_t equals = filled.find('=');
   ASSERT_NE(equals, std::string::npos);
