@@ -12,8 +12,6 @@
 namespace {
 
 const int PICK_COUNT = 10;
-// The nesting limit of expand_sentence: a nested expansion at this depth is refused.
-const int32_t EXPANSION_LIMIT = 20;
 const char16_t *const MISSING = u"\uFF1F";
 
 struct SLOT_QUERY {

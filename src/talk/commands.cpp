@@ -16,8 +16,6 @@
 
 namespace {
 
-// The nesting limit of expand_sentence: a nested finish at this depth is refused.
-const int32_t EXPANSION_LIMIT = 20;
 const char *const TEACH_FILE = "ai.teach.txt";
 
 enum COMMAND {

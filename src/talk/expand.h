@@ -12,3 +12,5 @@ void finish_sentence(ROKU &roku, std::u16string &sentence);
 enum EXPAND_RESULT { EXPAND_REPLACE, EXPAND_SKIP, EXPAND_END };
 
 int32_t expansion_depth(); // expansions in progress
+// A nested expansion that would bring the depth above this is refused.
+inline constexpr int32_t EXPANSION_LIMIT = 20;
