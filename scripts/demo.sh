@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds Rokusho and shows the sample ghost talking: a short scripted session, then a few
+# simulated minutes of the ghost left to itself. Usage: scripts/demo.sh [MINUTES]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+minutes=${1:-5}
+bash "$here/scripts/install-deps.sh"
+cmake -S "$here" -B "$here/build" -G Ninja >/dev/null
+ninja -C "$here/build" rokusho_tool rokusho >/dev/null
+echo "== a short session (examples/ghost/demo.txt)"
+"$here/build/rokusho" run "$here/examples/ghost" "$here/examples/ghost/demo.txt"
+echo
+echo "== $minutes simulated minutes, talking often (frequency 3)"
+"$here/build/rokusho" simulate "$here/examples/ghost" --minutes "$minutes" --frequency 3
