@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Packs the release archive: the DLL, the author's readme and the sample ghost as a .nar.
+
+usage: pack.py --dll PATH --ghost DIR --version X.Y.Z --out DIR
+
+Everything but the DLL comes from the repository: the ghost's tree, and from this folder the
+ghost's install.txt, the shell's definitions and the images drawn by draw_surfaces.py.
+Members are stored in a fixed order with one fixed time stamp, so the same inputs give the
+same bytes.
+"""
+import argparse
+import io
+import os
+import sys
+import zipfile
+
+sys.dont_write_bytecode = True  # keep the source tree clean of caches
+import draw_surfaces  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+STAMP = (1980, 1, 1, 0, 0, 0)
+
+# Written by the engine while a ghost runs in place; a user's copy must start without them.
+ENGINE_FILES = {"rkvar.txt", "rkconf.txt", "ai.teach.txt"}
+
+
+def crlf(data):
+    return data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def written_by_engine(name):
+    return name in ENGINE_FILES or ".tmp" in name
+
+
+def ghost_members(ghost_dir):
+    """Archive name to bytes for the ghost's tree (its ghost/ folder)."""
+    members = {}
+    root = os.path.join(ghost_dir, "ghost")
+    for folder, dirs, files in os.walk(root):
+        dirs.sort()
+        for name in sorted(files):
+            if written_by_engine(name):
+                continue
+            path = os.path.join(folder, name)
+            members["ghost/" + os.path.relpath(path, root).replace(os.sep, "/")] = read(path)
+    return members
+
+
+def names_dll(descript):
+    lines = (line.strip() for line in descript.replace(b"\r", b"").split(b"\n"))
+    return b"shiori,rokusho.dll" in lines
+
+
+def nar_members(dll, ghost_dir):
+    members = ghost_members(ghost_dir)
+    descript = members.get("ghost/master/descript.txt")
+    if descript is None or not names_dll(descript):
+        raise SystemExit("pack: %s/ghost/master/descript.txt does not name shiori,rokusho.dll"
+                         % ghost_dir)
+    members["ghost/master/rokusho.dll"] = dll
+    members["install.txt"] = crlf(read(os.path.join(HERE, "install.txt")))
+    for name in ("descript.txt", "surfaces.txt"):
+        members["shell/master/" + name] = crlf(read(os.path.join(HERE, "shell", name)))
+    for name, data in draw_surfaces.surface_images().items():
+        members["shell/master/" + name] = data
+    return members
+
+
+def zip_bytes(members, first=()):
+    """The members in sorted order, after those named in first."""
+    order = [name for name in first if name in members]
+    order += sorted(name for name in members if name not in order)
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w") as archive:
+        for name in order:
+            info = zipfile.ZipInfo(name, STAMP)
+            info.create_system = 0
+            info.external_attr = 0x20  # the DOS archive bit: a plain file
+            info.compress_type = zipfile.ZIP_DEFLATED
+            archive.writestr(info, members[name], compresslevel=9)
+    return buffer.getvalue()
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(prog="pack.py")
+    parser.add_argument("--dll", required=True)
+    parser.add_argument("--ghost", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args(argv)
+
+    dll = read(args.dll)
+    readme = read(os.path.join(HERE, "readme.txt")).replace(b"@VERSION@", args.version.encode())
+    release = {
+        "rokusho.dll": dll,
+        "readme.txt": crlf(readme),
+        "rokusho-sample.nar": zip_bytes(nar_members(dll, args.ghost), first=["install.txt"]),
+    }
+    os.makedirs(args.out, exist_ok=True)
+    target = os.path.join(args.out, "rokusho-%s-win32.zip" % args.version)
+    # Written beside the target and renamed, so a failed run never leaves half an archive.
+    partial = target + ".partial"
+    with open(partial, "wb") as f:
+        f.write(zip_bytes(release))
+    os.replace(partial, target)
+    print(target)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Builds rokusho.dll and packs dist/rokusho-<version>-win32.zip: the DLL, the author's readme
+# and the sample ghost as an installable .nar with a plain shell.
+#
+#   bash scripts/release.sh [--dll PATH] [--out DIR] [--build DIR]
+#
+# --dll packs that file instead of building one (the packing alone, as the tests run it);
+# --out is where the zip goes (default dist/); --build is the cross-build directory
+# (default build-release/). Installs the cross toolchain with apt-get when it is missing.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+dll=""
+out="$root/dist"
+build="$root/build-release"
+
+usage() {
+  echo "usage: bash scripts/release.sh [--dll PATH] [--out DIR] [--build DIR]" >&2
+  exit 2
+}
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --dll | --out | --build)
+      [ $# -ge 2 ] || usage
+      case "$1" in
+        --dll) dll="$2" ;;
+        --out) out="$2" ;;
+        --build) build="$2" ;;
+      esac
+      shift 2
+      ;;
+    *) usage ;;
+  esac
+done
+
+version=$(sed -n 's/^project(rokusho VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+if [ -z "$version" ]; then
+  echo "release: no version in CMakeLists.txt" >&2
+  exit 1
+fi
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_toolchain() {
+  local missing=()
+  command -v cmake > /dev/null || missing+=(cmake)
+  command -v ninja > /dev/null || missing+=(ninja-build)
+  command -v i686-w64-mingw32-g++-posix > /dev/null || missing+=(g++-mingw-w64-i686-posix)
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "release: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    as_root apt-get update -qq
+    as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null
+  fi
+}
+
+# A DLL that needs the mingw runtime beside it would not load from a user's ghost.
+check_imports() {
+  local runtime
+  runtime=$(i686-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p' | grep -i '^lib' || true)
+  if [ -n "$runtime" ]; then
+    echo "release: $1 needs DLLs that Windows does not have: $runtime" >&2
+    exit 1
+  fi
+}
+
+staging=$(mktemp -d)
+trap 'rm -rf "$staging"' EXIT
+
+if [ -z "$dll" ]; then
+  install_toolchain
+  cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/i686-w64-mingw32.cmake" > /dev/null
+  ninja -C "$build" rokusho
+  check_imports "$build/rokusho.dll"
+  # The debug information is for us; the users get the same code without it.
+  i686-w64-mingw32-strip --strip-debug -o "$staging/rokusho.dll" "$build/rokusho.dll"
+  dll="$staging/rokusho.dll"
+elif [ ! -f "$dll" ]; then
+  echo "release: no DLL at $dll" >&2
+  exit 1
+fi
+
+python3 -B "$root/packaging/pack.py" --dll "$dll" --ghost "$root/examples/ghost" \
+  --version "$version" --out "$out"
