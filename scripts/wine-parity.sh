@@ -32,12 +32,24 @@ WRITTEN_FILES=(rkvar.txt rkconf.txt ai.teach.txt)
 ALLOWED_IMPORTS="KERNEL32.dll msvcrt.dll USER32.dll"
 EXPORTS="_load _request _unload load request unload"
 
+# quietly LOG COMMAND...: the command's output only when it fails.
+quietly() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 || {
+    cat "$log"
+    echo "wine parity: '$*' failed" >&2
+    exit 1
+  }
+}
+
 bash "$here/scripts/install-deps.sh"
-[ -f "$native/build.ninja" ] || cmake -S "$here" -B "$native" -G Ninja >/dev/null
-ninja -C "$native" rokusho rokusho_testhost >/dev/null
-[ -f "$win/build.ninja" ] ||
-  cmake -S "$here" -B "$win" --toolchain "$here/cmake/i686-w64-mingw32.cmake" -G Ninja >/dev/null
-ninja -C "$win" >/dev/null
+[ -f "$native/build.ninja" ] || quietly "$native/parity-build.log" cmake -S "$here" -B "$native" -G Ninja
+# The file, not the target name: the author's tool is also called rokusho.
+quietly "$native/parity-build.log" ninja -C "$native" librokusho.so rokusho_testhost
+[ -f "$win/build.ninja" ] || quietly "$win/parity-build.log" \
+  cmake -S "$here" -B "$win" --toolchain "$here/cmake/i686-w64-mingw32.cmake" -G Ninja
+quietly "$win/parity-build.log" ninja -C "$win"
 
 . "$here/scripts/wine-env.sh"
 wine_env_start "$win"

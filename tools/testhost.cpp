@@ -208,6 +208,9 @@ void close_all(PRESENCE &p) {
   close_window(p);
 }
 
+// A mutex dies with the process that held it.
+void forget_stale(const std::vector<ACTION> &) {}
+
 #else
 
 const char PATH_SEPARATOR = '/';
@@ -265,6 +268,12 @@ void close_mutex(PRESENCE &p, const std::string &name) {
     }
 }
 
+// A semaphore outlives a host that was killed; the watched programs start absent.
+void forget_stale(const std::vector<ACTION> &actions) {
+  for (const ACTION &a : actions)
+    if (a.kind == ACTION::MUTEX_OPEN) sem_unlink(("/" + a.name).c_str());
+}
+
 void open_window(PRESENCE &) { fail("no windows here: --window-at is for the Windows host"); }
 void close_window(PRESENCE &) {}
 
@@ -309,6 +318,7 @@ int main(int argc, char **argv) {
   if (call_load(lib, dir) != 1) std::fprintf(stderr, "testhost: load returned 0\n");
 
   std::string out;
+  forget_stale(o.actions);
   PRESENCE presence;
   for (size_t i = 0; i < requests.size(); ++i) {
     run_actions(o, presence, static_cast<int>(i + 1));
