@@ -160,13 +160,16 @@ void handle_sentence_event(ROKU &roku) {
     key = roku.req.event;
     if (event_pre_checks(roku) == STOP) return;
   }
+  // The counters go by the event, not the key: a reference that joins the key must not keep
+  // a count alive, or its solve event would come back at every tick.
+  const std::u16string event = key;
   append_references(roku.req, key);
   std::u16string sentence;
   event_lookup(roku, sentence, key);
   reply_sentence(roku, sentence);
-  if (key == u"OnRKMikireSolve")
+  if (event == u"OnRKMikireSolve")
     roku.mikire_count = 0;
-  else if (key == u"OnRKKasanariSolve")
+  else if (event == u"OnRKKasanariSolve")
     roku.kasanari_count = 0;
 }
 

@@ -93,9 +93,9 @@ struct EventsTest : ::testing::Test {
     return reply.substr(p + key.size(), end - p - key.size());
   }
   std::string tick(const std::string &uptime = "1", const std::string &mikire = "0",
-                   const std::string &kasanari = "0") {
+                   const std::string &kasanari = "0", const std::string &fourth = "") {
     set_fake_time(now++);
-    return sentence_of(send("OnSecondChange", {uptime, mikire, kasanari}));
+    return sentence_of(send("OnSecondChange", {uptime, mikire, kasanari, fourth}));
   }
   static std::string counts() {
     return "m" + std::to_string(roku().mikire_count) + " k" +
@@ -164,10 +164,15 @@ TEST_F(EventsTest, FlagsCountUpAndSolve) {
   struct Case {
     std::string name;
     bool first;
+    std::string fourth; // a reference that is not digits only joins the key
   };
-  for (const Case &c : std::vector<Case>{{"mikire", true}, {"kasanari", false}}) {
+  const std::vector<Case> cases = {{"mikire", true, ""},
+                                   {"kasanari", false, ""},
+                                   {"mikire", true, "-1"},
+                                   {"kasanari", false, "a"}};
+  for (const Case &c : cases) {
     auto flag_tick = [&](const std::string &value) {
-      return c.first ? tick("1", value, "0") : tick("1", "0", value);
+      return c.first ? tick("1", value, "0", c.fourth) : tick("1", "0", value, c.fourth);
     };
     flag_tick("0");
     EXPECT_EQ(flag_tick("1"), c.name + " first");
