@@ -164,8 +164,15 @@ EXPAND_RESULT reference(ROKU &roku, std::u16string &s, size_t p) {
   s.replace(p, 5, r);
   if (e != u"OnUpdateComplete" || n != 1) return EXPAND_REPLACE;
   // The host lists updated files separated by commas: show them one per line, as written.
-  for (size_t i = p; i < s.size(); ++i)
-    if (s[i] == u',') s.replace(i++, 1, u"\\n");
+  // One pass over the tail: replacing in place would move the rest once per comma.
+  std::u16string tail;
+  for (size_t i = p; i < s.size(); ++i) {
+    if (s[i] == u',')
+      tail += u"\\n";
+    else
+      tail += s[i];
+  }
+  s.replace(p, std::u16string::npos, tail);
   return EXPAND_END;
 }
 
