@@ -14,11 +14,11 @@ bool contains(const std::u16string &text, const std::u16string &part) {
 }
 
 // Gathers again with the key widened by one fallback word.
-int16_t widen_and_gather(ROKU &roku, CANDIDATES &candidates, std::u16string &key,
-                         const ARRAYRESIMP &list, const char16_t *word) {
+void widen_and_gather(ROKU &roku, CANDIDATES &candidates, std::u16string &key,
+                      const ARRAYRESIMP &list, const char16_t *word) {
   key += u'\u0001';
   key += word;
-  return gather_candidates(roku, candidates, key, list);
+  gather_candidates(roku, candidates, key, list);
 }
 
 } // namespace
@@ -49,15 +49,16 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
 
 void select_response(ROKU &roku, std::u16string &out, std::u16string key, const ARRAYRESIMP &list,
                      bool quiet, bool noref) {
+  // The list, not the 16-bit count, tells whether anything matched: the count wraps to 0 on
+  // a huge list.
   CANDIDATES candidates;
-  int16_t n = gather_candidates(roku, candidates, key, list);
-  if (n == 0 && noref) n = widen_and_gather(roku, candidates, key, list, u"noref");
-  if (n == 0) n = widen_and_gather(roku, candidates, key, list, u"nohit");
-  if (n == 0 || candidates.empty()) {
+  gather_candidates(roku, candidates, key, list);
+  if (candidates.empty() && noref) widen_and_gather(roku, candidates, key, list, u"noref");
+  if (candidates.empty()) widen_and_gather(roku, candidates, key, list, u"nohit");
+  if (candidates.empty()) {
     out = quiet ? std::u16string() : PLACEHOLDER;
     return;
   }
-  // The list, not the 16-bit count, bounds the index: the count could wrap on a huge list.
   const double count = static_cast<double>(candidates.size());
   size_t index = static_cast<size_t>(roku.rnd.uniform() * count);
   if (index >= candidates.size()) index = candidates.size() - 1;

@@ -156,6 +156,12 @@ TEST_F(SelectTest, OneDrawPerChoiceAndNoneWhenNothingMatches) {
   }
 }
 
+// The 16-bit count wraps to 0 on a list this large; the candidates themselves still stand.
+TEST_F(SelectTest, AHugeListOfEqualEntriesStillAnswers) {
+  r->ev_list.assign(65536, RESIMP(u"OnBoot", u"boot"));
+  EXPECT_EQ(event(u"OnBoot"), u"boot");
+}
+
 TEST_F(SelectTest, CallerKeyIsNotWidened) {
   const std::u16string key = u"OnClose";
   std::u16string out;
