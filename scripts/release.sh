@@ -57,10 +57,17 @@ install_toolchain() {
   fi
 }
 
-# A DLL that needs the mingw runtime beside it would not load from a user's ghost.
-check_imports() {
-  local runtime
-  runtime=$(i686-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p' | grep -i '^lib' || true)
+# A host loads the DLL by these names, and from a user's ghost, where no mingw runtime is.
+check_dll() {
+  local table name runtime
+  table=$(i686-w64-mingw32-objdump -p "$1")
+  for name in load request unload _load _request _unload; do
+    if ! grep -qE "^\s*\[ *[0-9]+\] $name\$" <<< "$table"; then
+      echo "release: $1 does not export $name" >&2
+      exit 1
+    fi
+  done
+  runtime=$(sed -n 's/^\s*DLL Name: //p' <<< "$table" | grep -i '^lib' || true)
   if [ -n "$runtime" ]; then
     echo "release: $1 needs DLLs that Windows does not have: $runtime" >&2
     exit 1
@@ -74,10 +81,10 @@ if [ -z "$dll" ]; then
   install_toolchain
   cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/i686-w64-mingw32.cmake" > /dev/null
   ninja -C "$build" rokusho
-  check_imports "$build/rokusho.dll"
   # The debug information is for us; the users get the same code without it.
   i686-w64-mingw32-strip --strip-debug -o "$staging/rokusho.dll" "$build/rokusho.dll"
   dll="$staging/rokusho.dll"
+  check_dll "$dll"
 elif [ ! -f "$dll" ]; then
   echo "release: no DLL at $dll" >&2
   exit 1
