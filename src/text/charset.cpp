@@ -139,15 +139,23 @@ void wide_to_bytes(std::string &out, const std::u16string &text) {
   tracked_free("trim", __LINE__, block);
 }
 
+// Built into a new text: replacing in place would move the rest of a long reply once per
+// escape. The escapes are ASCII, which the system code page always carries.
 void escape_unrepresentable(std::u16string &text) {
   SystemCodepageScope scope;
   std::string unit_bytes;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (plat_wide_unit_to_mb(PLAT_CP_SYSTEM, text[i], unit_bytes)) continue;
+  std::u16string escaped;
+  escaped.reserve(text.size());
+  for (char16_t unit : text) {
+    if (plat_wide_unit_to_mb(PLAT_CP_SYSTEM, unit, unit_bytes)) {
+      escaped += unit;
+      continue;
+    }
     char escape[16];
-    std::snprintf(escape, sizeof escape, "\\_u[0x%04x]", static_cast<unsigned>(text[i]));
-    text.replace(i, 1, widen_ascii(escape));
+    std::snprintf(escape, sizeof escape, "\\_u[0x%04x]", static_cast<unsigned>(unit));
+    escaped += widen_ascii(escape);
   }
+  text = std::move(escaped);
 }
 
 void select_charset(std::string name) {

@@ -138,9 +138,9 @@ TEST(Charset, ConversionsAreEmptyWithoutABlock) {
 
 TEST(Charset, EscapeUnrepresentableAndKeepTheActiveConversion) {
   select_charset("EUC-KR");
-  std::u16string text = u"a\u00E9\u3042\xD800";
+  std::u16string text = u"a\u00E9\u3042\xD800\u00E9";
   escape_unrepresentable(text);
-  EXPECT_EQ(text, u"a\\_u[0x00e9]\u3042\\_u[0xd800]");
+  EXPECT_EQ(text, u"a\\_u[0x00e9]\u3042\\_u[0xd800]\\_u[0x00e9]");
   EXPECT_EQ(active_charset(), "EUC-KR");
 }
 
