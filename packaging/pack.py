@@ -11,6 +11,7 @@ same bytes.
 import argparse
 import io
 import os
+import re
 import sys
 import zipfile
 
@@ -20,8 +21,10 @@ import draw_surfaces  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAMP = (1980, 1, 1, 0, 0, 0)
 
-# Written by the engine while a ghost runs in place; a user's copy must start without them.
+# Written by the engine while a ghost runs in place, with the temporary files it replaces
+# them through ("rkvar.txt.tmp<pid>..."); a user's copy must start without them.
 ENGINE_FILES = {"rkvar.txt", "rkconf.txt", "ai.teach.txt"}
+TEMPORARY = re.compile(r"\.tmp\d")
 
 
 def crlf(data):
@@ -34,7 +37,7 @@ def read(path):
 
 
 def written_by_engine(name):
-    return name in ENGINE_FILES or ".tmp" in name
+    return name in ENGINE_FILES or TEMPORARY.search(name) is not None
 
 
 def ghost_members(ghost_dir):

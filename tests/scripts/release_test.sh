@@ -69,8 +69,8 @@ for name in names:
           "unsafe member name %r" % name)
     check(name == "install.txt" or name.startswith(("ghost/master/", "shell/master/")),
           "member outside the ghost's tree: %r" % name)
-shipped = {"ghost/master/" + f for f in os.listdir(master)
-           if f not in ("rkvar.txt", "rkconf.txt", "ai.teach.txt") and ".tmp" not in f}
+planted = {"rkvar.txt", "rkconf.txt", "ai.teach.txt", "rkvar.txt.tmp42-0"}
+shipped = {"ghost/master/" + f for f in os.listdir(master) if f not in planted}
 ghost_names = {n for n in names if n.startswith("ghost/")}
 check(ghost_names == shipped | {"ghost/master/rokusho.dll"},
       "ghost members %s, expected the tree's %s" % (sorted(ghost_names), sorted(shipped)))
