@@ -29,14 +29,6 @@ void trim_field(char16_t *start) {
   if (lead > 0) std::memmove(start, start + lead, (len - lead + 1) * sizeof(char16_t));
 }
 
-// Removes the character at p by moving the rest of the buffer, terminator included, left.
-void remove_char(char16_t *p) {
-  size_t rest = 0;
-  while (p[rest + 1] != 0)
-    ++rest;
-  std::memmove(p, p + 1, (rest + 1) * sizeof(char16_t));
-}
-
 void strip_to_last_separator(std::string &path, bool keep_directory) {
   size_t sep = path.rfind(plat_path_separator());
   if (keep_directory) {
@@ -165,24 +157,30 @@ char16_t *next_field(char16_t *p) {
   if (!field_cursor || *field_cursor == 0) return nullptr;
   char16_t *start = field_cursor;
   char16_t *c = field_cursor;
+  // Characters are copied from c down to w, which falls behind c by one for each escaped
+  // comma: the field comes out as if each backslash had been removed by moving the rest of
+  // the buffer left, without moving it once per backslash. Later fields are not moved; they
+  // are found where they stand.
+  char16_t *w = c;
   while (*c != 0) {
     if (*c == u'[') {
-      ++c;
+      *w++ = *c++;
       while (*c != 0 && *c != u']')
-        ++c;
+        *w++ = *c++;
       if (*c == 0) break;
-      ++c;
+      *w++ = *c++;
     } else if (*c == u'\\' && c[1] == u',') {
-      remove_char(c);
       ++c;
+      *w++ = *c++;
     } else if (is_delimiter(*c)) {
       while (is_delimiter(*c))
         *c++ = 0;
       break;
     } else {
-      ++c;
+      *w++ = *c++;
     }
   }
+  *w = 0;
   field_cursor = c;
   trim_field(start);
   return start;

@@ -135,6 +135,8 @@ TEST(Trim, NextFieldSplits) {
       {u"[a\\,b],c", {u"[a\\,b]", u"c"}},
       {u"a,\r\n,b", {u"a", u"b"}},
       {u"\\,\\,", {u",,"}},
+      {u"a\\,b\\,c,d\\,e", {u"a,b,c", u"d,e"}},
+      {u" \\,[y,z]\\, ,w\\,", {u",[y,z],", u"w,"}},
   };
   for (const Case &c : cases)
     EXPECT_EQ(split_all(c.buffer), c.fields) << U8(c.buffer);
