@@ -1,6 +1,8 @@
 // values: user variables, their substitution into expressions, and the variables file.
 #include "variables/values.h"
 
+#include <unordered_map>
+
 #include "module/roku.h"
 #include "platform/platform.h"
 #include "talk/expand.h"
@@ -67,13 +69,22 @@ struct LINE_READER {
   }
 };
 
-void load_variable_line(ROKU &roku, const char *raw) {
+// Positions of the variables by name, so that a long file loads without a search per line.
+using VARIABLE_INDEX = std::unordered_map<std::u16string, size_t>;
+
+void load_variable_line(ROKU &roku, VARIABLE_INDEX &index, const char *raw) {
   std::u16string line;
   utf8_decode(line, raw);
   size_t comma = line.find(u',');
   if (comma == std::u16string::npos) return; // also the "#charset:" line
   std::u16string name = line.substr(0, comma), value = line.substr(comma + 1);
-  store_variable(roku, trim_blanks(name), trim_blanks(value));
+  trim_blanks(name);
+  trim_blanks(value);
+  auto [at, added] = index.emplace(name, roku.values.size());
+  if (added)
+    roku.values.push_back(VALUE{name, value});
+  else
+    roku.values[at->second].value = value;
 }
 
 } // namespace
@@ -115,7 +126,10 @@ void load_variables(ROKU &roku) {
   LINE_READER reader{file};
   reader.buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER_SIZE));
   if (!reader.buffer) return;
+  VARIABLE_INDEX index;
+  for (size_t i = 0; i < roku.values.size(); ++i)
+    index.emplace(roku.values[i].name, i);
   // A last line without a line end is read like any other.
   while (plat_text_gets(file, reader.buffer, LINE_BUFFER_SIZE))
-    load_variable_line(roku, reader.buffer);
+    load_variable_line(roku, index, reader.buffer);
 }

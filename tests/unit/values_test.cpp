@@ -123,14 +123,17 @@ TEST_F(Variables, LoadTrimsSplitsAtFirstCommaAndMerges) {
                                      "  over , new  \r\n"
                                      "no comma line\r\n"
                                      "first,second,third\r\n"
-                                     "last,no line end");
+                                     "twice,1\r\n"
+                                     "twice,2\r\n"
+                                     "last,no line end\xE3"); // a cut sequence is dropped
   load_variables(*r);
   EXPECT_EQ(get("kept"), u"old");
   EXPECT_EQ(get("over"), u"new");
   EXPECT_EQ(get("first"), u"second,third");
   EXPECT_EQ(get("last"), u"no line end");
+  EXPECT_EQ(get("twice"), u"2"); // a later line replaces an earlier one
   EXPECT_EQ(get("no comma line"), u"\uFF1F");
-  ASSERT_EQ(r->values.size(), 4u);
+  ASSERT_EQ(r->values.size(), 5u);
   EXPECT_EQ(r->values[2].name, u"first"); // new names are appended in file order
 }
 
