@@ -303,9 +303,11 @@ bool over_budget(const std::u16string &s) {
 }
 
 void scan_sentence(ROKU &roku, std::u16string &s, const SCAN &scan) {
-  size_t pos = 0;
+  // The next "%" and backslash at or after the scan position. A skip leaves the text as it is, so
+  // only the mark just handled is looked for again: searching for both at every skip made a
+  // long text full of one mark and free of the other quadratic.
+  size_t percent = s.find(u'%'), backslash = s.find(u'\\');
   while (!exhausted) {
-    const size_t percent = s.find(u'%', pos), backslash = s.find(u'\\', pos);
     if (percent == std::u16string::npos && backslash == std::u16string::npos) return;
     const bool is_variable = percent < backslash;
     const size_t at_pos = is_variable ? percent : backslash;
@@ -313,11 +315,15 @@ void scan_sentence(ROKU &roku, std::u16string &s, const SCAN &scan) {
         is_variable ? variable(roku, s, at_pos, scan) : handle_command(roku, s, at_pos);
     if (result == EXPAND_END) return;
     if (result == EXPAND_SKIP) {
-      pos = at_pos + 1;
+      if (is_variable)
+        percent = s.find(u'%', at_pos + 1);
+      else
+        backslash = s.find(u'\\', at_pos + 1);
       continue;
     }
-    pos = at_pos;
     if (over_budget(s)) return;
+    percent = s.find(u'%', at_pos);
+    backslash = s.find(u'\\', at_pos);
   }
 }
 
