@@ -5,6 +5,7 @@
 
 #include "dictionary/ice.h"
 #include "dictionary/loader.h"
+#include "logged_ghost.h"
 #include "module/roku.h"
 #include "platform/platform.h"
 #include "test_support.h"
@@ -20,27 +21,12 @@ std::vector<std::string> described(const ARRAYICE &list) {
   return out;
 }
 
-struct Ghost {
-  TempDir dir;
-  TempDir host;
-  std::unique_ptr<ROKU> roku = std::make_unique<ROKU>();
-
-  Ghost() {
-    roku->ghost_dir = dir.path;
-    write_file(host.path + "SHIORI.log", "");
-    plat_seam().host_exe_path = host.path + "host.exe";
-    log_reset_probe();
-    set_fake_tick(500);
-  }
-  void file(const std::string &name, const std::string &bytes) {
-    write_file(dir.path + name, bytes);
-  }
+struct Ghost : LoggedGhost {
   std::vector<std::string> load(const char *name = "ice0") {
     ARRAYICE list{ICE{u"stale", u"x"}};
     load_ice_list(*roku, name, list);
     return described(list);
   }
-  std::string log() { return read_file(host.path + "SHIORI.log"); }
 };
 
 struct ListCase {

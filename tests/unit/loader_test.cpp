@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dictionary/loader.h"
+#include "logged_ghost.h"
 #include "module/roku.h"
 #include "platform/platform.h"
 #include "test_support.h"
@@ -51,26 +52,11 @@ std::string describe(const ROKU &r) {
   return out;
 }
 
-struct Ghost {
-  TempDir dir;
-  TempDir host;
-  std::unique_ptr<ROKU> roku = std::make_unique<ROKU>();
-
-  Ghost() {
-    roku->ghost_dir = dir.path;
-    write_file(host.path + "SHIORI.log", "");
-    plat_seam().host_exe_path = host.path + "host.exe";
-    log_reset_probe();
-    set_fake_tick(1000);
-  }
-  void file(const std::string &name, const std::string &bytes) {
-    write_file(dir.path + name, bytes);
-  }
+struct Ghost : LoggedGhost {
   std::string load() {
     load_ai_dictionaries(*roku);
     return describe(*roku);
   }
-  std::string log() { return read_file(host.path + "SHIORI.log"); }
 };
 
 struct TextCase {
