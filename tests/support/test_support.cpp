@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/platform.h"
+#include "text/log.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +23,19 @@ TempDir::~TempDir() {
   std::error_code ec;
   fs::remove_all(path, ec);
 }
+
+HostLog::HostLog(const std::string &file_name) : path(dir.path + file_name) {
+  write_file(path, "");
+  plat_seam().host_exe_path = dir.path + "host.exe";
+  log_reset_probe();
+}
+
+HostLog::~HostLog() {
+  plat_seam().host_exe_path.clear();
+  log_reset_probe();
+}
+
+std::string HostLog::text() const { return read_file(path); }
 
 void write_file(const std::string &path, const std::string &bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);

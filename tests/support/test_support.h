@@ -12,6 +12,18 @@ struct TempDir {
   std::string path; // ends with "/"
 };
 
+// Logging on: a temporary host directory holding an empty log file ("SHIORI.log" by
+// default), installed as the host's through the seam; text() reads the log back.
+struct HostLog {
+  explicit HostLog(const std::string &file_name = "SHIORI.log");
+  ~HostLog();
+  HostLog(const HostLog &) = delete;
+  HostLog &operator=(const HostLog &) = delete;
+  std::string text() const;
+  TempDir dir;
+  std::string path;
+};
+
 void write_file(const std::string &path, const std::string &bytes);
 std::string read_file(const std::string &path); // "" when missing
 bool file_exists(const std::string &path);

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "module/roku.h"
-#include "platform/platform.h"
 #include "talk/chains.h"
 #include "talk/expand.h"
 #include "test_support.h"
-#include "text/log.h"
 #include "variables/values.h"
 
 namespace {
@@ -33,21 +31,6 @@ struct Slots : ::testing::Test {
     expand_sentence(*r, s);
     return U8(s);
   }
-};
-
-// A host directory holding "SHIORI.log", so that log lines can be read back.
-struct LogFile {
-  TempDir dir;
-  LogFile() {
-    write_file(dir.path + "SHIORI.log", "");
-    plat_seam().host_exe_path = dir.path + "host.exe";
-    log_reset_probe();
-  }
-  ~LogFile() {
-    plat_seam().host_exe_path.clear();
-    log_reset_probe();
-  }
-  std::string text() { return read_file(dir.path + "SHIORI.log"); }
 };
 
 struct CHAIN_CASE {
@@ -74,7 +57,7 @@ TEST_F(Slots, ChainsComeBeforeTheMainList) {
       {"%[e]", "%[e]", "plain", false}, // an empty partner text never occurs
   };
   for (const CHAIN_CASE &c : cases) {
-    LogFile log;
+    HostLog log;
     EXPECT_EQ(fill(c.sentence, c.token), c.filled) << c.sentence;
     EXPECT_EQ(log.text().find("**Chained Sentence.\n") != std::string::npos, c.chained)
         << c.sentence;
@@ -160,7 +143,7 @@ TEST_F(Slots, SelfReferenceEndsAtTheNestingLimit) {
   word("\\[self]", "a%[self]b");
   word("\\ms", "%mt");
   word("\\mt", "%ms");
-  LogFile log;
+  HostLog log;
   const std::string self = expand("%[self]");
   EXPECT_NE(log.text().find(">change count over\n"), std::string::npos);
   EXPECT_EQ(self, std::string(19, 'a') + "\xEF\xBC\x9F" + std::string(19, 'b'));

@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "module/roku.h"
-#include "platform/platform.h"
 #include "talk/commands.h"
 #include "talk/expand.h"
 #include "test_support.h"
 #include "text/charset.h"
-#include "text/log.h"
 #include "variables/values.h"
 
 namespace {
@@ -35,21 +33,6 @@ struct Commands : ::testing::Test {
   void jump_target(const char *entry, const char *text) {
     r->ev_list.push_back(RESIMP(u"OnRKJumpEntry & %jpentry=" + W(entry), W(text)));
   }
-};
-
-// A host directory holding "SHIORI.log", so that log lines can be read back.
-struct LogFile {
-  TempDir dir;
-  LogFile() {
-    write_file(dir.path + "SHIORI.log", "");
-    plat_seam().host_exe_path = dir.path + "host.exe";
-    log_reset_probe();
-  }
-  ~LogFile() {
-    plat_seam().host_exe_path.clear();
-    log_reset_probe();
-  }
-  std::string text() { return read_file(dir.path + "SHIORI.log"); }
 };
 
 const std::string HEADER = "#charset: UTF-8\n";
@@ -185,7 +168,7 @@ TEST_F(Commands, JumpReplacesTheCommandByTheTarget) {
 TEST_F(Commands, JumpsBackToThemselvesEndAtTheNestingLimit) {
   jump_target("loop", "L\\rk_jp[loop]");
   jump_target("fan", "F\\rk_jp[fan]\\rk_jp[fan]\\rk_jp[fan]");
-  LogFile log;
+  HostLog log;
   EXPECT_EQ(finish("\\rk_jp[loop]"), std::string(19, 'L'));
   EXPECT_NE(log.text().find(">change count over\n"), std::string::npos);
   EXPECT_EQ(finish("\\rk_jp[fan]"), std::string(19, 'F'));
@@ -200,7 +183,7 @@ TEST_F(Commands, JumpToAnyEntryBackToItselfEnds) {
 
 TEST_F(Commands, AssignmentLogsAndStoresTheFinishedValue) {
   r->req.x_time = u"2001,2,3,4,5,6,sat";
-  LogFile log;
+  HostLog log;
   EXPECT_EQ(finish("a\\set[Hour=%hour]b\\set[n=1+2]"), "ab");
   EXPECT_NE(log.text().find("before: %hour\nafter: 4\n"), std::string::npos);
   std::u16string value;
