@@ -174,9 +174,13 @@ void handle_status(ROKU &roku) {
 }
 
 void handle_teach(ROKU &roku) {
+  // The round ends here whatever happens, an error in the expansion included.
+  struct END_OF_TEACHING {
+    ROKU &roku;
+    ~END_OF_TEACHING() { roku.teach_mode = 0; }
+  } end_of_teaching{roku};
   if (roku.req.word.empty())
     roku.rpl.status = u"400 Bad Request";
   else
     teach_reply(roku);
-  roku.teach_mode = 0;
 }

@@ -2,9 +2,11 @@
 
 #include <climits>
 #include <memory>
+#include <stdexcept>
 
 #include "dictionary/loader.h"
 #include "module/roku.h"
+#include "platform/platform.h"
 #include "protocol/dispatch.h"
 #include "protocol/handlers.h"
 #include "test_support.h"
@@ -237,6 +239,19 @@ TEST_F(HandlersTest, TeachAdviceWhenNameIsUnknown) {
   // teach_mode is clear again: the word itself is looked up.
   send({"TEACH SHIORI/2.4", "Word: apple"});
   EXPECT_EQ(r->rpl.status, u"311 Not Enough");
+}
+
+int64_t throwing_clock() { throw std::runtime_error("clock"); }
+
+// An error while the chosen sentence is expanded still ends the teaching round.
+TEST_F(HandlersTest, TeachClearsTeachModeWhenTheExpansionFails) {
+  load("\\tc,name,\\h\\s[0]What is your name?\n");
+  r->teach_mode = 1;
+  r->req.word = u"apple";
+  plat_seam().now = throwing_clock; // the expansion reads the local time
+  EXPECT_THROW(handle_teach(*r), std::runtime_error);
+  plat_seam().now = nullptr;
+  EXPECT_EQ(r->teach_mode, 0u);
 }
 
 TEST_F(HandlersTest, TeachStoresTheWord) {
