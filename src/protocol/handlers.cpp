@@ -126,7 +126,8 @@ void handle_word_by_type(ROKU &roku) {
 void handle_word_by_class(ROKU &roku) {
   std::u16string result;
   for (const AAI &entry : roku.ai) {
-    if (!text_occurs_in(entry, roku.req.sentence)) continue;
+    // An empty word (one taught without a word) would "occur" in every sentence.
+    if (entry.text.empty() || !text_occurs_in(entry, roku.req.sentence)) continue;
     const char16_t *name = word_class_of(entry);
     if (!name) continue;
     result += entry.text;

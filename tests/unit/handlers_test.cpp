@@ -90,6 +90,8 @@ TEST_F(HandlersTest, WordByClass) {
        "\\mz[%ms],pear\n"
        "\\xx,stone\n"
        "\\me,Apple\n");
+  // A word taught while the request had none: it occurs nowhere, so it is never reported.
+  r->ai.emplace_back(u"\\ms[__TEACH]", u"");
   struct CASE {
     std::string sentence;
     std::u16string word;
