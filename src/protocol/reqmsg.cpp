@@ -25,19 +25,28 @@ void store_ghost_ex(REQMSG &req, const std::u16string &value) {
   ++req.ghost_count;
 }
 
+bool equals_ascii(const std::u16string &key, const char *ascii) {
+  size_t n = std::strlen(ascii);
+  if (key.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (key[i] != static_cast<unsigned char>(ascii[i])) return false;
+  return true;
+}
+
 // The reference keys are formatted one by one, as the header arrives, in a tracked block.
+// Nothing between taking and giving back the block allocates, so an exhausted heap cannot
+// leave it outstanding.
 void store_reference(REQMSG &req, const std::u16string &key, const std::u16string &value) {
   const size_t size = 16;
   char *formatted = static_cast<char *>(tracked_alloc("reqmsg", __LINE__, size));
   if (!formatted) return;
-  for (int i = 0; i < 8; ++i) {
+  int found = -1;
+  for (int i = 0; i < 8 && found < 0; ++i) {
     std::snprintf(formatted, size, "Reference%1d:", i);
-    if (key == widen_ascii(formatted)) {
-      req.references[i] = value;
-      break;
-    }
+    if (equals_ascii(key, formatted)) found = i;
   }
   tracked_free("reqmsg", __LINE__, formatted);
+  if (found >= 0) req.references[found] = value;
 }
 
 std::u16string *plain_header_field(REQMSG &req, const std::u16string &key) {
