@@ -138,6 +138,26 @@ TEST_F(DispatchTest, TraceOnlyWhenTheRulesSayIt) {
   }
 }
 
+// The event shown is the one the handler left: here a jump has rewritten it.
+TEST_F(DispatchTest, TraceShowsTheEventAfterTheHandler) {
+  write_file(ghost.path + "ai2.txt", "\\ev,OnJumpFrom,\\h\\s[0]Jumping.\\rk_jp[x]\n");
+  load_dictionaries(*r);
+  write_file(host.path + "SHIORI.log", "");
+  send({"GET Sentence SHIORI/2.2", "Event: OnJumpFrom"});
+  EXPECT_EQ(r->rpl.status, u"200 OK");
+  EXPECT_NE(log().find("\n*Event: OnRKJumpEntry\n\n"), std::string::npos) << log();
+}
+
+// Random talk is no talk request of its own: answered or not, the counter stays.
+TEST_F(DispatchTest, RandomTalkLeavesTalkSecondsAlone) {
+  write_file(ghost.path + "ai2.txt", "\\e,\\h\\s[0]Random words.\n");
+  load_dictionaries(*r);
+  r->talk_seconds = 25;
+  send({"GET Sentence SHIORI/2.2"});
+  EXPECT_EQ(r->rpl.status, u"200 OK");
+  EXPECT_EQ(r->talk_seconds, 25);
+}
+
 TEST_F(DispatchTest, TalkSecondsAfterTalk) {
   struct CASE {
     int16_t before;
