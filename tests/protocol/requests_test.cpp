@@ -23,6 +23,14 @@ const std::string BAD = "SHIORI/2.6 400 Bad Request\r\n" + TAIL;
 const std::string OK = "SHIORI/2.6 200 OK\r\n" + TAIL;
 const std::string NONE = "SHIORI/2.6 204 No Content\r\n" + TAIL;
 
+// The lines of a request, each ended by CR LF.
+std::string crlf_lines(const std::vector<std::string> &lines) {
+  std::string bytes;
+  for (const std::string &l : lines)
+    bytes += l + "\r\n";
+  return bytes;
+}
+
 const char *const DICTIONARY =
     "\\re,hello,\\h\\s[0]Hi there.\n"
     "\\ev,OnTestEvent,\\h\\s[0]Event answered.\n"
@@ -128,9 +136,7 @@ TEST_F(RequestsTest, EveryRow) {
       {{"get sentence SHIORI/2.2"}, BAD},
   };
   for (const CASE &c : cases) {
-    std::string bytes;
-    for (const std::string &l : c.lines)
-      bytes += l + "\r\n";
+    const std::string bytes = crlf_lines(c.lines);
     std::string reply = host.request(bytes + "\r\n");
     EXPECT_EQ(reply, c.reply) << bytes;
     EXPECT_EQ(host.reply_len, static_cast<long>(reply.size()));
@@ -182,9 +188,7 @@ TEST_F(RequestsTest, ReplyCharset) {
       {{"GET Sentence SHIORI/2.2", "Sentence: hello"}, "SHIORI/2.6 200 OK\r\n" + sentence + TAIL},
   };
   for (const STEP &s : steps) {
-    std::string bytes;
-    for (const std::string &l : s.lines)
-      bytes += l + "\r\n";
+    const std::string bytes = crlf_lines(s.lines);
     EXPECT_EQ(host.request(bytes + "\r\n"), s.reply) << bytes;
   }
 }

@@ -13,6 +13,14 @@ namespace {
 
 const std::string TAIL_SJIS = "Charset: Shift_JIS\r\n\r\n";
 
+// The lines of a request, each ended by CR LF.
+std::string crlf_lines(const std::vector<std::string> &lines) {
+  std::string bytes;
+  for (const std::string &l : lines)
+    bytes += l + "\r\n";
+  return bytes;
+}
+
 // An engine over a small ghost, with the trace log switched on beside a fake host program.
 struct DispatchTest : ::testing::Test {
   TempDir host, ghost;
@@ -34,14 +42,13 @@ struct DispatchTest : ::testing::Test {
     plat_seam().host_exe_path.clear();
   }
 
-  std::string send(std::initializer_list<std::string> lines) {
-    std::string bytes;
-    for (const std::string &l : lines)
-      bytes += l + "\r\n";
-    bytes += "\r\n";
+  std::string dispatch_bytes(const std::string &bytes) {
     std::string reply;
     dispatch(*r, bytes, reply);
     return reply;
+  }
+  std::string send(const std::vector<std::string> &lines) {
+    return dispatch_bytes(crlf_lines(lines) + "\r\n");
   }
   std::string log() { return read_file(host.path + "SHIORI.log"); }
 };
@@ -83,12 +90,8 @@ TEST_F(DispatchTest, Rows) {
       {{"GET Something SHIORI/2.0"}, bad},
   };
   for (const CASE &c : cases) {
-    std::string bytes;
-    for (const std::string &l : c.lines)
-      bytes += l + "\r\n";
-    std::string reply;
-    dispatch(*r, bytes, reply);
-    EXPECT_EQ(reply, c.reply) << bytes;
+    const std::string bytes = crlf_lines(c.lines);
+    EXPECT_EQ(dispatch_bytes(bytes), c.reply) << bytes;
   }
 }
 
@@ -126,11 +129,8 @@ TEST_F(DispatchTest, TraceOnlyWhenTheRulesSayIt) {
   };
   for (const CASE &c : cases) {
     write_file(host.path + "SHIORI.log", "");
-    std::string bytes;
-    for (const std::string &l : c.lines)
-      bytes += l + "\r\n";
-    std::string reply;
-    dispatch(*r, bytes, reply);
+    const std::string bytes = crlf_lines(c.lines);
+    dispatch_bytes(bytes);
     EXPECT_EQ(!log().empty(), c.traced) << bytes;
     if (c.traced) {
       EXPECT_EQ(log().rfind("[request]\n" + bytes + "\n", 0), 0u) << log();
@@ -180,11 +180,8 @@ TEST_F(DispatchTest, TalkSecondsAfterTalk) {
   };
   for (const CASE &c : cases) {
     r->talk_seconds = c.before;
-    std::string bytes;
-    for (const std::string &l : c.lines)
-      bytes += l + "\r\n";
-    std::string reply;
-    dispatch(*r, bytes, reply);
+    const std::string bytes = crlf_lines(c.lines);
+    dispatch_bytes(bytes);
     EXPECT_EQ(r->talk_seconds, c.after) << bytes;
   }
 }
@@ -204,12 +201,9 @@ TEST_F(DispatchTest, ReplyCharsetPersists) {
       {{"GET Version SHIORI/2.0", "Charset: utf-8"}, "Charset: Shift_JIS"},
   };
   for (const STEP &s : steps) {
-    std::string bytes;
-    for (const std::string &l : s.lines)
-      bytes += l + "\r\n";
-    std::string reply;
-    dispatch(*r, bytes, reply);
-    EXPECT_NE(reply.find("\r\n" + s.charset_line + "\r\n\r\n"), std::string::npos) << bytes;
+    const std::string bytes = crlf_lines(s.lines);
+    EXPECT_NE(dispatch_bytes(bytes).find("\r\n" + s.charset_line + "\r\n\r\n"), std::string::npos)
+        << bytes;
   }
 }
 
