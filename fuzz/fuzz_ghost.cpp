@@ -178,7 +178,25 @@ void fuzz_restore_ghost() {
   fuzz_remove_file(dir + "ai.teach.txt");
 }
 
-std::string fuzz_request(const std::string &bytes) {
+namespace {
+
+bool known_status(const std::string &reply) {
+  for (const char *status : {"200 OK\r\n", "204 No Content\r\n", "311 Not Enough\r\n",
+                             "312 Advice\r\n", "400 Bad Request\r\n"})
+    if (reply.compare(11, std::strlen(status), status) == 0) return true;
+  return false;
+}
+
+// Whether every line feed of the reply ends a line that a carriage return ends.
+bool lines_framed(const std::string &reply) {
+  for (size_t p = reply.find('\n'); p != std::string::npos; p = reply.find('\n', p + 1))
+    if (p == 0 || reply[p - 1] != '\r') return false;
+  return true;
+}
+
+} // namespace
+
+std::string fuzz_request(const std::string &bytes, bool host_only) {
   int32_t before = tracked_outstanding();
   char *block = static_cast<char *>(std::malloc(bytes.size() + 1));
   std::memcpy(block, bytes.data(), bytes.size());
@@ -190,6 +208,10 @@ std::string fuzz_request(const std::string &bytes) {
   if (out.rfind("SHIORI/2.6 ", 0) != 0) fuzz_fail("reply does not start with SHIORI/2.6", out);
   if (out.size() < 4 || out.compare(out.size() - 4, 4, "\r\n\r\n") != 0)
     fuzz_fail("reply does not end with an empty line", out);
+  if (!known_status(out)) fuzz_fail("reply status is none of the five", out);
+  if (out.find('\0') != std::string::npos) fuzz_fail("reply holds a zero byte", out);
+  // Values from the host never end a reply line early: no header can be injected.
+  if (host_only && !lines_framed(out)) fuzz_fail("reply holds a bare line feed", out);
   if (tracked_outstanding() != before) fuzz_fail("tracked blocks leaked by a request", bytes);
   return out;
 }

@@ -22,8 +22,9 @@ void fuzz_load_ghost();
 void fuzz_restore_ghost();
 
 // request() through the exported function. Aborts unless the reply is a whole SHIORI/2.6
-// reply and the tracked-block count is back where it started.
-std::string fuzz_request(const std::string &bytes);
+// reply with a known status and no zero byte, and the tracked-block count is back where it
+// started. host_only: the ghost's files are trusted, so the reply's lines must be framed too.
+std::string fuzz_request(const std::string &bytes, bool host_only = false);
 // Asserts that the loaded engine still answers a plain request.
 void fuzz_expect_alive();
 

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   while (start <= input.size() && count < 64) {
     size_t end = input.find(separator, start);
     if (end == std::string::npos) end = input.size();
-    fuzz_request(input.substr(start, end - start));
+    fuzz_request(input.substr(start, end - start), true);
     ++count;
     start = end + separator.size();
   }
