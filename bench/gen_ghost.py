@@ -41,7 +41,7 @@ def slot_sentence(rng):
 
 def entries(n, rng):
     """Yields n dictionary lines (text, without line end)."""
-    mix = [("word", 55), ("keyed", 8), ("talk", 10), ("chain", 5), ("news", 1), ("ev", 12),
+    mix = [("word", 55), ("keyed", 8), ("talk", 10), ("chain", 5), ("news", 1), ("ev", 18),
            ("mouse", 2), ("re", 4), ("id", 1), ("tc", 1), ("dk", 1)]
     kinds = [k for k, w in mix for _ in range(w)]
     for i in range(n):
