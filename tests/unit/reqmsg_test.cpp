@@ -31,6 +31,8 @@ TEST(ReqmsgParse, RequestLine) {
       {"", u"", u""},
       {"\r\n\r\n\r\n", u"", u""},
       {"NOSPACE", u"", u""},
+      // The text after the last line feed is a line too.
+      {"TEACH SHIORI/2.4", u"TEACH", u"SHIORI/2.4"},
   };
   for (const CASE &c : cases) {
     auto r = parsed(c.bytes);
@@ -71,6 +73,9 @@ TEST(ReqmsgParse, Headers) {
 
 TEST(ReqmsgParse, LaterHeaderReplacesEarlier) {
   auto r = parsed("GET Sentence SHIORI/2.2\r\nWord: one\r\nWord: two\r\n");
+  EXPECT_EQ(r->req.word, u"two");
+  // Also when the later one is a last line without a line end.
+  r = parsed("GET Sentence SHIORI/2.2\r\nWord: one\r\nWord: two");
   EXPECT_EQ(r->req.word, u"two");
 }
 
