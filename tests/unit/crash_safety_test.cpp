@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -166,6 +167,11 @@ TEST(CrashSafety, FilesStayWholeWhenTheHostIsKilled) {
   for (size_t p = taught.find('\n'); p != std::string::npos; p = taught.find('\n', p + 1))
     ++lines;
   EXPECT_GE(lines, 200u);
+  // Writes cut short by a kill may leave their temporary files; shown, not judged.
+  size_t leftovers = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(ghost.path))
+    leftovers += entry.path().filename().string().find(".tmp") != std::string::npos;
+  ::testing::Test::RecordProperty("temporary_files_left", std::to_string(leftovers));
 }
 
 } // namespace
