@@ -217,9 +217,7 @@ void draw_ai_sentence(ROKU &roku, std::u16string &out, const std::u16string &key
   for (const AAI &entry : list)
     if (match_key_list(entry, query_keys, prefix)) found.push_back(&entry.text);
   if (found.empty()) return;
-  size_t index = static_cast<size_t>(roku.rnd.uniform() * static_cast<double>(found.size()));
-  if (index >= found.size()) index = found.size() - 1;
-  out = *found[index];
+  out = *found[roku.rnd.index_below(static_cast<int32_t>(found.size()))];
 }
 
 void next_news(ROKU &roku, std::u16string &out) {

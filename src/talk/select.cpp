@@ -59,10 +59,7 @@ void select_response(ROKU &roku, std::u16string &out, std::u16string key, const 
     out = quiet ? std::u16string() : PLACEHOLDER;
     return;
   }
-  const double count = static_cast<double>(candidates.size());
-  size_t index = static_cast<size_t>(roku.rnd.uniform() * count);
-  if (index >= candidates.size()) index = candidates.size() - 1;
-  out = candidates[index]->text;
+  out = candidates[roku.rnd.index_below(static_cast<int32_t>(candidates.size()))]->text;
 }
 
 void reply_lookup(ROKU &roku, std::u16string &out, const std::u16string &key) {
