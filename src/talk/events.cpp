@@ -17,7 +17,7 @@ bool contains(const std::u16string &text, const char16_t *part) {
 }
 
 // A chance of 1 in k: one draw, true when trunc(r * k) is 1.
-bool chance(ROKU &roku, int k) { return static_cast<int>(roku.rnd.uniform() * k) == 1; }
+bool chance(ROKU &roku, int k) { return roku.rnd.index_below(k) == 1; }
 
 void reply_sentence(ROKU &roku, std::u16string &sentence) {
   if (sentence.empty()) {
