@@ -9,6 +9,7 @@
 #include "talk/expand.h"
 #include "test_support.h"
 #include "text/log.h"
+#include "text/tracked.h"
 #include "text/trim.h"
 #include "variables/values.h"
 
@@ -167,6 +168,16 @@ TEST_F(ExpandTest, ReferenceValuesAndTheirEvents) {
     r->req.references[c.index] = c.value;
     EXPECT_EQ(U8(expand(c.sentence)), U8(c.expected)) << U8(c.event) << " " << c.index;
   }
+}
+
+TEST_F(ExpandTest, HostTimeReferenceWithoutAWorkingBlockStaysAsSent) {
+  r->req.event = u"OnSNTPCompare";
+  r->req.references[1] = u"2003,4,5,6,7,8";
+  tracked_fail_after(0);
+  const std::u16string text = expand(u"%ref1");
+  tracked_fail_after(-1);
+  EXPECT_EQ(U8(text), "2003,4,5,6,7,8");
+  EXPECT_EQ(tracked_outstanding(), 0);
 }
 
 TEST_F(ExpandTest, RandomNumbersStayInTheirRange) {
