@@ -205,6 +205,10 @@ TEST(ReqmsgParse, DecodingChoice) {
     auto r = parsed("GET Sentence SHIORI/2.2\r\n" + c.bytes + "\r\n\r\n");
     EXPECT_EQ(r->req.sentence, c.sentence) << c.bytes;
   }
+  // A UTF-8 sequence cut short by the end of the request is dropped; the rest stays.
+  auto r = parsed("GET Sentence SHIORI/2.2\r\nCharset: UTF-8\r\nSentence: " + a_utf8 +
+                  a_utf8.substr(0, 2));
+  EXPECT_EQ(r->req.sentence, u"\u3042");
 }
 
 std::string built(RPLMSG &rpl, const std::u16string &charset) { return rplmsg_build(rpl, charset); }
