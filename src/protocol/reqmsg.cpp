@@ -97,8 +97,7 @@ void draw_other_ghost(REQMSG &req, RANDOM &rnd) {
     req.other_surface1.clear();
     return;
   }
-  auto index = static_cast<size_t>(rnd.uniform() * req.ghost_count);
-  const GHOST &ghost = req.ghosts[index];
+  const GHOST &ghost = req.ghosts[static_cast<size_t>(rnd.index_below(req.ghost_count))];
   req.other_ghost = ghost.name;
   req.other_surface0 = ghost.surface0;
   req.other_surface1 = ghost.surface1;
