@@ -1,5 +1,7 @@
 #include "protocol/handlers.h"
 
+#include <vector>
+
 #include "dictionary/condition.h"
 #include "module/roku.h"
 #include "talk/events.h"
@@ -65,8 +67,15 @@ const WORD_CLASS WORD_CLASSES[] = {
 };
 
 const char16_t *word_class_of(const AAI &entry) {
-  for (const WORD_CLASS &c : WORD_CLASSES)
-    if (match_keys(entry, c.key, false)) return c.name;
+  // The class keys in normal form, parsed once rather than for every entry.
+  static const std::vector<ARRAYSTR> class_keys = [] {
+    std::vector<ARRAYSTR> keys;
+    for (const WORD_CLASS &c : WORD_CLASSES)
+      parse_key_list(c.key, keys.emplace_back());
+    return keys;
+  }();
+  for (size_t i = 0; i < class_keys.size(); ++i)
+    if (match_key_list(entry, class_keys[i], false)) return WORD_CLASSES[i].name;
   return nullptr;
 }
 
