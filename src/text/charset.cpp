@@ -108,8 +108,7 @@ void bytes_to_wide(std::u16string &out, std::string bytes) {
   out.clear();
   // The Japanese conversion is code page 932 however it was selected: ".ocp" on a Japanese
   // system is the same conversion as "Shift_JIS".
-  const int codepage =
-      active_codepage == PLAT_CP_SYSTEM ? plat_system_codepage() : active_codepage;
+  const int codepage = active_codepage == PLAT_CP_SYSTEM ? plat_system_codepage() : active_codepage;
   if (codepage == PLAT_CP_JAPANESE) {
     const size_t at = bytes.find(u_with_voicing_mark);
     if (at != std::string::npos)
