@@ -53,10 +53,9 @@ void choose_branch(ROKU &roku, DISPATCH_FLAGS &flags) {
     answer(roku, u"400 Bad Request");
   } else if (command == u"GET Sentence") {
     dispatch_sentence(roku, flags);
-  } else if (command == u"NOTIFY OtherGhostName") {
-    answer(roku, u"200 OK");
-    flags.trace = false;
-  } else if (command == u"NOTIFY OwnerGhostName" || command == u"NOTIFY") {
+  } else if (command == u"NOTIFY OtherGhostName" || command == u"NOTIFY OwnerGhostName" ||
+             command == u"NOTIFY") {
+    // The parse has already stored the other ghosts or the owner.
     answer(roku, u"200 OK");
     flags.trace = false;
   } else if (command == u"TEST") {
