@@ -174,6 +174,14 @@ def sentence_seeds():
     put("sentence", fields("\\rk_tc[ms]", "", "", "", "", "", "", "", "", "", "", "Hanako"))
 
 
+def tracked_failure_seeds():
+    reqs = session_requests()
+    for n in (0, 1, 2, 3, 5, 8, 13, 21, 40):
+        put("tracked_failure", bytes([n, 0]) + reqs[min(n, len(reqs) - 1)])
+        put("tracked_failure", bytes([n, 1]))
+        put("tracked_failure", bytes([n, 2]) + "\\h%ms %ms2 %[fruit,red] %ref0 \\set[x=1+2]%get[x]".encode())
+
+
 if __name__ == "__main__":
     request_seeds()
     dictionary_seeds()
@@ -182,3 +190,4 @@ if __name__ == "__main__":
     condition_seeds()
     expression_seeds()
     sentence_seeds()
+    tracked_failure_seeds()
