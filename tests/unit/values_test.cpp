@@ -103,17 +103,30 @@ TEST_F(Variables, OldFileIsReplacedNotRewrittenInPlace) {
   EXPECT_EQ(read_file(dir.path + "kept.txt"), "#charset: UTF-8\nold,1\r\n");
 }
 
+struct ROUND_TRIP {
+  const char16_t *name;
+  const char *value;
+  const char16_t *loaded_name;
+  const char *loaded_value;
+};
+
 TEST_F(Variables, SaveAndReloadRoundTrip) {
-  set_variable(*r, u"comma", u"a,b");
-  set_variable(*r, u"jp", W("日本"));
+  const std::vector<ROUND_TRIP> cases = {
+      {u"comma", "a,b", u"comma", "a,b"},
+      {u"jp", "日本", u"jp", "日本"},
+      {u"pad", "  x  ", u"pad", "x"}, // blanks around a value do not come back
+      {u"n,m", "v", u"n", "m,v"},     // a name is split at its first comma
+  };
+  for (const ROUND_TRIP &c : cases)
+    set_variable(*r, c.name, W(c.value));
   auto fresh = std::make_unique<ROKU>();
   fresh->ghost_dir = dir.path;
   load_variables(*fresh);
-  std::u16string out;
-  get_variable(*fresh, u"comma", out);
-  EXPECT_EQ(out, u"a,b");
-  get_variable(*fresh, u"jp", out);
-  EXPECT_EQ(out, W("日本"));
+  for (const ROUND_TRIP &c : cases) {
+    std::u16string out;
+    get_variable(*fresh, c.loaded_name, out);
+    EXPECT_EQ(U8(out), c.loaded_value) << c.value;
+  }
 }
 
 TEST_F(Variables, LoadTrimsSplitsAtFirstCommaAndMerges) {
