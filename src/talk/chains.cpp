@@ -34,12 +34,13 @@ bool occurs(const std::u16string &text, const std::u16string &sentence) {
 void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &sentence,
                    ARRAYSTR &candidates) {
   for (const CHAIN &chain : roku.chains) {
+    bool first_fits = match_key_list(chain.first, query.keys, query.prefix);
+    bool second_fits = match_key_list(chain.second, query.keys, query.prefix);
+    if (!first_fits && !second_fits) continue; // spares the sentence searches below
     bool cued = occurs(chain.cue, sentence);
-    if (match_key_list(chain.first, query.keys, query.prefix) &&
-        (cued || occurs(chain.second.text, sentence)))
+    if (first_fits && (cued || occurs(chain.second.text, sentence)))
       candidates.push_back(chain.first.text);
-    if (match_key_list(chain.second, query.keys, query.prefix) &&
-        (cued || occurs(chain.first.text, sentence)))
+    if (second_fits && (cued || occurs(chain.first.text, sentence)))
       candidates.push_back(chain.second.text);
   }
 }
@@ -116,6 +117,8 @@ void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &to
       picks.expanded[k] = true;
     }
     sentence.replace(p, token.size() + (numbered ? 1 : 0), picks.text[k]);
+    // Many occurrences of one slot multiply a big pick: each insertion counts.
+    if (expansion_over_budget(sentence)) return;
     p = sentence.find(token, p + picks.text[k].size());
   }
 }
