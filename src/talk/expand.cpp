@@ -21,12 +21,18 @@ const int32_t DEPTH_LIMIT = 20;
 // A value that reproduces its own variable (a user name "%username", a jump to itself) would
 // be replaced for ever. The count is shared by a top-level expansion and all its nested ones,
 // so that levels that keep re-entering each other stop together.
+// Each replacement moves the rest of the sentence, so the characters moved are counted too:
+// a long value that keeps reproducing itself stays well within a frame of the host.
 const int32_t REPLACEMENT_LIMIT = 10000;
-const size_t SENTENCE_LIMIT = size_t{1} << 20;
+// A sentence may grow by this much over the one the handler started with.
+const size_t GROWTH_LIMIT = size_t{1} << 16;
+const size_t WORK_LIMIT = size_t{1} << 25;
 const char16_t *MISSING = u"\uFF1F";
 
 int32_t depth = 0;
 int32_t replacements = 0;
+size_t work = 0;
+size_t size_limit = 0;
 bool exhausted = false;
 
 // The host's clock from "X-RK-Time:", kept until the next expansion that finds one.
@@ -296,7 +302,9 @@ EXPAND_RESULT variable(ROKU &roku, std::u16string &s, size_t p, const SCAN &scan
 
 bool over_budget(const std::u16string &s) {
   if (exhausted) return true;
-  if (++replacements <= REPLACEMENT_LIMIT && s.size() <= SENTENCE_LIMIT) return false;
+  work += s.size();
+  if (++replacements <= REPLACEMENT_LIMIT && s.size() <= size_limit && work <= WORK_LIMIT)
+    return false;
   exhausted = true;
   log_line_bytes(">replace count over");
   return true;
@@ -332,6 +340,8 @@ void scan_sentence(ROKU &roku, std::u16string &s, const SCAN &scan) {
 void expand_sentence(ROKU &roku, std::u16string &sentence) {
   if (depth == 0) {
     replacements = 0;
+    work = 0;
+    size_limit = sentence.size() + GROWTH_LIMIT;
     exhausted = false;
   }
   // The guard keeps the count right when an error abandons an expansion.
@@ -353,3 +363,5 @@ void finish_sentence(ROKU &roku, std::u16string &sentence) {
 }
 
 int32_t expansion_depth() { return depth; }
+
+bool expansion_over_budget(const std::u16string &sentence) { return over_budget(sentence); }

@@ -12,5 +12,9 @@ void finish_sentence(ROKU &roku, std::u16string &sentence);
 enum EXPAND_RESULT { EXPAND_REPLACE, EXPAND_SKIP, EXPAND_END };
 
 int32_t expansion_depth(); // expansions in progress
+
+// Counts one replacement in sentence against the budget of the expansion in progress; true
+// once the budget is spent (the expansion then stops where it stands).
+bool expansion_over_budget(const std::u16string &sentence);
 // A nested expansion that would bring the depth above this is refused.
 inline constexpr int32_t EXPANSION_LIMIT = 20;

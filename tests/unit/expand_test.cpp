@@ -272,6 +272,13 @@ TEST_F(ExpandTest, SelfReproducingValuesStop) {
   expand(u"\\rk_jp[loop]");
   EXPECT_EQ(expansion_depth(), 0);
 
+  // A long value that keeps inserting itself, and a slot met many times whose pick holds the
+  // slot again, grow the sentence by a bounded amount only.
+  r->req.references[0] = std::u16string(1000, u'x') + u"%ref0";
+  EXPECT_LT(expand(u"%ref0").size(), 2u * 65536);
+  r->ai = {AAI(u"\\ms", std::u16string(5000, u'y') + u" %ms %ms %ms")};
+  EXPECT_LT(expand(u"%ms %ms %ms %ms").size(), 4u * 65536);
+
   const std::string log = read_file(dir.path + "SHIORI_U.log");
   EXPECT_NE(log.find(">replace count over"), std::string::npos);
   EXPECT_NE(log.find(">change count over"), std::string::npos);
