@@ -55,11 +55,14 @@ bool is_pick_digit(const std::u16string &sentence, size_t p) {
 }
 
 // No candidate: every occurrence, with its pick digit, becomes the missing mark. Each
-// replacement shortens the sentence, so searching from the start again always ends.
+// replacement shortens the sentence, so the search always ends. The text before the mark held
+// no occurrence, so the next one starts at most a token's length before it: searching from
+// there finds what a search from the start finds, without going over the sentence again.
 void mark_missing(std::u16string &sentence, const std::u16string &token) {
-  for (size_t p = sentence.find(token); p != std::u16string::npos; p = sentence.find(token)) {
+  for (size_t p = sentence.find(token); p != std::u16string::npos;) {
     size_t length = token.size() + (is_pick_digit(sentence, p + token.size()) ? 1 : 0);
     sentence.replace(p, length, MISSING);
+    p = sentence.find(token, p + 1 > token.size() ? p + 1 - token.size() : 0);
   }
 }
 

@@ -84,7 +84,8 @@ TEST_F(Slots, FillsFromTheMainListByKeys) {
        "\xEF\xBC\x9F \xEF\xBC\x9F \xEF\xBC\x9F"
        "1"},
       {"%d%d", "%d", "DD"},
-      {"%ms0", "%ms", "S0"}, // a following 0 or 1 stays
+      {"%ms0", "%ms", "S0"},                                     // a following 0 or 1 stays
+      {"%[%[\xEF\xBC\x9F]]", "%[\xEF\xBC\x9F]", "\xEF\xBC\x9F"}, // the mark completes one more
   };
   for (const FILL_CASE &c : cases)
     EXPECT_EQ(fill(c.sentence, c.token), c.filled) << c.sentence;
