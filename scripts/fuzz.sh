@@ -13,9 +13,10 @@ build="$here/build-fuzz"
 seconds=3600
 only=""
 replay=0
+seed_flags=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --ci) seconds=20 ;;
+    --ci) seconds=20; seed_flags=(-seed=1) ;; # the same mutations on every CI run
     --seconds) seconds=$2; shift ;;
     --only) only=$2; shift ;;
     --replay) replay=1 ;;
@@ -65,7 +66,7 @@ for t in "${targets[@]}"; do
   max_len=4096
   case "$t" in request|dictionary) max_len=16384 ;; esac
   echo "=== $t: ${seconds}s"
-  if ! "$bin" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2560 -max_len="$max_len" \
+  if ! "$bin" "${seed_flags[@]}" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2560 -max_len="$max_len" \
       -print_final_stats=1 -artifact_prefix="$art" "$work" "$here/fuzz/corpus/$t" \
       >"$build/fuzz-$t.log" 2>&1; then
     failed+=("$t")
