@@ -50,6 +50,26 @@ void gather_ai(ROKU &roku, const SLOT_QUERY &query, ARRAYSTR &candidates) {
     if (match_key_list(aai, query.keys, query.prefix)) candidates.push_back(aai.text);
 }
 
+// Names that expansion reads before it takes their first letters as a slot: "%k" inside
+// "%keroname" or "%d" inside "%day" is that variable, not the slot, and stays as it is.
+const char16_t *const NAMES_BEFORE_SLOTS[] = {u"%minute", u"%month", u"%username",
+                                              u"%day",    u"%dms",   u"%keroname"};
+
+bool names_another_variable(const std::u16string &sentence, size_t p, const std::u16string &token) {
+  for (const char16_t *name : NAMES_BEFORE_SLOTS)
+    if (token != name && sentence.compare(p, std::char_traits<char16_t>::length(name), name) == 0)
+      return true;
+  return false;
+}
+
+// The next occurrence of the slot at or after from.
+size_t find_slot(const std::u16string &sentence, const std::u16string &token, size_t from) {
+  size_t p = sentence.find(token, from);
+  while (p != std::u16string::npos && names_another_variable(sentence, p, token))
+    p = sentence.find(token, p + 1);
+  return p;
+}
+
 bool is_pick_digit(const std::u16string &sentence, size_t p) {
   return p < sentence.size() && sentence[p] >= u'2' && sentence[p] <= u'9';
 }
@@ -59,10 +79,10 @@ bool is_pick_digit(const std::u16string &sentence, size_t p) {
 // no occurrence, so the next one starts at most a token's length before it: searching from
 // there finds what a search from the start finds, without going over the sentence again.
 void mark_missing(std::u16string &sentence, const std::u16string &token) {
-  for (size_t p = sentence.find(token); p != std::u16string::npos;) {
+  for (size_t p = find_slot(sentence, token, 0); p != std::u16string::npos;) {
     size_t length = token.size() + (is_pick_digit(sentence, p + token.size()) ? 1 : 0);
     sentence.replace(p, length, MISSING);
-    p = sentence.find(token, p + 1 > token.size() ? p + 1 - token.size() : 0);
+    p = find_slot(sentence, token, p + 1 > token.size() ? p + 1 - token.size() : 0);
   }
 }
 
@@ -111,7 +131,7 @@ void expand_pick(ROKU &roku, std::u16string &pick) {
 // (its expansion ended early, as after the update-complete reference) is not filled into
 // itself again.
 void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &token, PICKS &picks) {
-  for (size_t p = sentence.find(token); p != std::u16string::npos;) {
+  for (size_t p = find_slot(sentence, token, 0); p != std::u16string::npos;) {
     size_t after = p + token.size();
     bool numbered = is_pick_digit(sentence, after);
     int k = numbered ? sentence[after] - u'1' : 0;
@@ -122,7 +142,7 @@ void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &to
     sentence.replace(p, token.size() + (numbered ? 1 : 0), picks.text[k]);
     // Many occurrences of one slot multiply a big pick: each insertion counts.
     if (expansion_over_budget(sentence)) return;
-    p = sentence.find(token, p + picks.text[k].size());
+    p = find_slot(sentence, token, p + picks.text[k].size());
   }
 }
 

@@ -76,6 +76,9 @@ TEST_F(Slots, FillsFromTheMainListByKeys) {
   word("\\d", "D");
   word("\\[fruit, red]", "apple");
   word("\\[fruit]", "pear");
+  word("\\k", "K");
+  word("\\mo", "O");
+  word("\\us", "U");
   const std::vector<FILL_CASE> cases = {
       {"<%ms>", "%ms", "<S>"},
       {"%mt %mt", "%mt", "T T"},
@@ -86,6 +89,12 @@ TEST_F(Slots, FillsFromTheMainListByKeys) {
       {"%d%d", "%d", "DD"},
       {"%ms0", "%ms", "S0"},                                     // a following 0 or 1 stays
       {"%[%[\xEF\xBC\x9F]]", "%[\xEF\xBC\x9F]", "\xEF\xBC\x9F"}, // the mark completes one more
+      // Variables read before the slot rows are not slots: they stay for expansion or the host.
+      {"%keroname %k", "%k", "%keroname K"},
+      {"%day %dms %d", "%d", "%day %dms D"},
+      {"%month %minute %mo", "%mo", "%month %minute O"},
+      {"%username %us", "%us", "%username U"},
+      {"%zz %[zz]", "%[zz]", "%zz \xEF\xBC\x9F"},
   };
   for (const FILL_CASE &c : cases)
     EXPECT_EQ(fill(c.sentence, c.token), c.filled) << c.sentence;
