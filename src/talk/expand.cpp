@@ -17,7 +17,6 @@
 
 namespace {
 
-const int32_t DEPTH_LIMIT = 20;
 // A value that reproduces its own variable (a user name "%username", a jump to itself) would
 // be replaced for ever. The count is shared by a top-level expansion and all its nested ones,
 // so that levels that keep re-entering each other stop together.
@@ -346,7 +345,7 @@ void expand_sentence(ROKU &roku, std::u16string &sentence) {
   }
   // The guard keeps the count right when an error abandons an expansion.
   DEPTH_GUARD guard;
-  if (depth > DEPTH_LIMIT) {
+  if (depth > EXPANSION_LIMIT) {
     log_line_bytes(">change count over");
     return;
   }
