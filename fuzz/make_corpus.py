@@ -33,6 +33,11 @@ def sample_ghost_files(pattern):
     return sorted(p for p in ghost.rglob(pattern) if p.is_file()) if ghost.is_dir() else []
 
 
+def test_fixture_files(pattern):
+    fixtures = ROOT / "tests" / "fixtures"
+    return sorted(p for p in fixtures.rglob(pattern) if p.is_file()) if fixtures.is_dir() else []
+
+
 def sample_ghost_responses():
     """(condition, sentence) of the sample ghost's one-line response entries."""
     out = []
@@ -92,6 +97,12 @@ def dictionary_seeds():
             data = p.read_bytes()
             if len(data) < 16000:
                 put("dictionary", mode + data, "ghost-%d-%s" % (mode[0], p.stem))
+    for p in test_fixture_files("ai*.txt"):
+        data = p.read_bytes()
+        if len(data) < 16000:
+            put("dictionary", b"\x00" + data, "test-%s-%s" % (p.parent.name, p.stem))
+    for p in test_fixture_files("*.dtx"):
+        put("dictionary", b"\x02" + p.read_bytes(), "test-%s-%s" % (p.parent.name, p.stem))
     small = "\n".join([
         "#charset: UTF-8", "\\ms,apple,banana", "\\ms[fruit, Red],cherry", "\\[rain,snow],wet",
         "\\e,Hello %ms and %ms2 %[fruit,red]", " ,continued", "/*", "\\ms,hidden", "*/",
