@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# The same protocol cases against librokusho.so and against rokusho.dll under wine: replies
-# and the files the ghost writes must match byte for byte. Then the checks only the DLL has:
-# its exports, its imports, and the presence of other programs (a mutex, a window).
+# The same protocol cases against librokusho.so and against rokusho.dll under wine: replies,
+# the files the ghost writes and the trace log must match byte for byte. Then the checks only
+# the DLL has: its exports, its imports, the presence of other programs (a mutex, a window)
+# and the machine facts the Windows calls report.
 #
 #   scripts/wine-parity.sh NATIVE_BUILD WIN32_BUILD
 #
-# A case is a directory under tests/cases/: "requests.txt" (requests separated by a line
-# "----" CR LF), "ghost" (the name of a fixture directory under tests/fixtures/), and
-# optionally "host-options" (options for the test host), "expect" (UTF-8 lines that must
-# appear in the replies, in this order) and "windows-only" (the native host cannot run it).
+# A case is a directory under tests/cases/:
+#   requests.txt   requests separated by a line "----" CR LF; "{NUL}" stands for a zero byte,
+#                  and a request that is only the line "{EMPTY}" is sent as no bytes at all
+#   ghost          the name of a fixture directory under tests/fixtures/
+#   host-options   options for the test host (tools/testhost.cpp)
+#   expect         UTF-8 lines that must appear in the replies, in this order
+#   expect-wine    the same for the Windows replies alone; expect-native for the native ones
+#   log            "SHIORI.log" or "SHIORI_U.log": that file is created empty beside each
+#                  host, and the two logs must match once the date line, the milliseconds
+#                  and the ghost directory (written "{ghost}") are blanked
+#   expect-log     UTF-8 lines that must appear in that log, in this order; a line that
+#                  begins with "!" must appear nowhere in it
+#   windows-only   the native host cannot run it
+# Without a "log" file neither host may write one.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -ne 2 ]; then
-  sed -n '5p' "$0" >&2
+  sed -n '7p' "$0" >&2
   exit 2
 fi
 mkdir -p "$1" "$2"
@@ -135,42 +146,141 @@ done
 
 # ---- the cases ----
 
-# Replies come in UTF-8 or in code page 932; shown as UTF-8 either way.
+# A file of replies as UTF-8 text: each reply in the character set its "Charset:" line names
+# (UTF-8, or code page 932 for any other); other files as UTF-8 when they are, else as 932.
 readable() {
-  if iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1; then
-    tr -d '\r' <"$1"
-  else
-    iconv -f CP932 -t UTF-8 -c "$1" 2>/dev/null | tr -d '\r'
-  fi
+  local parts part
+  parts=$(mktemp -d "$work/readable.XXXXXX")
+  LC_ALL=C awk -v dir="$parts" 'BEGIN { f = dir "/0" }
+    { print > f } $0 == "----\r" { close(f); f = dir "/" ++n }' "$1"
+  for part in $(ls "$parts" | sort -n); do
+    part="$parts/$part"
+    if LC_ALL=C grep -q $'^Charset: UTF-8\r$' "$part"; then
+      tr -d '\r' <"$part"
+    elif ! LC_ALL=C grep -q '^Charset: ' "$part" && iconv -f UTF-8 -t UTF-8 "$part" >/dev/null 2>&1; then
+      tr -d '\r' <"$part"
+    else
+      iconv -f CP932 -t UTF-8 -c "$part" 2>/dev/null | tr -d '\r'
+    fi
+  done
+  rm -rf "$parts"
+}
+
+on_purpose_args() {
+  local e
+  for e in "${ON_PURPOSE[@]}"; do printf '%s\0' -e "$e"; done
 }
 
 normalise() {
-  local expr=() e
-  for e in "${ON_PURPOSE[@]}"; do expr+=(-e "$e"); done
+  local expr=()
+  mapfile -d '' expr < <(on_purpose_args)
   LC_ALL=C sed "${expr[@]}" "$1" >"$2"
 }
 
-# expect_in CASE_DIR REPLIES LABEL: the expected lines occur in the replies in their order.
-expect_in() {
-  local case_dir=$1 replies=$2 label=$3 text rest line
-  [ -f "$case_dir/expect" ] || return 0
-  text=$(readable "$replies")
+# normalise_log LOG GHOST_DIR OUT: besides the differences on purpose, the date line, the
+# milliseconds and the ghost directory differ from run to run and from host to host.
+normalise_log() {
+  local expr=()
+  mapfile -d '' expr < <(on_purpose_args)
+  LC_ALL=C sed "${expr[@]}" -e '2s/.*/{date}/' -e 's/^> \[-\{0,1\}[0-9]*ms\]$/> [*ms]/' "$1" |
+    GHOST=$2 perl -pe 's/\Q$ENV{GHOST}\E/{ghost}/g' >"$3"
+}
+
+# show FILE: the start of a text for a failure message.
+show() {
+  sed -n '1,80s/^/    /p' "$1"
+  [ "$(wc -l <"$1")" -le 80 ] || echo "    ..."
+}
+
+# expect_lines TEXT_FILE LINES_FILE LABEL: the lines of LINES_FILE occur in the text in their
+# order; a line that begins with "!" occurs nowhere in it.
+expect_lines() {
+  local text rest line
+  [ -f "$2" ] || return 0
+  text=$(<"$1")
   rest=$text
   while IFS= read -r line; do
     [ -n "$line" ] || continue
+    if [ "${line:0:1}" = "!" ]; then
+      case "$text" in
+      *"${line:1}"*)
+        fail "$3: '${line:1}' should not be there:"
+        show "$1"
+        return 0
+        ;;
+      esac
+      continue
+    fi
     case "$rest" in
     *"$line"*) rest=${rest#*"$line"} ;;
     *)
-      fail "$label: '$line' missing from the replies (or out of order):"
-      echo "$text" | sed 's/^/    /'
+      fail "$3: '$line' missing (or out of order):"
+      show "$1"
       return 0
       ;;
     esac
-  done <"$case_dir/expect"
+  done <"$2"
+}
+
+# check_log CASE_DIR DIR SIDE GHOST_DIR: the log beside one side's host. Leaves the log,
+# normalised, in DIR/SIDE.log and as UTF-8 text in DIR/SIDE.log.txt.
+check_log() {
+  local case_dir=$1 dir=$2 side=$3 label host name other raw problem=""
+  label="$(basename "$case_dir") ($side)"
+  host="$dir/$side/host"
+  if [ ! -f "$case_dir/log" ]; then
+    for other in SHIORI.log SHIORI_U.log; do
+      [ ! -e "$host/$other" ] || fail "$label: the host wrote $other though it was not there"
+    done
+    return 0
+  fi
+  name=$(tr -d '\r\n' <"$case_dir/log")
+  other=SHIORI_U.log
+  [ "$name" = SHIORI_U.log ] && other=SHIORI.log
+  [ ! -e "$host/$other" ] || fail "$label: $other was written beside $name"
+  raw="$host/$name"
+  normalise_log "$raw" "$4" "$dir/$side.log"
+  local from=CP932
+  [ "$name" = SHIORI_U.log ] && from=UTF-8
+  if ! iconv -f "$from" -t UTF-8 "$dir/$side.log" >"$dir/$side.log.txt" 2>/dev/null; then
+    fail "$label: $name is not in $from"
+    return 0
+  fi
+  # Every load starts the file afresh with the header; unload ends the run.
+  local text="$dir/$side.log.txt"
+  if [ ! -s "$raw" ]; then
+    problem="nothing was written to it"
+  elif [ "$(sed -n 1p "$text")" != "ROKUSHO version 1,0,20,0" ]; then
+    problem="the first line is not the version line"
+  elif ! sed -n 2p "$raw" | LC_ALL=C grep -Eq \
+    '^[A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} .'; then
+    problem="the second line is no date"
+  elif [ "$(sed -n 3p "$text")" != "----------" ]; then
+    problem="the third line is not '----------'"
+  elif ! grep -qxF "load: {ghost}" "$text"; then
+    problem="no line 'load: ' with the ghost directory"
+  elif ! grep -qxF "[request]" "$text"; then
+    problem="no request trace"
+  elif [ "$(tail -n 1 "$text")" != unload ]; then
+    problem="the last line is not 'unload'"
+  fi
+  if [ -n "$problem" ]; then
+    fail "$label: $name: $problem:"
+    show "$text"
+    return 0
+  fi
+  expect_lines "$text" "$case_dir/expect-log" "$label, $name"
+}
+
+# same LABEL NATIVE WINE NATIVE_TEXT WINE_TEXT: two files are equal, else the difference.
+same() {
+  cmp -s "$2" "$3" && return 0
+  fail "$1 differ (- native, + wine):"
+  diff -u --label native --label wine "$4" "$5" | sed -n '1,80s/^/    /p' || true
 }
 
 run_case() {
-  local case_dir=$1 name ghost options=() dir
+  local case_dir=$1 name ghost options=() dir side
   name=$(basename "$case_dir")
   ghost=$(tr -d '\r\n' <"$case_dir/ghost")
   [ -d "$here/tests/fixtures/$ghost" ] || {
@@ -179,56 +289,144 @@ run_case() {
   }
   [ -f "$case_dir/host-options" ] && read -r -a options <"$case_dir/host-options"
   dir="$work/$name"
-  mkdir -p "$dir/native/ghost" "$dir/wine/ghost"
-  cp -R "$here/tests/fixtures/$ghost/." "$dir/native/ghost/"
-  cp -R "$here/tests/fixtures/$ghost/." "$dir/wine/ghost/"
+  for side in native wine; do
+    mkdir -p "$dir/$side/ghost" "$dir/$side/host"
+    cp -R "$here/tests/fixtures/$ghost/." "$dir/$side/ghost/"
+    [ ! -f "$case_dir/log" ] || : >"$dir/$side/host/$(tr -d '\r\n' <"$case_dir/log")"
+  done
+  # The log goes beside the host program, so each side runs its own copy of its host.
+  cp "$win/rokusho_winhost.exe" "$dir/wine/host/"
+  cp "$native/rokusho_testhost" "$dir/native/host/"
+  local before=$failures wine_ghost
+  wine_ghost=$(wine_path "$dir/wine/ghost")
 
-  if ! wine_run 120 "$dir/wine.stdout" "$dir/wine.stderr" "$win/rokusho_winhost.exe" \
-    "$(wine_path "$win/rokusho.dll")" "$(wine_path "$dir/wine/ghost")" \
-    "$(wine_path "$case_dir/requests.txt")" "$(wine_path "$dir/wine/replies.txt")" \
-    "${options[@]}"; then
+  if ! wine_run 120 "$dir/wine.stdout" "$dir/wine.stderr" "$dir/wine/host/rokusho_winhost.exe" \
+    "$(wine_path "$win/rokusho.dll")" "$wine_ghost" "$(wine_path "$case_dir/requests.txt")" \
+    "$(wine_path "$dir/wine/replies.txt")" "${options[@]}"; then
     fail "$name: the Windows host failed:"
     cat "$dir/wine.stderr"
     return 0
   fi
-  expect_in "$case_dir" "$dir/wine/replies.txt" "$name (wine)"
+  readable "$dir/wine/replies.txt" >"$dir/wine.txt"
+  expect_lines "$dir/wine.txt" "$case_dir/expect" "$name (wine)"
+  expect_lines "$dir/wine.txt" "$case_dir/expect-wine" "$name (wine)"
+  check_log "$case_dir" "$dir" wine "$wine_ghost\\"
 
   if [ -f "$case_dir/windows-only" ]; then
-    echo "ok: $name (Windows only)"
+    [ "$failures" -ne "$before" ] || echo "ok: $name (Windows only)"
     return 0
   fi
-  if ! "$native/rokusho_testhost" "$native/librokusho.so" "$dir/native/ghost" \
+  if ! "$dir/native/host/rokusho_testhost" "$native/librokusho.so" "$dir/native/ghost" \
     "$case_dir/requests.txt" "$dir/native/replies.txt" "${options[@]}" \
     >"$dir/native.stdout" 2>"$dir/native.stderr"; then
     fail "$name: the native host failed:"
     cat "$dir/native.stderr"
     return 0
   fi
-  expect_in "$case_dir" "$dir/native/replies.txt" "$name (native)"
+  readable "$dir/native/replies.txt" >"$dir/native.txt"
+  expect_lines "$dir/native.txt" "$case_dir/expect" "$name (native)"
+  expect_lines "$dir/native.txt" "$case_dir/expect-native" "$name (native)"
+  check_log "$case_dir" "$dir" native "$dir/native/ghost/"
 
-  local before=$failures f
+  local f
   normalise "$dir/native/replies.txt" "$dir/native.cmp"
   normalise "$dir/wine/replies.txt" "$dir/wine.cmp"
-  if ! cmp -s "$dir/native.cmp" "$dir/wine.cmp"; then
-    fail "$name: replies differ (- native, + wine):"
-    diff -u --label native --label wine <(readable "$dir/native.cmp") \
-      <(readable "$dir/wine.cmp") || true
-  fi
+  same "$name: replies" "$dir/native.cmp" "$dir/wine.cmp" \
+    <(readable "$dir/native.cmp") <(readable "$dir/wine.cmp")
   for f in "${WRITTEN_FILES[@]}"; do
     if [ -f "$dir/native/ghost/$f" ] || [ -f "$dir/wine/ghost/$f" ]; then
-      if ! cmp -s "$dir/native/ghost/$f" "$dir/wine/ghost/$f"; then
-        fail "$name: $f differs (- native, + wine):"
-        diff -u --label native --label wine <(readable "$dir/native/ghost/$f") \
-          <(readable "$dir/wine/ghost/$f") || true
-      fi
+      same "$name: $f" "$dir/native/ghost/$f" "$dir/wine/ghost/$f" \
+        <(readable "$dir/native/ghost/$f") <(readable "$dir/wine/ghost/$f")
     fi
   done
+  if [ -f "$dir/native.log.txt" ] && [ -f "$dir/wine.log.txt" ]; then
+    same "$name: logs" "$dir/native.log" "$dir/wine.log" "$dir/native.log.txt" "$dir/wine.log.txt"
+  fi
   [ "$failures" -ne "$before" ] || echo "ok: $name"
 }
 
 for case_dir in "$here"/tests/cases/*/; do
   run_case "${case_dir%/}"
 done
+
+# ---- the machine facts the Windows calls report ----
+
+# The family names a sentence may show for %wintyp.
+FAMILY_NAMES=" Win32S Windows95 Windows98 WindowsME Windows WindowsNT Windows2000 WindowsXP Unknown "
+# Wine reports the Windows version that a program's settings name: each row runs the facts
+# case through a copy of the host under a name of its own, and the row's family and version
+# must come back.
+WINDOWS_VERSIONS=(
+  "win95 Windows95 4.0"
+  "win98 Windows98 4.10"
+  "winme WindowsME 4.90"
+  "win2k Windows2000 5.0"
+  "winxp WindowsXP 5.1"
+  "win7 WindowsNT 6.1"
+)
+cpu_vendor=$(sed -n 's/^vendor_id[[:space:]]*: *//p' /proc/cpuinfo | head -n 1)
+
+# check_facts LABEL REPLIES [FAMILY VERSION]: plausible facts in the facts case's reply.
+check_facts() {
+  local label=$1 text family version build load count vendor
+  text=$(readable "$2")
+  local pattern='\[os:([^]|]*)\|([^]|]*)\|([^]|]*)\]\[mem:([^]]*)\]\[cpu:([^]|]*)\|[^]|]*\|([^]|]*)\]'
+  if ! [[ $text =~ $pattern ]]; then
+    fail "$label: no facts in the reply: $text"
+    return 0
+  fi
+  family=${BASH_REMATCH[1]} version=${BASH_REMATCH[2]} build=${BASH_REMATCH[3]}
+  load=${BASH_REMATCH[4]} count=${BASH_REMATCH[5]} vendor=${BASH_REMATCH[6]}
+  local want_family=${3:-} want_version=${4:-}
+  if [ -z "$want_family" ]; then
+    # An NT system: the family follows from the version.
+    case "$version" in
+    5.0) want_family=Windows2000 ;;
+    5.1) want_family=WindowsXP ;;
+    *) want_family=WindowsNT ;;
+    esac
+    want_version=$version
+  fi
+  local facts="%wintyp '$family', %winver '$version', %winbld '$build', %winmem '$load',"
+  facts+=" %cpunum '$count', %cpumak '$vendor'"
+  if [[ $FAMILY_NAMES != *" $family "* ]] || [ "$family" != "$want_family" ] ||
+    [ "$version" != "$want_version" ] || ! [[ $version =~ ^[0-9]+\.[0-9]+$ ]] ||
+    ! [[ $build =~ ^[0-9]+$ ]] || ! [[ $load =~ ^[0-9]+$ ]] || [ "$load" -gt 100 ] ||
+    ! [[ $count =~ ^[0-9]+$ ]] || [ "$count" -lt 1 ] || [ "$vendor" != "$cpu_vendor" ]; then
+    fail "$label: implausible facts: $facts (expected $want_family $want_version, vendor" \
+      "'$cpu_vendor')"
+  else
+    echo "ok: $label: $family $version"
+  fi
+}
+
+if [ -f "$work/facts/wine/replies.txt" ]; then
+  check_facts "facts under wine's own version" "$work/facts/wine/replies.txt"
+  reg="$work/versions.reg"
+  echo REGEDIT4 >"$reg"
+  for row in "${WINDOWS_VERSIONS[@]}"; do
+    read -r v _ <<<"$row"
+    printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\rokusho_winhost_%s.exe]\n' "$v" >>"$reg"
+    printf '"Version"="%s"\n' "$v" >>"$reg"
+  done
+  wine_run 60 "$work/regedit.out" "$work/regedit.err" regedit /S "$(wine_path "$reg")" ||
+    fail "the Windows versions could not be set: $(cat "$work/regedit.err")"
+  for row in "${WINDOWS_VERSIONS[@]}"; do
+    read -r v family version <<<"$row"
+    host="$work/facts/wine/host/rokusho_winhost_$v.exe"
+    cp "$win/rokusho_winhost.exe" "$host"
+    if wine_run 120 "$work/facts/$v.stdout" "$work/facts/$v.stderr" "$host" \
+      "$(wine_path "$win/rokusho.dll")" "$(wine_path "$work/facts/wine/ghost")" \
+      "$(wine_path "$here/tests/cases/facts/requests.txt")" "$(wine_path "$work/facts/$v.txt")"; then
+      check_facts "facts as $v" "$work/facts/$v.txt" "$family" "$version"
+    else
+      fail "facts as $v: the Windows host failed:"
+      cat "$work/facts/$v.stderr"
+    fi
+  done
+else
+  fail "the facts case did not run"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "wine parity: $failures failure(s)"

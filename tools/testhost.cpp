@@ -5,8 +5,10 @@
 //                                      [--window-at N] [--window-close-at M]
 //
 // Requests in REQUESTS and replies in OUT are separated by a line "----" CR LF; a null reply
-// is the line "(null)". N and M count requests from 1: the action happens before request N.
-// The loader and the presence helpers differ by system; everything else is shared.
+// is the line "(null)". In REQUESTS, "{NUL}" stands for a zero byte, and a request that is
+// only the line "{EMPTY}" is sent as no bytes at all. N and M count requests from 1: the
+// action happens before request N. The loader and the presence helpers differ by system;
+// everything else is shared.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +92,15 @@ std::string read_all(const std::string &path) {
   return s.str();
 }
 
+// The bytes a request of the requests file stands for.
+std::string unescape(std::string request) {
+  if (request == "{EMPTY}\r\n" || request == "{EMPTY}\n") return {};
+  const std::string nul = "{NUL}";
+  for (size_t at; (at = request.find(nul)) != std::string::npos;)
+    request.replace(at, nul.size(), 1, '\0');
+  return request;
+}
+
 std::vector<std::string> split_requests(const std::string &text) {
   std::vector<std::string> requests(1);
   size_t pos = 0;
@@ -104,6 +115,8 @@ std::vector<std::string> split_requests(const std::string &text) {
     pos = end;
   }
   if (requests.back().empty()) requests.pop_back();
+  for (std::string &r : requests)
+    r = unescape(r);
   return requests;
 }
 
