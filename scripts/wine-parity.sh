@@ -128,6 +128,7 @@ probe() {
 
 probe "code page 932" codepage 932
 probe "code page 949" codepage 949
+probe "the ANSI code page" codepage 0
 
 find_dir="$work/find/"
 mkdir -p "$find_dir/ai_dir.txt"

@@ -2,13 +2,14 @@
 // writes every reply to a file, as a desktop-mascot host would drive it.
 //
 //   HOST LIBRARY GHOSTDIR REQUESTS OUT [--mutex-at N NAME] [--close-at M NAME]
-//                                      [--window-at N] [--window-close-at M]
+//                                      [--window-at N] [--window-close-at M] [--underscore]
 //
 // Requests in REQUESTS and replies in OUT are separated by a line "----" CR LF; a null reply
 // is the line "(null)". In REQUESTS, "{NUL}" stands for a zero byte, and a request that is
 // only the line "{EMPTY}" is sent as no bytes at all. N and M count requests from 1: the
-// action happens before request N. The loader and the presence helpers differ by system;
-// everything else is shared.
+// action happens before request N. --underscore calls the exports under their names with
+// a leading underscore. The loader and the presence helpers differ by system; everything
+// else is shared.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,7 @@ struct ACTION {
 struct OPTIONS {
   std::string library, ghost_dir, requests, out;
   std::vector<ACTION> actions;
+  bool underscore = false;
 };
 
 int to_index(const char *text) {
@@ -73,6 +75,8 @@ OPTIONS parse_options(int argc, char **argv) {
       a.kind = arg == "--window-at" ? ACTION::WINDOW_OPEN : ACTION::WINDOW_CLOSE;
       a.at = to_index(argv[++i]);
       o.actions.push_back(a);
+    } else if (arg == "--underscore") {
+      o.underscore = true;
     } else if (arg.size() > 1 && arg[0] == '-' && arg[1] == '-') {
       fail("unknown option " + arg);
     } else {
@@ -146,14 +150,16 @@ void check_system() {
   if (GetACP() != 932) fail("the ANSI code page is " + std::to_string(GetACP()) + ", not 932");
 }
 
-LIBRARY open_library(const std::string &path) {
+LIBRARY open_library(const std::string &path, const std::string &prefix) {
   HMODULE m = LoadLibraryA(path.c_str());
   if (!m) fail("cannot load " + path + " (error " + std::to_string(GetLastError()) + ")");
+  auto find = [&](const char *name) {
+    return reinterpret_cast<void *>(GetProcAddress(m, (prefix + name).c_str()));
+  };
   LIBRARY lib;
-  lib.load = reinterpret_cast<LOAD_FN>(reinterpret_cast<void *>(GetProcAddress(m, "load")));
-  lib.request =
-      reinterpret_cast<REQUEST_FN>(reinterpret_cast<void *>(GetProcAddress(m, "request")));
-  lib.unload = reinterpret_cast<UNLOAD_FN>(reinterpret_cast<void *>(GetProcAddress(m, "unload")));
+  lib.load = reinterpret_cast<LOAD_FN>(find("load"));
+  lib.request = reinterpret_cast<REQUEST_FN>(find("request"));
+  lib.unload = reinterpret_cast<UNLOAD_FN>(find("unload"));
   return lib;
 }
 
@@ -168,6 +174,10 @@ bool call_request(const LIBRARY &lib, const std::string &bytes, std::string &rep
   long len = static_cast<long>(bytes.size());
   HGLOBAL r = lib.request(host_block(bytes), &len);
   if (!r) return false;
+  // The block holds the reply and nothing more.
+  if (GlobalSize(r) != static_cast<SIZE_T>(len))
+    fail("a reply of " + std::to_string(len) + " bytes came in a block of " +
+         std::to_string(GlobalSize(r)));
   reply.assign(reinterpret_cast<const char *>(r), static_cast<size_t>(len));
   GlobalFree(r);
   return true;
@@ -230,13 +240,13 @@ const char PATH_SEPARATOR = '/';
 
 void check_system() {}
 
-LIBRARY open_library(const std::string &path) {
+LIBRARY open_library(const std::string &path, const std::string &prefix) {
   void *h = dlopen(path.c_str(), RTLD_NOW);
   if (!h) fail("cannot load " + path + ": " + dlerror());
   LIBRARY lib;
-  lib.load = reinterpret_cast<LOAD_FN>(dlsym(h, "load"));
-  lib.request = reinterpret_cast<REQUEST_FN>(dlsym(h, "request"));
-  lib.unload = reinterpret_cast<UNLOAD_FN>(dlsym(h, "unload"));
+  lib.load = reinterpret_cast<LOAD_FN>(dlsym(h, (prefix + "load").c_str()));
+  lib.request = reinterpret_cast<REQUEST_FN>(dlsym(h, (prefix + "request").c_str()));
+  lib.unload = reinterpret_cast<UNLOAD_FN>(dlsym(h, (prefix + "unload").c_str()));
   return lib;
 }
 
@@ -323,7 +333,7 @@ int main(int argc, char **argv) {
   OPTIONS o = parse_options(argc, argv);
   check_system();
   std::vector<std::string> requests = split_requests(read_all(o.requests));
-  LIBRARY lib = open_library(o.library);
+  LIBRARY lib = open_library(o.library, o.underscore ? "_" : "");
   if (!lib.load || !lib.request || !lib.unload) fail("the library lacks load, request or unload");
 
   std::string dir = o.ghost_dir;
