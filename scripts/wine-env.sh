@@ -1,4 +1,5 @@
 # Sourced by the Windows test scripts: a private wine prefix in a build tree, code page 932.
+# shellcheck shell=bash
 #   . scripts/wine-env.sh; wine_env_start BUILD_DIR; wine_run SECONDS OUT ERR prog.exe args...
 # Wine's helper processes inherit and keep open any pipe of whoever started them, so every
 # output goes to a file and every wine call has a timeout.

@@ -150,12 +150,13 @@ done
 # A file of replies as UTF-8 text: each reply in the character set its "Charset:" line names
 # (UTF-8, or code page 932 for any other); other files as UTF-8 when they are, else as 932.
 readable() {
-  local parts part
+  local parts part i=0
   parts=$(mktemp -d "$work/readable.XXXXXX")
   LC_ALL=C awk -v dir="$parts" 'BEGIN { f = dir "/0" }
     { print > f } $0 == "----\r" { close(f); f = dir "/" ++n }' "$1"
-  for part in $(ls "$parts" | sort -n); do
-    part="$parts/$part"
+  while [ -f "$parts/$i" ]; do
+    part="$parts/$i"
+    i=$((i + 1))
     if LC_ALL=C grep -q $'^Charset: UTF-8\r$' "$part"; then
       tr -d '\r' <"$part"
     elif ! LC_ALL=C grep -q '^Charset: ' "$part" && iconv -f UTF-8 -t UTF-8 "$part" >/dev/null 2>&1; then
