@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "dictionary/index.h"
 #include "dictionary/postload.h"
 #include "module/roku.h"
 #include "platform/platform.h"
@@ -300,6 +301,7 @@ void clear_dictionary_lists(ROKU &roku) {
   roku.tc_list.clear();
   roku.news.clear();
   record_origins.clear();
+  clear_dictionary_index(roku);
 }
 
 } // namespace

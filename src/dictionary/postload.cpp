@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dictionary/condition.h"
+#include "dictionary/index.h"
 #include "module/roku.h"
 #include "platform/platform.h"
 #include "text/log.h"
@@ -132,4 +133,6 @@ void process_loaded_dictionaries(ROKU &roku) {
     step.run(roku);
     log_elapsed(start);
   }
+  // After the sorts: the indexes hold positions in the final order.
+  build_dictionary_index(roku);
 }

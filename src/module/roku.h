@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dictionary/ice.h"
+#include "dictionary/index.h"
 #include "dictionary/records.h"
 #include "environment/cpuinfo.h"
 #include "environment/random.h"
@@ -40,6 +41,7 @@ struct ROKU {
   int32_t current_surface0 = 0, current_surface1 = 10;
   int32_t status_counts[12] = {};
   int32_t chain_count = 0, response_count = 0;
+  DICTIONARY_INDEX index; // positions in the lists above, rebuilt at every load
 };
 
 // The engine object of the process, constructed on first use.

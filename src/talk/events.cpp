@@ -1,6 +1,7 @@
 // events: sentence events, the once-a-second tick, random talk, news and AI draws.
 #include "talk/events.h"
 
+#include "dictionary/index.h"
 #include "dictionary/loader.h"
 #include "module/roku.h"
 #include "platform/platform.h"
@@ -214,8 +215,15 @@ void draw_ai_sentence(ROKU &roku, std::u16string &out, const std::u16string &key
   ARRAYSTR query_keys;
   parse_key_list(query, query_keys);
   std::vector<const std::u16string *> found;
-  for (const AAI &entry : list)
-    if (match_key_list(entry, query_keys, prefix)) found.push_back(&entry.text);
+  const KEY_INDEX &index = random_list ? roku.index.ai_random : roku.index.ai;
+  POSITIONS positions;
+  if (key_index_lookup(index, list.data(), list.size(), query_keys, prefix, positions)) {
+    for (uint32_t p : positions)
+      if (match_key_list(list[p], query_keys, prefix)) found.push_back(&list[p].text);
+  } else {
+    for (const AAI &entry : list)
+      if (match_key_list(entry, query_keys, prefix)) found.push_back(&entry.text);
+  }
   if (found.empty()) return;
   out = *found[roku.rnd.index_below(static_cast<int32_t>(found.size()))];
 }

@@ -2,6 +2,7 @@
 #include "talk/select.h"
 
 #include "dictionary/condition.h"
+#include "dictionary/index.h"
 #include "module/roku.h"
 
 namespace {
@@ -29,11 +30,12 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
   int16_t count = 0;
   int32_t best = 0;
   const bool mouse_key = contains(key, MOUSE_MARK);
-  for (const RESIMP &entry : list) {
+  // False ends the visit.
+  auto visit = [&](const RESIMP &entry) {
     // Mouse entries lead the list, so a mouse key never reaches the rest.
-    if (mouse_key && !entry.mouse_event) break;
-    if (entry.event_term_count == 1 && !contains(key, entry.event_term)) continue;
-    if (!evaluate_condition(roku, key, entry.condition)) continue;
+    if (mouse_key && !entry.mouse_event) return false;
+    if (entry.event_term_count == 1 && !contains(key, entry.event_term)) return true;
+    if (!evaluate_condition(roku, key, entry.condition)) return true;
     if (entry.priority > best) {
       best = entry.priority;
       candidates.clear();
@@ -43,6 +45,18 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
       candidates.push_back(&entry);
       ++count;
     }
+    return true;
+  };
+  // The index skips only entries that the two tests above would pass over, and keeps the
+  // list order, so the same conditions are evaluated in the same order.
+  POSITIONS positions;
+  const EVENT_INDEX *index = event_index_of(roku, list);
+  if (index && event_index_lookup(*index, list, key, mouse_key, positions)) {
+    for (uint32_t p : positions)
+      if (!visit(list[p])) break;
+  } else {
+    for (const RESIMP &entry : list)
+      if (!visit(entry)) break;
   }
   return count;
 }

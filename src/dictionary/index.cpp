@@ -1,0 +1,245 @@
+#include "dictionary/index.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+
+#include "module/roku.h"
+
+namespace {
+
+bool in_step(const INDEXED_LIST &indexed, const void *data, size_t size) {
+  return indexed.built && indexed.data == data && indexed.size == size;
+}
+
+void mark_built(INDEXED_LIST &indexed, const void *data, size_t size) {
+  indexed = INDEXED_LIST{data, size, true};
+}
+
+// Puts the distinct strings (with their position lists) in ascending order.
+void sort_by_string(ARRAYSTR &strings, std::vector<POSITIONS> &where) {
+  std::vector<uint32_t> order(strings.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&strings](uint32_t a, uint32_t b) { return strings[a] < strings[b]; });
+  ARRAYSTR sorted_strings;
+  std::vector<POSITIONS> sorted_where;
+  sorted_strings.reserve(order.size());
+  sorted_where.reserve(order.size());
+  for (uint32_t i : order) {
+    sorted_strings.push_back(std::move(strings[i]));
+    sorted_where.push_back(std::move(where[i]));
+  }
+  strings = std::move(sorted_strings);
+  where = std::move(sorted_where);
+}
+
+// The position of a string in an ascending list, or npos.
+size_t find_string(const ARRAYSTR &strings, std::u16string_view s) {
+  auto it = std::lower_bound(strings.begin(), strings.end(), s,
+                             [](const std::u16string &a, std::u16string_view b) { return a < b; });
+  return it != strings.end() && *it == s ? static_cast<size_t>(it - strings.begin())
+                                         : std::u16string::npos;
+}
+
+template <class KEYS_OF> void build_keys(KEY_INDEX &index, size_t size, KEYS_OF keys_of) {
+  index.keys.clear();
+  index.where.clear();
+  // Views into the list's own keys: the list does not change while the index is built.
+  std::unordered_map<std::u16string_view, uint32_t> ids;
+  const ARRAYSTR *previous = nullptr;
+  std::vector<uint32_t> previous_ids;
+  for (size_t p = 0; p < size; ++p) {
+    const ARRAYSTR &keys = keys_of(p);
+    // A sorted list holds long runs of one key list: look its keys up once per run.
+    if (!previous || keys != *previous) {
+      previous_ids.clear();
+      for (const std::u16string &key : keys) {
+        auto [it, added] = ids.try_emplace(key, static_cast<uint32_t>(index.keys.size()));
+        if (added) {
+          index.keys.push_back(key);
+          index.where.emplace_back();
+        }
+        previous_ids.push_back(it->second);
+      }
+      previous = &keys;
+    }
+    for (uint32_t id : previous_ids)
+      index.where[id].push_back(static_cast<uint32_t>(p));
+  }
+  sort_by_string(index.keys, index.where);
+}
+
+// The keys of an ascending list that begin with q, as a range of positions in it.
+std::pair<size_t, size_t> prefix_range(const ARRAYSTR &keys, const std::u16string &q) {
+  auto lo = std::lower_bound(keys.begin(), keys.end(), q);
+  auto hi = lo;
+  while (hi != keys.end() && hi->compare(0, q.size(), q) == 0)
+    ++hi;
+  return {static_cast<size_t>(lo - keys.begin()), static_cast<size_t>(hi - keys.begin())};
+}
+
+void lookup_exact(const KEY_INDEX &index, const ARRAYSTR &query, POSITIONS &out) {
+  // Every query key must be held: the rarest one bounds the candidates.
+  const POSITIONS *rarest = nullptr;
+  for (const std::u16string &q : query) {
+    size_t at = find_string(index.keys, q);
+    if (at == std::u16string::npos) return;
+    if (!rarest || index.where[at].size() < rarest->size()) rarest = &index.where[at];
+  }
+  if (rarest) out = *rarest;
+}
+
+void lookup_prefix(const KEY_INDEX &index, const ARRAYSTR &query, POSITIONS &out) {
+  std::pair<size_t, size_t> best{0, 0};
+  size_t best_total = SIZE_MAX;
+  for (const std::u16string &q : query) {
+    auto range = prefix_range(index.keys, q);
+    size_t total = 0;
+    for (size_t k = range.first; k < range.second; ++k)
+      total += index.where[k].size();
+    if (total < best_total) {
+      best = range;
+      best_total = total;
+    }
+  }
+  out.reserve(best_total);
+  for (size_t k = best.first; k < best.second; ++k)
+    out.insert(out.end(), index.where[k].begin(), index.where[k].end());
+  if (best.second - best.first > 1) {
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+}
+
+size_t first_on(const std::u16string &term) { return term.find(u"On"); }
+
+} // namespace
+
+void build_key_index(KEY_INDEX &index, const ARRAYAAI &list) {
+  build_keys(index, list.size(), [&list](size_t p) -> const ARRAYSTR & { return list[p].keys; });
+  mark_built(index.list, list.data(), list.size());
+}
+
+void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list) {
+  index = EVENT_INDEX{};
+  std::unordered_map<std::u16string_view, uint32_t> ids;
+  index.mouse_end = static_cast<uint32_t>(list.size());
+  for (size_t p = 0; p < list.size(); ++p) {
+    const RESIMP &entry = list[p];
+    if (!entry.mouse_event && index.mouse_end == list.size())
+      index.mouse_end = static_cast<uint32_t>(p);
+    if (entry.event_term_count != 1) {
+      index.others.push_back(static_cast<uint32_t>(p));
+      continue;
+    }
+    auto [it, added] = ids.try_emplace(entry.event_term, static_cast<uint32_t>(index.terms.size()));
+    if (added) {
+      index.terms.push_back(entry.event_term);
+      index.where.emplace_back();
+    }
+    index.where[it->second].push_back(static_cast<uint32_t>(p));
+  }
+  sort_by_string(index.terms, index.where);
+  for (const std::u16string &term : index.terms) {
+    size_t at = first_on(term);
+    if (at == std::u16string::npos) continue; // an event term holds "On" by its definition
+    index.anchors.emplace_back(static_cast<uint32_t>(at), static_cast<uint32_t>(term.size()));
+  }
+  std::sort(index.anchors.begin(), index.anchors.end());
+  index.anchors.erase(std::unique(index.anchors.begin(), index.anchors.end()), index.anchors.end());
+  mark_built(index.list, list.data(), list.size());
+}
+
+bool key_index_lookup(const KEY_INDEX &index, const void *data, size_t size, const ARRAYSTR &query,
+                      bool prefix, POSITIONS &out) {
+  out.clear();
+  if (!in_step(index.list, data, size)) return false;
+  if (query.empty()) {
+    out.resize(size);
+    std::iota(out.begin(), out.end(), 0);
+  } else if (prefix) {
+    lookup_prefix(index, query, out);
+  } else {
+    lookup_exact(index, query, out);
+  }
+  return true;
+}
+
+bool event_index_lookup(const EVENT_INDEX &index, const ARRAYRESIMP &list,
+                        const std::u16string &key, bool mouse_key, POSITIONS &out) {
+  out.clear();
+  if (!in_step(index.list, list.data(), list.size())) return false;
+  // A term occurs in the key where its first "On" meets one of the key's.
+  std::vector<uint32_t> found;
+  const std::u16string_view k(key);
+  for (size_t on = k.find(u"On"); on != std::u16string_view::npos; on = k.find(u"On", on + 1)) {
+    for (auto [offset, length] : index.anchors) {
+      if (offset > on || on - offset + length > k.size()) continue;
+      size_t at = find_string(index.terms, k.substr(on - offset, length));
+      if (at != std::u16string::npos) found.push_back(static_cast<uint32_t>(at));
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  const uint32_t end = mouse_key ? index.mouse_end : static_cast<uint32_t>(list.size());
+  auto append_below_end = [&out, end](const POSITIONS &positions) {
+    out.insert(out.end(), positions.begin(),
+               std::lower_bound(positions.begin(), positions.end(), end));
+  };
+  append_below_end(index.others);
+  for (uint32_t term : found)
+    append_below_end(index.where[term]);
+  // Each entry is in one position list at most, so the merge has no duplicates.
+  if (!found.empty()) std::sort(out.begin(), out.end());
+  return true;
+}
+
+const EVENT_INDEX *event_index_of(const ROKU &roku, const ARRAYRESIMP &list) {
+  const DICTIONARY_INDEX &index = roku.index;
+  if (&list == &roku.ev_list) return &index.ev;
+  if (&list == &roku.re_list) return &index.re;
+  if (&list == &roku.hl_list) return &index.hl;
+  if (&list == &roku.id_list) return &index.id;
+  if (&list == &roku.tc_list) return &index.tc;
+  return nullptr;
+}
+
+void build_dictionary_index(ROKU &roku) {
+  DICTIONARY_INDEX &index = roku.index;
+  build_key_index(index.ai, roku.ai);
+  build_key_index(index.ai_random, roku.ai_random);
+  const ARRAYCHAIN &chains = roku.chains;
+  build_keys(index.chain_first, chains.size(),
+             [&chains](size_t p) -> const ARRAYSTR & { return chains[p].first.keys; });
+  mark_built(index.chain_first.list, chains.data(), chains.size());
+  build_keys(index.chain_second, chains.size(),
+             [&chains](size_t p) -> const ARRAYSTR & { return chains[p].second.keys; });
+  mark_built(index.chain_second.list, chains.data(), chains.size());
+  build_event_index(index.re, roku.re_list);
+  build_event_index(index.hl, roku.hl_list);
+  build_event_index(index.ev, roku.ev_list);
+  build_event_index(index.id, roku.id_list);
+  build_event_index(index.tc, roku.tc_list);
+}
+
+void clear_dictionary_index(ROKU &roku) { roku.index = DICTIONARY_INDEX{}; }
+
+void append_ai_entry(ROKU &roku, AAI entry) {
+  KEY_INDEX &index = roku.index.ai;
+  const bool was_in_step = in_step(index.list, roku.ai.data(), roku.ai.size());
+  roku.ai.push_back(std::move(entry));
+  if (!was_in_step) return;
+  const uint32_t p = static_cast<uint32_t>(roku.ai.size() - 1);
+  for (const std::u16string &key : roku.ai.back().keys) {
+    auto it = std::lower_bound(index.keys.begin(), index.keys.end(), key);
+    size_t at = static_cast<size_t>(it - index.keys.begin());
+    if (it == index.keys.end() || *it != key) {
+      index.keys.insert(it, key);
+      index.where.insert(index.where.begin() + static_cast<std::ptrdiff_t>(at), POSITIONS{});
+    }
+    index.where[at].push_back(p);
+  }
+  mark_built(index.list, roku.ai.data(), roku.ai.size());
+}

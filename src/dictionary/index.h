@@ -1,0 +1,68 @@
+// index: where dictionary entries stand in their lists, by key and by event term.
+// Built after every load and appended to when a word is taught. A lookup yields, in list
+// order, every position whose entry can answer; callers still apply the full test to each, so
+// results and their order are those of a scan over the whole list.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dictionary/records.h"
+
+struct ROKU;
+
+using POSITIONS = std::vector<uint32_t>;
+
+// An index answers only for the list it was built for, as long as that list has not changed
+// behind its back (its storage and length are what the index saw); otherwise callers scan.
+struct INDEXED_LIST {
+  const void *data = nullptr;
+  size_t size = 0;
+  bool built = false;
+};
+
+// For each distinct key of an AAI list, the positions of the entries holding it.
+struct KEY_INDEX {
+  ARRAYSTR keys;                // distinct keys, ascending
+  std::vector<POSITIONS> where; // for each key, ascending positions
+  INDEXED_LIST list;
+};
+
+// For a response list: the entries with exactly one event term, by that term, and the others.
+struct EVENT_INDEX {
+  ARRAYSTR terms;               // distinct single event terms, ascending
+  std::vector<POSITIONS> where; // for each term, ascending positions
+  // Distinct (offset of the first "On", length) of the terms: where a term can stand in a key
+  // around each "On" the key holds.
+  std::vector<std::pair<uint32_t, uint32_t>> anchors;
+  POSITIONS others;       // entries with no event term or several, ascending
+  uint32_t mouse_end = 0; // the first entry without a mouse event term
+  INDEXED_LIST list;
+};
+
+struct DICTIONARY_INDEX {
+  KEY_INDEX ai, ai_random;
+  KEY_INDEX chain_first, chain_second; // the two halves of the chain list
+  EVENT_INDEX re, hl, ev, id, tc;
+};
+
+void build_dictionary_index(ROKU &roku);
+void clear_dictionary_index(ROKU &roku);
+// Appends a taught entry to the main AI list and keeps its index in step.
+void append_ai_entry(ROKU &roku, AAI entry);
+
+void build_key_index(KEY_INDEX &index, const ARRAYAAI &list);
+void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list);
+
+// False when the index does not answer for the list (the caller scans it instead). Otherwise
+// out holds, ascending, a superset of the positions of the entries that match the query (in
+// normal form), and no position of an entry that can match is missing.
+bool key_index_lookup(const KEY_INDEX &index, const void *data, size_t size, const ARRAYSTR &query,
+                      bool prefix, POSITIONS &out);
+// The same for a response list and a key: the entries a gathering visits and whose event
+// term test passes, ascending; a mouse key gets only entries before mouse_end.
+bool event_index_lookup(const EVENT_INDEX &index, const ARRAYRESIMP &list,
+                        const std::u16string &key, bool mouse_key, POSITIONS &out);
+// The index of one of the engine's response lists, or nullptr for any other list.
+const EVENT_INDEX *event_index_of(const ROKU &roku, const ARRAYRESIMP &list);
