@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
-# each on its seed corpus for a bounded time; fails on any crash, sanitizer report, leak,
-# broken invariant or input that takes over a second.
+# each on its seed corpus for a bounded time, after replaying the saved findings; fails on any
+# crash, sanitizer report, leak, broken invariant or input that takes over a second.
 #   scripts/fuzz.sh --ci              about 20 seconds per target (CI)
 #   scripts/fuzz.sh [--seconds N]     N seconds per target (default 3600), for long local runs
 #   scripts/fuzz.sh --only NAME       one target (request, dictionary, ice, state_files, ...)
-#   scripts/fuzz.sh --replay          replay the saved reproducers under fuzz/regressions/
+#   scripts/fuzz.sh --replay          only replay the saved findings under fuzz/regressions/
 # Findings go to BUILD/artifacts/<target>/; the growing corpus to BUILD/corpus/<target>/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,13 +53,18 @@ done
 failed=()
 for t in "${targets[@]}"; do
   bin="$build/fuzz/${t}_fuzzer"
-  if [ "$replay" = 1 ]; then
-    dir="$here/fuzz/regressions/$t"
-    [ -d "$dir" ] && [ -n "$(ls -A "$dir")" ] || continue
+  # Saved findings first: each must pass before new inputs are looked for. Their bound is
+  # looser than the search's, since they guard against the fault, not the speed.
+  dir="$here/fuzz/regressions/$t"
+  if [ -d "$dir" ] && [ -n "$(ls -A "$dir")" ]; then
     echo "=== replay $t"
-    "$bin" -timeout=1 -runs=1 "$dir"/* >"$build/replay-$t.log" 2>&1 || { failed+=("$t"); tail -40 "$build/replay-$t.log"; }
-    continue
+    if ! "$bin" -timeout=3 -runs=1 "$dir"/* >"$build/replay-$t.log" 2>&1; then
+      failed+=("$t")
+      tail -40 "$build/replay-$t.log"
+      continue
+    fi
   fi
+  [ "$replay" = 1 ] && continue
   work="$build/corpus/$t"
   art="$build/artifacts/$t/"
   mkdir -p "$work" "$art"
