@@ -1,5 +1,6 @@
 // settings: the settings file "rkconf.txt" (speech frequency, user name, news index).
 #include "variables/settings.h"
+#include "variables/values.h"
 
 #include "module/roku.h"
 #include "platform/platform.h"
@@ -40,9 +41,10 @@ void load_settings(ROKU &roku, int16_t &frequency, std::u16string &name, int32_t
     return;
   }
   // A last line without a line end is kept: a hand-edited file often lacks the final break.
-  while (plat_text_gets(file, buffer, LINE_BUFFER)) {
+  std::string raw;
+  while (read_whole_line(file, buffer, LINE_BUFFER, raw)) {
     std::u16string line;
-    utf8_decode(line, std::string(buffer));
+    utf8_decode(line, raw);
     apply_entry(line, frequency, name, index);
   }
   tracked_free("roku", __LINE__, buffer);

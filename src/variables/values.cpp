@@ -72,7 +72,7 @@ struct LINE_READER {
 // Positions of the variables by name, so that a long file loads without a search per line.
 using VARIABLE_INDEX = std::unordered_map<std::u16string, size_t>;
 
-void load_variable_line(ROKU &roku, VARIABLE_INDEX &index, const char *raw) {
+void load_variable_line(ROKU &roku, VARIABLE_INDEX &index, const std::string &raw) {
   std::u16string line;
   utf8_decode(line, raw);
   size_t comma = line.find(u',');
@@ -130,6 +130,16 @@ void load_variables(ROKU &roku) {
   for (size_t i = 0; i < roku.values.size(); ++i)
     index.emplace(roku.values[i].name, i);
   // A last line without a line end is read like any other.
-  while (plat_text_gets(file, reader.buffer, LINE_BUFFER_SIZE))
-    load_variable_line(roku, index, reader.buffer);
+  std::string line;
+  while (read_whole_line(file, reader.buffer, LINE_BUFFER_SIZE, line))
+    load_variable_line(roku, index, line);
+}
+
+bool read_whole_line(TEXT_FILE *file, char *buffer, int size, std::string &line) {
+  line.clear();
+  while (plat_text_gets(file, buffer, size)) {
+    line += buffer;
+    if (line.back() == '\n') return true;
+  }
+  return !line.empty();
 }

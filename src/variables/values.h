@@ -4,6 +4,7 @@
 #include <vector>
 
 struct ROKU;
+struct TEXT_FILE;
 
 struct VALUE {
   std::u16string name;
@@ -15,3 +16,7 @@ void set_variable(ROKU &roku, const std::u16string &name, std::u16string value);
 void get_variable(ROKU &roku, const std::u16string &name, std::u16string &out);
 void substitute_variables(ROKU &roku, std::u16string &text);
 void load_variables(ROKU &roku);
+
+// The next line of a file the engine writes itself, whole however long (a value may be longer
+// than the buffer), read through buffer of size bytes; false at the end of the file.
+bool read_whole_line(TEXT_FILE *file, char *buffer, int size, std::string &line);
