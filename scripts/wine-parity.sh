@@ -8,7 +8,8 @@
 #
 # A case is a directory under tests/cases/:
 #   requests.txt   requests separated by a line "----" CR LF; "{NUL}" stands for a zero byte,
-#                  and a request that is only the line "{EMPTY}" is sent as no bytes at all
+#                  a request ends at "{END}" (so it can end without a line end), and a
+#                  request that is only the line "{EMPTY}" is sent as no bytes at all
 #   ghost          the name of a fixture directory under tests/fixtures/
 #   host-options   options for the test host (tools/testhost.cpp)
 #   expect         UTF-8 lines that must appear in the replies, in this order
@@ -341,6 +342,11 @@ run_case() {
         <(readable "$dir/native/ghost/$f") <(readable "$dir/wine/ghost/$f")
     fi
   done
+  # Nothing else may appear or go, such as a temporary file left by a failed write.
+  (cd "$dir/native/ghost" && find . | LC_ALL=C sort) >"$dir/native.files"
+  (cd "$dir/wine/ghost" && find . | LC_ALL=C sort) >"$dir/wine.files"
+  same "$name: the ghost's files" "$dir/native.files" "$dir/wine.files" \
+    "$dir/native.files" "$dir/wine.files"
   if [ -f "$dir/native.log.txt" ] && [ -f "$dir/wine.log.txt" ]; then
     same "$name: logs" "$dir/native.log" "$dir/wine.log" "$dir/native.log.txt" "$dir/wine.log.txt"
   fi

@@ -5,11 +5,12 @@
 //                                      [--window-at N] [--window-close-at M] [--underscore]
 //
 // Requests in REQUESTS and replies in OUT are separated by a line "----" CR LF; a null reply
-// is the line "(null)". In REQUESTS, "{NUL}" stands for a zero byte, and a request that is
-// only the line "{EMPTY}" is sent as no bytes at all. N and M count requests from 1: the
-// action happens before request N. --underscore calls the exports under their names with
-// a leading underscore. The loader and the presence helpers differ by system; everything
-// else is shared.
+// is the line "(null)". In REQUESTS, "{NUL}" stands for a zero byte, a request ends at
+// "{END}" (so that it can end without a line end), and a request that is only the line
+// "{EMPTY}" is sent as no bytes at all. N and M count requests from 1: the action happens
+// before request N. --underscore calls the exports under their names with a leading
+// underscore. The loader and the presence helpers differ by system; everything else is
+// shared.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,8 @@ std::string read_all(const std::string &path) {
 // The bytes a request of the requests file stands for.
 std::string unescape(std::string request) {
   if (request == "{EMPTY}\r\n" || request == "{EMPTY}\n") return {};
+  size_t end = request.find("{END}");
+  if (end != std::string::npos) request.erase(end);
   const std::string nul = "{NUL}";
   for (size_t at; (at = request.find(nul)) != std::string::npos;)
     request.replace(at, nul.size(), 1, '\0');
