@@ -10,7 +10,8 @@
 #   requests.txt   requests separated by a line "----" CR LF; "{NUL}" stands for a zero byte,
 #                  a request ends at "{END}" (so it can end without a line end), and a
 #                  request that is only the line "{EMPTY}" is sent as no bytes at all
-#   ghost          the name of a fixture directory under tests/fixtures/
+#   ghost          the name of a fixture directory under tests/fixtures/, or "-" for a ghost
+#                  directory that does not exist
 #   host-options   options for the test host (tools/testhost.cpp)
 #   expect         UTF-8 lines that must appear in the replies, in this order
 #   expect-wine    the same for the Windows replies alone; expect-native for the native ones
@@ -282,19 +283,31 @@ same() {
   diff -u --label native --label wine "$4" "$5" | sed -n '1,80s/^/    /p' || true
 }
 
+# listing DIR: every name below DIR, sorted.
+listing() {
+  if [ -d "$1" ]; then
+    (cd "$1" && find . | LC_ALL=C sort)
+  else
+    echo "(no directory)"
+  fi
+}
+
 run_case() {
   local case_dir=$1 name ghost options=() dir side
   name=$(basename "$case_dir")
   ghost=$(tr -d '\r\n' <"$case_dir/ghost")
-  [ -d "$here/tests/fixtures/$ghost" ] || {
+  [ "$ghost" = - ] || [ -d "$here/tests/fixtures/$ghost" ] || {
     fail "$name: no fixture ghost '$ghost'"
     return 0
   }
   [ -f "$case_dir/host-options" ] && read -r -a options <"$case_dir/host-options"
   dir="$work/$name"
   for side in native wine; do
-    mkdir -p "$dir/$side/ghost" "$dir/$side/host"
-    cp -R "$here/tests/fixtures/$ghost/." "$dir/$side/ghost/"
+    mkdir -p "$dir/$side/host"
+    if [ "$ghost" != - ]; then
+      mkdir -p "$dir/$side/ghost"
+      cp -R "$here/tests/fixtures/$ghost/." "$dir/$side/ghost/"
+    fi
     [ ! -f "$case_dir/log" ] || : >"$dir/$side/host/$(tr -d '\r\n' <"$case_dir/log")"
   done
   # The log goes beside the host program, so each side runs its own copy of its host.
@@ -343,8 +356,8 @@ run_case() {
     fi
   done
   # Nothing else may appear or go, such as a temporary file left by a failed write.
-  (cd "$dir/native/ghost" && find . | LC_ALL=C sort) >"$dir/native.files"
-  (cd "$dir/wine/ghost" && find . | LC_ALL=C sort) >"$dir/wine.files"
+  listing "$dir/native/ghost" >"$dir/native.files"
+  listing "$dir/wine/ghost" >"$dir/wine.files"
   same "$name: the ghost's files" "$dir/native.files" "$dir/wine.files" \
     "$dir/native.files" "$dir/wine.files"
   if [ -f "$dir/native.log.txt" ] && [ -f "$dir/wine.log.txt" ]; then
