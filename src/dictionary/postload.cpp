@@ -1,6 +1,9 @@
 #include "dictionary/postload.h"
 
 #include <algorithm>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 #include "dictionary/condition.h"
 #include "dictionary/index.h"
@@ -10,15 +13,95 @@
 
 namespace {
 
-bool entry_before(const AAI &a, const AAI &b) {
-  // Item by item; a proper prefix sorts first.
-  if (auto order = a.keys <=> b.keys; order != 0) return order < 0;
-  return a.text < b.text;
-}
-
 bool same_entry(const AAI &a, const AAI &b) { return a.text == b.text && a.keys == b.keys; }
 
-void sort_entries(ROKU &roku) { std::sort(roku.ai.begin(), roku.ai.end(), entry_before); }
+// A stand-in for one record while a list is sorted: small and contiguous, so comparisons do
+// not chase the records' strings. Entries sort by key list (item by item, a proper prefix
+// first), then text; responses with a mouse event term first (the event lookup stops at the
+// first without), then by the number of event terms, a single term, then text. The stand-ins
+// decide every pair as a comparison of those fields would, so std::sort moves them as it
+// would move the records themselves, and ties end up where they always did.
+struct SORT_ITEM {
+  uint64_t text_start; // the first three code units, each plus one, so a shorter text is less
+  uint64_t group;      // the rest of the order: equal groups compare by text
+  uint32_t position;   // of the record in the unsorted list
+};
+
+uint64_t text_start(const std::u16string &text) {
+  uint64_t start = 0;
+  for (size_t i = 0; i < 3; ++i)
+    start = start << 17 | (i < text.size() ? uint64_t(text[i]) + 1 : 0);
+  return start;
+}
+
+template <class RECORD>
+void sort_items(std::vector<SORT_ITEM> &items, const std::vector<RECORD> &list) {
+  std::sort(items.begin(), items.end(), [&list](const SORT_ITEM &a, const SORT_ITEM &b) {
+    if (a.group != b.group) return a.group < b.group;
+    if (a.text_start != b.text_start) return a.text_start < b.text_start;
+    return list[a.position].text < list[b.position].text;
+  });
+}
+
+// Moves the records into the order of their stand-ins. Gathering into a new list reads the
+// records independently of each other; following the permutation's cycles in place makes
+// every move wait for the one before.
+template <class RECORD>
+void apply_order(std::vector<RECORD> &list, const std::vector<SORT_ITEM> &items) {
+  std::vector<RECORD> sorted;
+  sorted.reserve(list.size());
+  for (const SORT_ITEM &item : items)
+    sorted.push_back(std::move(list[item.position]));
+  list.swap(sorted);
+}
+
+struct KEY_LIST_HASH {
+  size_t operator()(const ARRAYSTR *keys) const {
+    size_t h = keys->size();
+    for (const std::u16string &key : *keys)
+      h = h * 1000003 ^ std::hash<std::u16string>()(key);
+    return h;
+  }
+};
+struct KEY_LIST_EQUAL {
+  bool operator()(const ARRAYSTR *a, const ARRAYSTR *b) const { return *a == *b; }
+};
+
+// The rank of each entry's key list among the distinct key lists of the list.
+std::vector<uint32_t> key_list_ranks(const ARRAYAAI &list) {
+  std::unordered_map<const ARRAYSTR *, uint32_t, KEY_LIST_HASH, KEY_LIST_EQUAL> ids;
+  std::vector<const ARRAYSTR *> distinct;
+  std::vector<uint32_t> id_of(list.size());
+  for (size_t p = 0; p < list.size(); ++p) {
+    if (p > 0 && list[p].keys == list[p - 1].keys) {
+      id_of[p] = id_of[p - 1];
+      continue;
+    }
+    auto [it, added] = ids.try_emplace(&list[p].keys, static_cast<uint32_t>(distinct.size()));
+    if (added) distinct.push_back(&list[p].keys);
+    id_of[p] = it->second;
+  }
+  std::vector<uint32_t> order(distinct.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&distinct](uint32_t a, uint32_t b) { return (*distinct[a] <=> *distinct[b]) < 0; });
+  std::vector<uint32_t> rank(distinct.size());
+  for (size_t r = 0; r < order.size(); ++r)
+    rank[order[r]] = static_cast<uint32_t>(r);
+  for (uint32_t &id : id_of)
+    id = rank[id];
+  return id_of;
+}
+
+void sort_entries(ROKU &roku) {
+  ARRAYAAI &list = roku.ai;
+  std::vector<uint32_t> ranks = key_list_ranks(list);
+  std::vector<SORT_ITEM> items(list.size());
+  for (size_t p = 0; p < list.size(); ++p)
+    items[p] = SORT_ITEM{text_start(list[p].text), ranks[p], static_cast<uint32_t>(p)};
+  sort_items(items, list);
+  apply_order(list, items);
+}
 
 void compress_entries(ROKU &roku) {
   roku.ai.erase(std::unique(roku.ai.begin(), roku.ai.end(), same_entry), roku.ai.end());
@@ -94,16 +177,44 @@ void calculate_graph(ROKU &roku) {
     roku.status_counts[i] = std::min(counts[i], 1500);
 }
 
-// The event lookup stops at the first record without a mouse event term, so those come first.
-bool response_before(const RESIMP &a, const RESIMP &b) {
-  if (a.mouse_event != b.mouse_event) return a.mouse_event;
-  if (a.event_term_count != b.event_term_count) return a.event_term_count < b.event_term_count;
-  if (a.event_term_count == 1 && a.event_term != b.event_term) return a.event_term < b.event_term;
-  return a.text < b.text;
+// The rank of each single event term among the distinct ones (0 for other records).
+std::vector<uint32_t> event_term_ranks(const ARRAYRESIMP &list) {
+  std::unordered_map<std::u16string_view, uint32_t> ids;
+  std::vector<std::u16string_view> terms;
+  std::vector<uint32_t> ranks(list.size(), 0);
+  for (size_t p = 0; p < list.size(); ++p) {
+    if (list[p].event_term_count != 1) continue;
+    auto [it, added] = ids.try_emplace(list[p].event_term, static_cast<uint32_t>(terms.size()));
+    if (added) terms.push_back(list[p].event_term);
+    ranks[p] = it->second;
+  }
+  std::vector<uint32_t> order(terms.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&terms](uint32_t a, uint32_t b) { return terms[a] < terms[b]; });
+  std::vector<uint32_t> rank_of(terms.size());
+  for (size_t r = 0; r < order.size(); ++r)
+    rank_of[order[r]] = static_cast<uint32_t>(r);
+  for (size_t p = 0; p < list.size(); ++p)
+    if (list[p].event_term_count == 1) ranks[p] = rank_of[ranks[p]];
+  return ranks;
+}
+
+uint64_t response_group(const RESIMP &r, uint32_t term_rank) {
+  uint64_t group = uint64_t(r.mouse_event ? 0 : 1) << 63;
+  group |= uint64_t(static_cast<uint32_t>(r.event_term_count)) << 32;
+  return group | (r.event_term_count == 1 ? term_rank : 0);
 }
 
 void sort_events(ROKU &roku) {
-  std::sort(roku.ev_list.begin(), roku.ev_list.end(), response_before);
+  ARRAYRESIMP &list = roku.ev_list;
+  std::vector<uint32_t> ranks = event_term_ranks(list);
+  std::vector<SORT_ITEM> items(list.size());
+  for (size_t p = 0; p < list.size(); ++p)
+    items[p] = SORT_ITEM{text_start(list[p].text), response_group(list[p], ranks[p]),
+                         static_cast<uint32_t>(p)};
+  sort_items(items, list);
+  apply_order(list, items);
 }
 
 void check_response_lists(ROKU &roku) {
