@@ -181,8 +181,9 @@ normalise() {
   LC_ALL=C sed "${expr[@]}" "$1" >"$2"
 }
 
-# normalise_log LOG GHOST_DIR OUT: besides the differences on purpose, the date line, the
-# milliseconds and the ghost directory differ from run to run and from host to host.
+# normalise_log LOG GHOST_DIR OUT: besides the differences on purpose, the date line (the
+# time, and a zone the two C runtimes spell differently), the milliseconds and the ghost
+# directory differ from run to run and from host to host.
 normalise_log() {
   local expr=()
   mapfile -d '' expr < <(on_purpose_args)
