@@ -68,11 +68,11 @@ std::string dictionary() {
          "\\ev,OnRandMax,%rand[99999999999]\n"
          "\\ev,OnSet,\\set[kept=5]\n"
          "\\ev,OnGet,%get[kept]\n"
-         "\\ev,OnSetLong,\\set[long=%ref0]\n"
-         "\\ev,OnGetLong,%get[long]|%get[tail]\n"
+         "\\ev,OnStoreLong,\\set[long=%ref0]\n"
+         "\\ev,OnShowLong,%get[long]|%get[tail]\n"
          "\\ev,OnTeach,\\rk_tc[mz]\n"
          "\\ev,OnTaught,%mz\n"
-         "\\ev,OnTeachName,\\rk_tc[name]\n"
+         "\\ev,OnLearnName,\\rk_tc[name]\n"
          "\\ev,OnName,%username\n"
          "\\ev,OnFrequency,\\rk_st[3]\n"
          "\\ev,OnRate,other\n"
@@ -241,18 +241,36 @@ TEST_F(BadInput, RandomRangeOverTheLimitIsCut) {
   EXPECT_LE(n, 999);
 }
 
-// A value longer than a line of the variables or settings file is written whole, but read
-// back cut at 9,999 bytes, and the rest of its line is read as an entry of its own.
-TEST_F(BadInput, DISABLED_LongValuesSurviveTheirFiles) {
+// A value longer than the line buffer is read back whole from the variables and settings files;
+// a cut value would also read the rest of its line as an entry of its own ("...tail" = "1").
+TEST_F(BadInput, LongValuesSurviveTheirFiles) {
   const std::string value = std::string(12000, 'v') + "tail,1";
   const std::string name(12000, 'n');
   expect_replies(host, {
-                           {"set", event("OnSetLong", "Reference0: " + value), SILENT},
+                           {"set", event("OnStoreLong", "Reference0: " + value), SILENT},
                            {"reload", "TEST SHIORI/2.0\r\n\r\n", NONE},
-                           {"variable", event("OnGetLong"), said(value + "|" + MISSING)},
-                           {"teach the name", event("OnTeachName", "Word: " + name), SILENT},
+                           {"variable", event("OnShowLong"), said(value + "|" + MISSING)},
+                           {"teach the name", event("OnLearnName", "Word: " + name), SILENT},
                            {"user name", event("OnName"), said(name)},
                        });
+}
+
+// Each line "a,aa" of this partner list doubles the text it is given, so ten of them turn 5,000
+// characters into five million, and twenty more exhaust the host's memory: the replacement
+// lists grow a sentence without any bound today.
+TEST(BadIceList, DISABLED_GrowthIsBounded) {
+  Ghost ghost;
+  ghost.file("ai.txt", "\\ev,OnGrow,\\u" + std::string(5000, 'a') + "\n");
+  std::string list;
+  for (int i = 0; i < 10; ++i)
+    list += "a,aa\n";
+  ghost.file("ice1.lst", list);
+  Host host;
+  ASSERT_EQ(host.load(ghost.path), 1);
+  const std::string reply = host.request(event("OnGrow"));
+  EXPECT_FALSE(host.null_reply);
+  EXPECT_LT(reply.size(), size_t{1} << 20);
+  EXPECT_EQ(host.unload(), 1);
 }
 
 // The ghost's own files are directories here, so every write to them fails (the tests run as
