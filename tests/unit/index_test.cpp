@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary/index.h"
+#include "dictionary/loader.h"
+#include "dictionary/postload.h"
+#include "module/roku.h"
+#include "talk/events.h"
+#include "talk/expand.h"
+#include "talk/select.h"
+#include "test_support.h"
+
+namespace {
+
+// A deterministic ghost with the shapes big ghosts have: word classes with shared and
+// bracketed keys, duplicates, chains, slot-rich random talk, and event entries with none, one
+// or several event terms, mouse terms and fallbacks.
+std::string generated_ghost(int entries) {
+  uint32_t state = 12345;
+  auto next = [&state](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  };
+  const char *classes[] = {"ms", "mz", "mc", "d", "k"};
+  const char *tags[] = {"fruit", "Red", "old"};
+  const char *events[] = {"OnBoot", "OnClose", "OnGen1", "OnGen12", "xOnTail"};
+  const char *mouse[] = {"OnMouseMove", "OnMouseClick"};
+  const char *areas[] = {"Head", "Face"};
+  std::string out = "#charset: UTF-8\n";
+  for (int i = 0; i < entries; ++i) {
+    std::string n = std::to_string(next(entries / 3 + 1)); // repeats make duplicates
+    switch (next(9)) {
+    case 0:
+    case 1:
+      out += "\\" + std::string(classes[next(5)]) + ",w" + n + ",v" + n + "\n";
+      break;
+    case 2:
+      out += "\\" + std::string(classes[next(3)]) + "[" + tags[next(3)] + "," + tags[next(3)] +
+             "],t" + n + "\n";
+      break;
+    case 3:
+      out += "\\ch,\\ms,c" + n + ",\\mz,d" + n + (next(2) ? ",cue" + n : "") + "\n";
+      break;
+    case 4:
+      out += "\\e,%ms and %ms2 or %[fruit,red] with %m? %mz " + n + "\n";
+      break;
+    case 5:
+      out += "\\ev," + std::string(events[next(5)]) + (next(2) ? " & %move = 0" : "") + ",e" + n +
+             " %ms\n";
+      break;
+    case 6:
+      out += "\\ev," + std::string(mouse[next(2)]) + " & " + areas[next(2)] + ",m" + n + "\n";
+      break;
+    case 7:
+      out += "\\ev," + std::string(events[next(5)]) + " | " + events[next(5)] + ",two" + n + "\n";
+      break;
+    default:
+      out += "\\ev," + std::string(next(2) ? "nohit" : "Head") + ",none" + n + "\n";
+      break;
+    }
+  }
+  return out + "\\ev,OnMouseMove & nohit,mouse fallback\n";
+}
+
+struct Index : ::testing::Test {
+  TempDir ghost;
+  std::unique_ptr<ROKU> indexed = std::make_unique<ROKU>();
+  std::unique_ptr<ROKU> scanned = std::make_unique<ROKU>();
+  void SetUp() override {
+    set_fake_time(1700000000);
+    write_file(ghost.path + "ai.txt", generated_ghost(3000));
+    for (ROKU *r : {indexed.get(), scanned.get()}) {
+      r->ghost_dir = ghost.path;
+      load_dictionaries(*r);
+    }
+    clear_dictionary_index(*scanned); // the lookups scan the whole lists, as without indexes
+  }
+};
+
+// One operation on an engine, with what it answers and the next draw after it.
+using OPERATION = std::u16string (*)(ROKU &, const std::u16string &);
+
+std::u16string lookup(ROKU &r, const std::u16string &key) {
+  std::u16string out;
+  event_lookup(r, out, key);
+  return out;
+}
+std::u16string draw(ROKU &r, const std::u16string &key) {
+  std::u16string out;
+  draw_ai_sentence(r, out, key);
+  return out;
+}
+std::u16string expand(ROKU &r, const std::u16string &sentence) {
+  std::u16string out = sentence;
+  expand_sentence(r, out);
+  return out;
+}
+
+// Every reply and the draw that follows it, for a run of lookups, draws and expansions.
+std::string transcript(ROKU &r) {
+  struct CASE {
+    OPERATION run;
+    const char16_t *argument;
+  };
+  const std::vector<CASE> cases = {
+      {lookup, u"OnBoot"},
+      {lookup, u"OnGen12"},
+      {lookup, u"OnGen1\u0001OnClose"},
+      {lookup, u"before xOnTail after"},
+      {lookup, u"OnMouseMove\u0001Head"},
+      {lookup, u"OnMouseClick\u0001Face"},
+      {lookup, u"OnMouseWheel"},
+      {lookup, u"Nothing at all"},
+      {lookup, u"head"},
+      {draw, u"\\ms"},
+      {draw, u"\\[fruit,red]"},
+      {draw, u"%m?"},
+      {draw, u"\\e"},
+      {draw, u"\\nothing"},
+      {expand, u"%ms %ms2 %ms3 %mz %[old] %[fruit,red] %m? %d %k"},
+      {expand, u"c1 c2 c3 c5 c8 d1 d2 d3 cue1 cue2 %ms %mz %ms2 %mz2"},
+  };
+  std::string out;
+  for (const CASE &c : cases) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      r.rnd.seed(seed);
+      out += U8(c.argument) + " -> " + U8(c.run(r, c.argument));
+      out += " then " + std::to_string(r.rnd.uniform()) + "\n";
+    }
+  }
+  return out;
+}
+
+// Seeding leaves the generator's table index where it was, so the two runs start in
+// processes that have drawn nothing: the indexed one in a child, the scan here.
+TEST_F(Index, AnswersAndDrawsAsAScanOfTheWholeList) {
+  ASSERT_GT(indexed->ai.size(), 500u);
+  const std::string by_index = ghost.path + "by-index.txt";
+  EXPECT_EXIT(
+      {
+        write_file(by_index, transcript(*indexed));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::string expected = transcript(*scanned);
+  EXPECT_NE(expected.find("-> two"), std::string::npos); // the ghost exercises the lookups
+  EXPECT_EQ(read_file(by_index), expected);
+}
+
+TEST_F(Index, TaughtWordIsFoundAtOnceAndReloadRebuilds) {
+  const std::u16string key = u"\\ms[__TEACH]";
+  append_ai_entry(*indexed, AAI(key, u"taught"));
+  ARRAYSTR query;
+  parse_key_list(u"__teach", query);
+  POSITIONS positions;
+  ASSERT_TRUE(key_index_lookup(indexed->index.ai, indexed->ai.data(), indexed->ai.size(), query,
+                               false, positions));
+  ASSERT_EQ(positions.size(), 1u);
+  EXPECT_EQ(indexed->ai[positions[0]].text, u"taught");
+  parse_key_list(u"\\ms", query);
+  ASSERT_TRUE(key_index_lookup(indexed->index.ai, indexed->ai.data(), indexed->ai.size(), query,
+                               false, positions));
+  EXPECT_EQ(positions.back(), indexed->ai.size() - 1);
+
+  load_dictionaries(*indexed); // the word is not on disk: gone from list and index alike
+  parse_key_list(u"__teach", query);
+  ASSERT_TRUE(key_index_lookup(indexed->index.ai, indexed->ai.data(), indexed->ai.size(), query,
+                               false, positions));
+  EXPECT_TRUE(positions.empty());
+}
+
+TEST(KeyIndex, GivesEveryMatchInListOrder) {
+  ARRAYAAI list = {AAI(u"\\ms", u"0"),          AAI(u"\\ms[fruit]", u"1"), AAI(u"\\mz", u"2"),
+                   AAI(u"\\[fruit,red]", u"3"), AAI(u"\\ms[red]", u"4"),   AAI(u"\\d", u"5"),
+                   AAI(u"\\ma[fruit]", u"6")};
+  KEY_INDEX index;
+  build_key_index(index, list);
+  struct CASE {
+    const char16_t *query;
+    bool prefix;
+  };
+  const std::vector<CASE> cases = {{u"\\ms", false},        {u"\\[fruit,red]", false},
+                                   {u"\\[fruit]", false},   {u"\\[ms,red]", false},
+                                   {u"\\none", false},      {u"%m", true},
+                                   {u"\\[%m,fruit]", true}, {u"\\[%d,red]", true}};
+  for (const CASE &c : cases) {
+    ARRAYSTR query;
+    parse_key_list(c.query, query);
+    POSITIONS positions, matching, answering;
+    ASSERT_TRUE(key_index_lookup(index, list.data(), list.size(), query, c.prefix, positions));
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << U8(c.query);
+    for (uint32_t p = 0; p < list.size(); ++p)
+      if (match_key_list(list[p], query, c.prefix)) matching.push_back(p);
+    for (uint32_t p : positions)
+      if (match_key_list(list[p], query, c.prefix)) answering.push_back(p);
+    EXPECT_EQ(answering, matching) << U8(c.query);
+  }
+}
+
+TEST(KeyIndex, ListChangedBehindItsBackIsScanned) {
+  ARRAYAAI list = {AAI(u"\\ms", u"a")};
+  KEY_INDEX index;
+  build_key_index(index, list);
+  list.push_back(AAI(u"\\ms", u"b"));
+  ARRAYSTR query;
+  parse_key_list(u"\\ms", query);
+  POSITIONS positions;
+  EXPECT_FALSE(key_index_lookup(index, list.data(), list.size(), query, false, positions));
+}
+
+TEST(EventIndex, VisitsWhatTheTermTestAndTheMouseStopLeave) {
+  ARRAYRESIMP list = {RESIMP(u"OnMouseMove & Head", u"0"),
+                      RESIMP(u"OnMouseClick", u"1"),
+                      RESIMP(u"nohit", u"2"),
+                      RESIMP(u"OnBoot", u"3"),
+                      RESIMP(u"OnBoot & %move = 0", u"4"),
+                      RESIMP(u"xOnTail", u"5"),
+                      RESIMP(u"OnGen1", u"6"),
+                      RESIMP(u"OnGen12", u"7"),
+                      RESIMP(u"OnBoot | OnClose", u"8")};
+  EVENT_INDEX index;
+  build_event_index(index, list);
+  const std::vector<const char16_t *> keys = {u"OnBoot",
+                                              u"OnGen12",
+                                              u"OnGen1",
+                                              u"a xOnTail b OnBoot",
+                                              u"OnMouseMove",
+                                              u"OnMouseMoveOnMouseClick",
+                                              u"OnOnOn",
+                                              u"no term",
+                                              u"",
+                                              u"OnGen1OnGen12"};
+  for (const char16_t *key : keys) {
+    const std::u16string k = key;
+    const bool mouse = k.find(u"OnMouse") != std::u16string::npos;
+    POSITIONS positions, visited;
+    ASSERT_TRUE(event_index_lookup(index, list, k, mouse, positions));
+    for (uint32_t p = 0; p < list.size(); ++p) {
+      if (mouse && !list[p].mouse_event) break;
+      if (list[p].event_term_count == 1 && k.find(list[p].event_term) == std::u16string::npos)
+        continue;
+      visited.push_back(p);
+    }
+    EXPECT_EQ(positions, visited) << U8(k);
+  }
+}
+
+// The sorts of the main list and the event list, as plain comparisons of the records' fields.
+bool entry_before(const AAI &a, const AAI &b) {
+  if (a.keys != b.keys) return a.keys < b.keys;
+  return a.text < b.text;
+}
+bool response_before(const RESIMP &a, const RESIMP &b) {
+  if (a.mouse_event != b.mouse_event) return a.mouse_event;
+  if (a.event_term_count != b.event_term_count) return a.event_term_count < b.event_term_count;
+  if (a.event_term_count == 1 && a.event_term != b.event_term) return a.event_term < b.event_term;
+  return a.text < b.text;
+}
+
+TEST_F(Index, LoadSortsAsAPlainSortOfTheRecords) {
+  ROKU &r = *scanned;
+  load_ai_dictionaries(r);
+  ARRAYAAI ai = r.ai;
+  ARRAYRESIMP events = r.ev_list;
+  std::sort(ai.begin(), ai.end(), entry_before);
+  ai.erase(
+      std::unique(ai.begin(), ai.end(),
+                  [](const AAI &a, const AAI &b) { return a.keys == b.keys && a.text == b.text; }),
+      ai.end());
+  std::sort(events.begin(), events.end(), response_before);
+  process_loaded_dictionaries(r);
+  ASSERT_EQ(r.ai.size(), ai.size());
+  for (size_t i = 0; i < ai.size(); ++i) {
+    EXPECT_EQ(r.ai[i].keys, ai[i].keys) << i;
+    EXPECT_EQ(r.ai[i].text, ai[i].text) << i;
+  }
+  ASSERT_EQ(r.ev_list.size(), events.size());
+  for (size_t i = 0; i < events.size(); ++i) {
+    // Records equal under the order may differ in their conditions: those must stay put too.
+    EXPECT_EQ(r.ev_list[i].condition, events[i].condition) << i;
+    EXPECT_EQ(r.ev_list[i].text, events[i].text) << i;
+  }
+}
+
+} // namespace
