@@ -75,13 +75,19 @@ void read_ice_file(ICE_READER &r, ARRAYICE &list) {
   }
 }
 
-void replace_all(std::u16string &segment, const ICE &entry) {
+// Replacements may grow a segment by this much: lists whose entries feed each other ("a,aa"
+// ten times) would otherwise double the text at every entry.
+const size_t GROWTH_LIMIT = size_t{1} << 16;
+
+void replace_all(std::u16string &segment, const ICE &entry, size_t limit) {
   size_t at = segment.find(entry.pattern);
   if (at == std::u16string::npos) return;
   // Building a new text keeps this linear; the search resumes after each replacement.
   std::u16string out;
   size_t from = 0;
   for (; at != std::u16string::npos; at = segment.find(entry.pattern, from)) {
+    if (out.size() + (at - from) + entry.replacement.size() + (segment.size() - at) > limit)
+      break; // the rest stays as it stands
     out.append(segment, from, at - from);
     out += entry.replacement;
     from = at + entry.pattern.size();
@@ -133,8 +139,9 @@ void load_ice_list(ROKU &roku, const std::string &name, ARRAYICE &list) {
 }
 
 void apply_ice(const ARRAYICE &list, std::u16string &segment) {
+  const size_t limit = segment.size() + GROWTH_LIMIT;
   for (const ICE &entry : list)
-    if (!entry.pattern.empty()) replace_all(segment, entry);
+    if (!entry.pattern.empty()) replace_all(segment, entry, limit);
 }
 
 void apply_scope_ice(ROKU &roku, std::u16string &sentence) {

@@ -257,8 +257,8 @@ TEST_F(BadInput, LongValuesSurviveTheirFiles) {
 
 // Each line "a,aa" of this partner list doubles the text it is given, so ten of them turn 5,000
 // characters into five million, and twenty more exhaust the host's memory: the replacement
-// lists grow a sentence without any bound today.
-TEST(BadIceList, DISABLED_GrowthIsBounded) {
+// lists must not grow a sentence without bound.
+TEST(BadIceList, GrowthIsBounded) {
   Ghost ghost;
   ghost.file("ai.txt", "\\ev,OnGrow,\\u" + std::string(5000, 'a') + "\n");
   std::string list;
