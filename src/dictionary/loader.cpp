@@ -42,6 +42,8 @@ struct DICTIONARY_READER {
   int line_number = 0;
   int block_comment_line = 0;
   std::u16string entry, pending;
+  std::string raw_line;
+  std::u16string line;
   int entry_line = 0, pending_line = 0;
   ARRAYSTR fields;
 
@@ -208,7 +210,7 @@ bool read_dictionary_file(DICTIONARY_READER &r) {
   charset_file_opened(r.charset);
   for (;;) {
     if (!r.pending.empty()) {
-      r.entry = std::move(r.pending);
+      r.entry.swap(r.pending); // both keep their buffers for the lines to come
       r.entry_line = r.pending_line;
       r.pending.clear();
       continue;
@@ -219,8 +221,10 @@ bool read_dictionary_file(DICTIONARY_READER &r) {
       if (charset_hash_line(r.charset, r.buffer, declared)) log_line_bytes(declared);
       continue;
     }
-    std::u16string line;
-    charset_convert_line(r.charset, line, std::string(r.buffer));
+    // The same two strings serve every line of the file.
+    std::u16string &line = r.line;
+    r.raw_line.assign(r.buffer);
+    charset_convert_line(r.charset, line, r.raw_line);
     if (is_hidden(r, line)) continue;
     if (!line.empty() && (line[0] == u' ' || line[0] == u'\t')) {
       trim_blanks(line);
@@ -234,11 +238,11 @@ bool read_dictionary_file(DICTIONARY_READER &r) {
     if (!line.empty() && line[0] == u'\\') {
       trim_blanks(line);
       if (r.entry.empty()) {
-        r.entry = std::move(line);
+        r.entry = line;
         r.entry_line = r.line_number;
         continue;
       }
-      r.pending = std::move(line);
+      r.pending = line;
       r.pending_line = r.line_number;
       if (!process_entry(r)) return false;
       continue;
