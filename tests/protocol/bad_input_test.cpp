@@ -43,7 +43,8 @@ const std::string SPLIT_TEXT(9999 - SPLIT_HEAD.size(), 'p');
 // Each event shows one kind of bad input written by the ghost's author.
 std::string dictionary() {
   return "\\ev,OnPing,pong\n"
-         "\\ev,OnEcho,<%ref0>\n" +
+         "\\ev,OnEcho,<%ref0>\n"
+         "\\ev,OnBoth,<%ref0|%ref1>\n" +
          SPLIT_HEAD + SPLIT_TEXT + "\\ev,OnTail,tail\n" + with_zero("\\ev,OnZero,be\0fore\n") +
          "\\ev,OnBadSjis,x\x81\n"
          "\\ev,OnUnclosedSlot,a%[ms b\n"
@@ -169,6 +170,23 @@ TEST_F(BadInput, RequestBytes) {
                  said("<" + huge_reference + ">")},
                 {"still served", event("OnPing"), said("pong")},
             });
+}
+
+// A UTF-8 lead byte takes the next bytes as its own without looking at them, so a character cut
+// short at the end of a header line takes the line end with it today: the next header becomes
+// part of the value (here the second reference, or the event itself).
+TEST_F(BadInput, DISABLED_CharacterCutShortKeepsItsLineEnd) {
+  const std::string utf8 = "GET Sentence SHIORI/2.2\r\nCharset: UTF-8\r\n";
+  expect_replies(
+      host,
+      {
+          {"three-byte lead", utf8 + "Event: OnBoth\r\nReference0: a\xE3\r\nReference1: b\r\n\r\n",
+           said("<a|b>")},
+          {"two-byte lead", utf8 + "Event: OnBoth\r\nReference0: a\xC3\r\nReference1: b\r\n\r\n",
+           said("<a|b>")},
+          {"before the event", utf8 + "Reference0: a\xE3\r\nEvent: OnBoth\r\n\r\n",
+           said("<a|" + MISSING + ">")},
+      });
 }
 
 TEST_F(BadInput, DictionaryEntries) {
