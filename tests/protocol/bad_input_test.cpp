@@ -291,6 +291,17 @@ TEST(BadIceList, GrowthIsBounded) {
   EXPECT_EQ(host.unload(), 1);
 }
 
+// The teach file holds the word as it came, so a comma in it splits the word in two at the next
+// load today ("red" and "green" fill the slot, never "red,green").
+TEST_F(BadInput, DISABLED_TaughtWordWithACommaComesBackWhole) {
+  expect_replies(host, {
+                           {"teach", event("OnTeach", "Word: red,green"), SILENT},
+                           {"before the reload", event("OnTaught"), said("red,green")},
+                           {"reload", "TEST SHIORI/2.0\r\n\r\n", NONE},
+                           {"after the reload", event("OnTaught"), said("red,green")},
+                       });
+}
+
 // The ghost's own files are directories here, so every write to them fails (the tests run as
 // root, where permissions would not stop a write).
 struct UnwritableGhost : BadInput {
