@@ -182,7 +182,7 @@ normalise() {
 }
 
 # normalise_log LOG GHOST_DIR OUT: besides the differences on purpose, the date line (the
-# time, and a zone the two C runtimes spell differently), the milliseconds and the ghost
+# time, and the zone's name, which each system gives in its own words), the milliseconds and the ghost
 # directory differ from run to run and from host to host.
 normalise_log() {
   local expr=()

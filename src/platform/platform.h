@@ -39,6 +39,9 @@ uint32_t plat_tick();
 // Seconds since 1970-01-01 UTC, and the local calendar time of such a moment.
 int64_t plat_time();
 bool plat_localtime(int64_t t, std::tm &out);
+// strftime into at most max bytes, where "%z" stands for the local time zone's name on every
+// platform (runtimes differ: some give the name, some a numeric offset).
+std::string plat_format_time(const char *pattern, const std::tm &tm, size_t max);
 
 // Code pages: PLAT_CP_SYSTEM is the system's ANSI code page (932 on POSIX).
 enum { PLAT_CP_SYSTEM = 0, PLAT_CP_JAPANESE = 932, PLAT_CP_KOREAN = 949 };

@@ -175,6 +175,17 @@ bool plat_localtime(int64_t t, std::tm &out) {
   return true;
 }
 
+std::string plat_format_time(const char *pattern, const std::tm &tm, size_t max) {
+  // glibc's "%z" is the numeric offset; "%Z" is the zone's name.
+  std::string posix_pattern = pattern;
+  for (size_t at = posix_pattern.find("%z"); at != std::string::npos;
+       at = posix_pattern.find("%z", at + 2))
+    posix_pattern[at + 1] = 'Z';
+  std::string out(max, '\0');
+  out.resize(std::strftime(out.data(), max, posix_pattern.c_str(), &tm));
+  return out;
+}
+
 // ---- code pages ----
 //
 // iconv is too slow to call for every character the engine checks, and it maps some units to

@@ -154,6 +154,13 @@ bool plat_localtime(int64_t t, std::tm &out) {
   return true;
 }
 
+std::string plat_format_time(const char *pattern, const std::tm &tm, size_t max) {
+  // The Microsoft runtime's "%z" is the zone's name already.
+  std::string out(max, '\0');
+  out.resize(std::strftime(out.data(), max, pattern, &tm));
+  return out;
+}
+
 // ---- code pages ----
 //
 // Unconvertible units are found exactly: no best-fit mapping, the used-default flag, and a

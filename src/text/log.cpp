@@ -65,9 +65,8 @@ void write_header(std::FILE *f) {
   std::fprintf(f, "ROKUSHO version %s\n", version_text);
   std::tm now{};
   plat_localtime(plat_time(), now);
-  char date[256] = "";
-  if (std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S %z", &now) == 0) date[0] = 0;
-  std::fprintf(f, "%s\n", date);
+  const std::string date = plat_format_time("%a, %d %b %Y %H:%M:%S %z", now, 256);
+  std::fprintf(f, "%s\n", date.c_str());
 }
 
 } // namespace

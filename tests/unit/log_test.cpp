@@ -37,7 +37,7 @@ struct Host {
 };
 
 const std::string header = "ROKUSHO version 1,0,20,0\n"
-                           "Tue, 14 Nov 2023 22:13:20 +0000\n"
+                           "Tue, 14 Nov 2023 22:13:20 UTC\n"
                            "----------\n";
 
 } // namespace
