@@ -1,9 +1,12 @@
 // chains: filling sentence slots from chains and the main AI list.
 #include "talk/chains.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
+#include "dictionary/index.h"
 #include "dictionary/records.h"
 #include "module/roku.h"
 #include "talk/expand.h"
@@ -30,22 +33,56 @@ bool occurs(const std::u16string &text, const std::u16string &sentence) {
   return !text.empty() && sentence.find(text) != std::u16string::npos;
 }
 
+void gather_chain(const CHAIN &chain, const SLOT_QUERY &query, const std::u16string &sentence,
+                  ARRAYSTR &candidates) {
+  bool first_fits = match_key_list(chain.first, query.keys, query.prefix);
+  bool second_fits = match_key_list(chain.second, query.keys, query.prefix);
+  if (!first_fits && !second_fits) return; // spares the sentence searches below
+  bool cued = occurs(chain.cue, sentence);
+  if (first_fits && (cued || occurs(chain.second.text, sentence)))
+    candidates.push_back(chain.first.text);
+  if (second_fits && (cued || occurs(chain.first.text, sentence)))
+    candidates.push_back(chain.second.text);
+}
+
+// The chains whose halves may have the slot's keys, in list order; false when the indexes do
+// not answer for the chain list.
+bool chains_to_visit(const ROKU &roku, const SLOT_QUERY &query, POSITIONS &positions) {
+  const DICTIONARY_INDEX &index = roku.index;
+  const CHAIN *data = roku.chains.data();
+  const size_t size = roku.chains.size();
+  POSITIONS firsts, seconds;
+  if (!key_index_lookup(index.chain_first, data, size, query.keys, query.prefix, firsts) ||
+      !key_index_lookup(index.chain_second, data, size, query.keys, query.prefix, seconds))
+    return false;
+  positions.clear();
+  std::set_union(firsts.begin(), firsts.end(), seconds.begin(), seconds.end(),
+                 std::back_inserter(positions));
+  return true;
+}
+
 // A chain half answers when its partner's text or the cue already stands in the sentence.
 void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &sentence,
                    ARRAYSTR &candidates) {
-  for (const CHAIN &chain : roku.chains) {
-    bool first_fits = match_key_list(chain.first, query.keys, query.prefix);
-    bool second_fits = match_key_list(chain.second, query.keys, query.prefix);
-    if (!first_fits && !second_fits) continue; // spares the sentence searches below
-    bool cued = occurs(chain.cue, sentence);
-    if (first_fits && (cued || occurs(chain.second.text, sentence)))
-      candidates.push_back(chain.first.text);
-    if (second_fits && (cued || occurs(chain.first.text, sentence)))
-      candidates.push_back(chain.second.text);
+  POSITIONS positions;
+  if (chains_to_visit(roku, query, positions)) {
+    for (uint32_t p : positions)
+      gather_chain(roku.chains[p], query, sentence, candidates);
+  } else {
+    for (const CHAIN &chain : roku.chains)
+      gather_chain(chain, query, sentence, candidates);
   }
 }
 
 void gather_ai(ROKU &roku, const SLOT_QUERY &query, ARRAYSTR &candidates) {
+  POSITIONS positions;
+  if (key_index_lookup(roku.index.ai, roku.ai.data(), roku.ai.size(), query.keys, query.prefix,
+                       positions)) {
+    for (uint32_t p : positions)
+      if (match_key_list(roku.ai[p], query.keys, query.prefix))
+        candidates.push_back(roku.ai[p].text);
+    return;
+  }
   for (const AAI &aai : roku.ai)
     if (match_key_list(aai, query.keys, query.prefix)) candidates.push_back(aai.text);
 }

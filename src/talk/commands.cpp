@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "dictionary/index.h"
 #include "dictionary/records.h"
 #include "module/roku.h"
 #include "platform/platform.h"
@@ -107,7 +108,7 @@ void teach(ROKU &roku, const std::u16string &word_class) {
   std::string line = to_system_code_page(key) + ", " + to_system_code_page(word) + "\n";
   plat_text_append(roku.ghost_dir + TEACH_FILE, line);
   // Usable at once, without a reload, whether or not the file took it.
-  roku.ai.push_back(AAI(key, word));
+  append_ai_entry(roku, AAI(key, word)); // keeps the key index in step
 }
 
 void set_outgoing_references(ROKU &roku, std::u16string list) {

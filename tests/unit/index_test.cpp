@@ -152,26 +152,26 @@ TEST_F(Index, AnswersAndDrawsAsAScanOfTheWholeList) {
   EXPECT_EQ(read_file(by_index), expected);
 }
 
-TEST_F(Index, TaughtWordIsFoundAtOnceAndReloadRebuilds) {
-  const std::u16string key = u"\\ms[__TEACH]";
-  append_ai_entry(*indexed, AAI(key, u"taught"));
-  ARRAYSTR query;
-  parse_key_list(u"__teach", query);
-  POSITIONS positions;
-  ASSERT_TRUE(key_index_lookup(indexed->index.ai, indexed->ai.data(), indexed->ai.size(), query,
-                               false, positions));
-  ASSERT_EQ(positions.size(), 1u);
-  EXPECT_EQ(indexed->ai[positions[0]].text, u"taught");
-  parse_key_list(u"\\ms", query);
-  ASSERT_TRUE(key_index_lookup(indexed->index.ai, indexed->ai.data(), indexed->ai.size(), query,
-                               false, positions));
-  EXPECT_EQ(positions.back(), indexed->ai.size() - 1);
-
-  load_dictionaries(*indexed); // the word is not on disk: gone from list and index alike
-  parse_key_list(u"__teach", query);
-  ASSERT_TRUE(key_index_lookup(indexed->index.ai, indexed->ai.data(), indexed->ai.size(), query,
-                               false, positions));
-  EXPECT_TRUE(positions.empty());
+TEST_F(Index, TaughtWordIsFoundAtOnceAndAfterAReload) {
+  indexed->req.word = u"taught";
+  std::u16string sentence = u"\\rk_tc[ms]";
+  expand_sentence(*indexed, sentence);
+  for (int reloaded = 0; reloaded < 2; ++reloaded) {
+    ARRAYSTR query;
+    parse_key_list(u"__teach", query);
+    POSITIONS positions;
+    ASSERT_TRUE(key_index_lookup(indexed->index.ai, indexed->ai.data(), indexed->ai.size(), query,
+                                 false, positions))
+        << reloaded;
+    ASSERT_EQ(positions.size(), 1u) << reloaded;
+    EXPECT_EQ(indexed->ai[positions[0]].text, u"taught") << reloaded;
+    const uint32_t taught = positions[0];
+    parse_key_list(u"\\ms", query);
+    ASSERT_TRUE(key_index_lookup(indexed->index.ai, indexed->ai.data(), indexed->ai.size(), query,
+                                 false, positions));
+    EXPECT_NE(std::find(positions.begin(), positions.end(), taught), positions.end()) << reloaded;
+    load_dictionaries(*indexed); // from the teach file now, at its place in the sorted list
+  }
 }
 
 TEST(KeyIndex, GivesEveryMatchInListOrder) {
