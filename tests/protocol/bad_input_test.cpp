@@ -302,6 +302,19 @@ TEST_F(BadInput, DISABLED_TaughtWordWithACommaComesBackWhole) {
                        });
 }
 
+// A taught word longer than a dictionary line is cut at the next load today, and the rest of
+// its line is read as a line of its own: a word whose tail is an entry adds that entry.
+TEST_F(BadInput, DISABLED_LongTaughtWordComesBackWholeAndAddsNoEntry) {
+  const std::string head = "\\mz[__TEACH], "; // how the teach file begins the word's line
+  const std::string word = std::string(9999 - head.size(), 'w') + "\\ev,OnBoot,injected";
+  expect_replies(host, {
+                           {"teach", event("OnTeach", "Word: " + word), SILENT},
+                           {"reload", "TEST SHIORI/2.0\r\n\r\n", NONE},
+                           {"word", event("OnTaught"), said(word)},
+                           {"no entry", event("OnBoot"), NONE},
+                       });
+}
+
 // The ghost's own files are directories here, so every write to them fails (the tests run as
 // root, where permissions would not stop a write).
 struct UnwritableGhost : BadInput {
