@@ -1,6 +1,7 @@
 #include "dictionary/index.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -81,14 +82,22 @@ std::pair<size_t, size_t> prefix_range(const ARRAYSTR &keys, const std::u16strin
 }
 
 void lookup_exact(const KEY_INDEX &index, const ARRAYSTR &query, POSITIONS &out) {
-  // Every query key must be held: the rarest one bounds the candidates.
-  const POSITIONS *rarest = nullptr;
+  // Every query key must be held: start from the rarest and keep what the others hold too.
+  std::vector<const POSITIONS *> lists;
   for (const std::u16string &q : query) {
     size_t at = find_string(index.keys, q);
     if (at == std::u16string::npos) return;
-    if (!rarest || index.where[at].size() < rarest->size()) rarest = &index.where[at];
+    lists.push_back(&index.where[at]);
   }
-  if (rarest) out = *rarest;
+  std::sort(lists.begin(), lists.end(),
+            [](const POSITIONS *a, const POSITIONS *b) { return a->size() < b->size(); });
+  out = *lists[0];
+  for (size_t i = 1; i < lists.size() && !out.empty(); ++i) {
+    POSITIONS both;
+    std::set_intersection(out.begin(), out.end(), lists[i]->begin(), lists[i]->end(),
+                          std::back_inserter(both));
+    out.swap(both);
+  }
 }
 
 void lookup_prefix(const KEY_INDEX &index, const ARRAYSTR &query, POSITIONS &out) {
@@ -153,9 +162,12 @@ void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list) {
 }
 
 bool key_index_lookup(const KEY_INDEX &index, const void *data, size_t size, const ARRAYSTR &query,
-                      bool prefix, POSITIONS &out) {
+                      bool prefix, POSITIONS &out, bool *exactly) {
   out.clear();
   if (!in_step(index.list, data, size)) return false;
+  // In prefix mode one key of an entry may answer several query items, which the range of one
+  // item cannot tell.
+  if (exactly) *exactly = !prefix || query.size() <= 1;
   if (query.empty()) {
     out.resize(size);
     std::iota(out.begin(), out.end(), 0);

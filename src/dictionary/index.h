@@ -56,10 +56,10 @@ void build_key_index(KEY_INDEX &index, const ARRAYAAI &list);
 void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list);
 
 // False when the index does not answer for the list (the caller scans it instead). Otherwise
-// out holds, ascending, a superset of the positions of the entries that match the query (in
-// normal form), and no position of an entry that can match is missing.
+// out holds, ascending, every position of an entry that matches the query (in normal form);
+// when *exactly comes back true it holds no other, else the caller tests each.
 bool key_index_lookup(const KEY_INDEX &index, const void *data, size_t size, const ARRAYSTR &query,
-                      bool prefix, POSITIONS &out);
+                      bool prefix, POSITIONS &out, bool *exactly = nullptr);
 // The same for a response list and a key: the entries a gathering visits and whose event
 // term test passes, ascending; a mouse key gets only entries before mouse_end.
 bool event_index_lookup(const EVENT_INDEX &index, const ARRAYRESIMP &list,

@@ -76,10 +76,11 @@ void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &se
 
 void gather_ai(ROKU &roku, const SLOT_QUERY &query, ARRAYSTR &candidates) {
   POSITIONS positions;
+  bool exactly = false;
   if (key_index_lookup(roku.index.ai, roku.ai.data(), roku.ai.size(), query.keys, query.prefix,
-                       positions)) {
+                       positions, &exactly)) {
     for (uint32_t p : positions)
-      if (match_key_list(roku.ai[p], query.keys, query.prefix))
+      if (exactly || match_key_list(roku.ai[p], query.keys, query.prefix))
         candidates.push_back(roku.ai[p].text);
     return;
   }

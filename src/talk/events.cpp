@@ -217,9 +217,10 @@ void draw_ai_sentence(ROKU &roku, std::u16string &out, const std::u16string &key
   std::vector<const std::u16string *> found;
   const KEY_INDEX &index = random_list ? roku.index.ai_random : roku.index.ai;
   POSITIONS positions;
-  if (key_index_lookup(index, list.data(), list.size(), query_keys, prefix, positions)) {
+  bool exactly = false;
+  if (key_index_lookup(index, list.data(), list.size(), query_keys, prefix, positions, &exactly)) {
     for (uint32_t p : positions)
-      if (match_key_list(list[p], query_keys, prefix)) found.push_back(&list[p].text);
+      if (exactly || match_key_list(list[p], query_keys, prefix)) found.push_back(&list[p].text);
   } else {
     for (const AAI &entry : list)
       if (match_key_list(entry, query_keys, prefix)) found.push_back(&entry.text);
