@@ -78,28 +78,46 @@ size_t utf8_encode(std::string &out, const std::u16string &text) {
 
 // Continuation bytes are not validated and four-byte sequences are cut to 16 bits; a sequence
 // cut short by the end of the text is dropped.
+namespace {
+
+bool is_continuation(const std::string &bytes, size_t i) {
+  return i < bytes.size() && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+// A lead byte whose sequence is broken by a byte that cannot continue it is dropped alone, so
+// the next character (a line end, say) is not swallowed; a sequence cut by the end of the
+// text is dropped whole.
 size_t utf8_decode(std::u16string &out, const std::string &bytes) {
   out.clear();
   size_t i = 0;
   while (i < bytes.size()) {
     const auto b0 = static_cast<unsigned char>(bytes[i]);
-    if (b0 < 0x80) {
-      out += static_cast<char16_t>(b0);
+    const size_t length = b0 < 0x80 ? 1 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
+    if (length == 0) { // a stray continuation byte
       i += 1;
-    } else if (b0 >= 0xE0) {
-      if (bytes.size() - i < 3) break;
+      continue;
+    }
+    size_t valid = 1;
+    while (valid < length && is_continuation(bytes, i + valid))
+      ++valid;
+    if (valid < length) {
+      if (i + valid == bytes.size()) break; // cut by the end of the text
+      i += 1;
+      continue;
+    }
+    if (length == 1) {
+      out += static_cast<char16_t>(b0);
+    } else if (length == 3) {
       const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
       const auto b2 = static_cast<unsigned char>(bytes[i + 2]);
       out += static_cast<char16_t>(((b0 & 0x1F) << 12) | ((b1 & 0x7F) << 6) | (b2 & 0x7F));
-      i += 3;
-    } else if (b0 >= 0xC0) {
-      if (bytes.size() - i < 2) break;
+    } else {
       const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
       out += static_cast<char16_t>(((b0 & 0x3F) << 6) | (b1 & 0x7F));
-      i += 2;
-    } else {
-      i += 1; // a stray continuation byte
     }
+    i += length;
   }
   return i;
 }

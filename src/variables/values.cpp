@@ -1,6 +1,7 @@
 // values: user variables, their substitution into expressions, and the variables file.
 #include "variables/values.h"
 
+#include <cstring>
 #include <unordered_map>
 
 #include "module/roku.h"
@@ -137,9 +138,14 @@ void load_variables(ROKU &roku) {
 
 bool read_whole_line(TEXT_FILE *file, char *buffer, int size, std::string &line) {
   line.clear();
+  bool read = false;
   while (plat_text_gets(file, buffer, size)) {
-    line += buffer;
-    if (line.back() == '\n') return true;
+    read = true;
+    const size_t length = std::strlen(buffer);
+    line.append(buffer, length);
+    // Only a piece that filled the buffer without reaching a line end goes on; a zero byte
+    // inside ends the text of its piece, as it always did.
+    if (length + 1 < static_cast<size_t>(size) || buffer[length - 1] == '\n') return true;
   }
-  return !line.empty();
+  return read;
 }

@@ -153,10 +153,8 @@ TEST_F(BadInput, RequestBytes) {
   expect_replies(
       host, {
                 {"UTF-8 cut short at the end", utf8_echo + "Reference0: ab\xE3", said("<ab>")},
-                // Continuation bytes are not checked: three bytes make one unit, which the reply's
-                // code page lacks.
-                {"invalid UTF-8", utf8_echo + "Reference0: a\xE3z\xFFq\r\n\r\n",
-                 said("<a\\_u[0x3eff]q>")},
+                // A lead byte that nothing continues is dropped alone.
+                {"invalid UTF-8", utf8_echo + "Reference0: a\xE3z\xFFq\r\n\r\n", said("<azq>")},
                 {"Shift_JIS lead byte before the line end", echo + "Reference0: a\x81\r\n\r\n",
                  said("<a>")},
                 {"Shift_JIS lead byte at the end", echo + "Reference0: a\x81", said("<a>")},
@@ -175,7 +173,7 @@ TEST_F(BadInput, RequestBytes) {
 // A UTF-8 lead byte takes the next bytes as its own without looking at them, so a character cut
 // short at the end of a header line takes the line end with it today: the next header becomes
 // part of the value (here the second reference, or the event itself).
-TEST_F(BadInput, DISABLED_CharacterCutShortKeepsItsLineEnd) {
+TEST_F(BadInput, CharacterCutShortKeepsItsLineEnd) {
   const std::string utf8 = "GET Sentence SHIORI/2.2\r\nCharset: UTF-8\r\n";
   expect_replies(
       host,

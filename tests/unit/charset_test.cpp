@@ -37,8 +37,9 @@ TEST(Charset, Utf8DecodeTable) {
       {"A\xC3\xA9", u"A\u00E9", 3},
       // four bytes read as three cut to 16 bits, the fourth skipped as a stray continuation
       {"\xF0\x9F\x98\x80", u"\u07D8", 4},
-      // no validation of continuation bytes
-      {"\xC3\x41", u"\u00C1", 2},
+      // a byte that cannot continue the sequence drops the lead alone and is read itself
+      {"\xC3\x41", u"A", 2},
+      {"\xE3\x81\n", u"\n", 3},
       // a sequence cut short by the end is dropped, the characters before it stay
       {"A\xE3", u"A", 1},
       {"A\xE3\x81", u"A", 1},
