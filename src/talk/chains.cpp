@@ -17,6 +17,10 @@ namespace {
 const int PICK_COUNT = 10;
 const char16_t *const MISSING = u"\uFF1F";
 
+// The texts a slot may take, in list order; they stay where they are (in the chain list and
+// the main AI list) until the picks are copied out of them.
+using CANDIDATE_TEXTS = std::vector<const std::u16string *>;
+
 struct SLOT_QUERY {
   ARRAYSTR keys;
   bool prefix = false;
@@ -34,15 +38,15 @@ bool occurs(const std::u16string &text, const std::u16string &sentence) {
 }
 
 void gather_chain(const CHAIN &chain, const SLOT_QUERY &query, const std::u16string &sentence,
-                  ARRAYSTR &candidates) {
+                  CANDIDATE_TEXTS &candidates) {
   bool first_fits = match_key_list(chain.first, query.keys, query.prefix);
   bool second_fits = match_key_list(chain.second, query.keys, query.prefix);
   if (!first_fits && !second_fits) return; // spares the sentence searches below
   bool cued = occurs(chain.cue, sentence);
   if (first_fits && (cued || occurs(chain.second.text, sentence)))
-    candidates.push_back(chain.first.text);
+    candidates.push_back(&chain.first.text);
   if (second_fits && (cued || occurs(chain.first.text, sentence)))
-    candidates.push_back(chain.second.text);
+    candidates.push_back(&chain.second.text);
 }
 
 // The chains whose halves may have the slot's keys, in list order; false when the indexes do
@@ -63,7 +67,7 @@ bool chains_to_visit(const ROKU &roku, const SLOT_QUERY &query, POSITIONS &posit
 
 // A chain half answers when its partner's text or the cue already stands in the sentence.
 void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &sentence,
-                   ARRAYSTR &candidates) {
+                   CANDIDATE_TEXTS &candidates) {
   POSITIONS positions;
   if (chains_to_visit(roku, query, positions)) {
     for (uint32_t p : positions)
@@ -74,18 +78,18 @@ void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &se
   }
 }
 
-void gather_ai(ROKU &roku, const SLOT_QUERY &query, ARRAYSTR &candidates) {
+void gather_ai(ROKU &roku, const SLOT_QUERY &query, CANDIDATE_TEXTS &candidates) {
   POSITIONS positions;
   bool exactly = false;
   if (key_index_lookup(roku.index.ai, roku.ai.data(), roku.ai.size(), query.keys, query.prefix,
                        positions, &exactly)) {
     for (uint32_t p : positions)
       if (exactly || match_key_list(roku.ai[p], query.keys, query.prefix))
-        candidates.push_back(roku.ai[p].text);
+        candidates.push_back(&roku.ai[p].text);
     return;
   }
   for (const AAI &aai : roku.ai)
-    if (match_key_list(aai, query.keys, query.prefix)) candidates.push_back(aai.text);
+    if (match_key_list(aai, query.keys, query.prefix)) candidates.push_back(&aai.text);
 }
 
 // Names that expansion reads before it takes their first letters as a slot: "%k" inside
@@ -189,7 +193,7 @@ void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &to
 void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   if (token.empty()) return;
   SLOT_QUERY query = slot_query(token);
-  ARRAYSTR candidates;
+  CANDIDATE_TEXTS candidates;
   gather_chains(roku, query, sentence, candidates);
   if (!candidates.empty())
     log_line_bytes("**Chained Sentence.");
@@ -203,6 +207,6 @@ void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   roku.rnd.draw_distinct(draws, PICK_COUNT, static_cast<int32_t>(candidates.size()));
   PICKS picks;
   for (int k = 0; k < PICK_COUNT; ++k)
-    picks.text[k] = candidates.at(draws[k]);
+    picks.text[k] = *candidates.at(draws[k]);
   insert_picks(roku, sentence, token, picks);
 }
