@@ -97,6 +97,30 @@ std::string to_system_code_page(const std::u16string &text) {
   return bytes;
 }
 
+// The word as the dictionary reader gives it back whole: commas outside brackets escaped, line
+// breaks (which would end the entry) as spaces.
+std::u16string teach_file_field(const std::u16string &word) {
+  std::u16string field;
+  for (size_t i = 0; i < word.size(); ++i) {
+    char16_t c = word[i];
+    if (c == u'[') { // a bracket run is read as it stands
+      size_t close = word.find(u']', i);
+      size_t end = close == std::u16string::npos ? word.size() : close + 1;
+      field.append(word, i, end - i);
+      i = end - 1;
+    } else if (c == u',') {
+      field += u"\\,";
+    } else {
+      field += c == u'\r' || c == u'\n' ? u' ' : c;
+    }
+  }
+  return field;
+}
+
+// The reader takes lines of at most this many bytes; a longer one would come back cut, its
+// tail read as a line of its own (and possibly as an entry of another kind).
+const size_t TEACH_LINE_LIMIT = 9999;
+
 void teach(ROKU &roku, const std::u16string &word_class) {
   const std::u16string &word = roku.req.word;
   if (word_class == u"name") {
@@ -105,8 +129,9 @@ void teach(ROKU &roku, const std::u16string &word_class) {
     return;
   }
   std::u16string key = u"\\" + word_class + u"[__TEACH]";
-  std::string line = to_system_code_page(key) + ", " + to_system_code_page(word) + "\n";
-  plat_text_append(roku.ghost_dir + TEACH_FILE, line);
+  std::string line =
+      to_system_code_page(key) + ", " + to_system_code_page(teach_file_field(word)) + "\n";
+  if (line.size() <= TEACH_LINE_LIMIT) plat_text_append(roku.ghost_dir + TEACH_FILE, line);
   // Usable at once, without a reload, whether or not the file took it.
   append_ai_entry(roku, AAI(key, word)); // keeps the key index in step
 }

@@ -291,7 +291,7 @@ TEST(BadIceList, GrowthIsBounded) {
 
 // The teach file holds the word as it came, so a comma in it splits the word in two at the next
 // load today ("red" and "green" fill the slot, never "red,green").
-TEST_F(BadInput, DISABLED_TaughtWordWithACommaComesBackWhole) {
+TEST_F(BadInput, TaughtWordWithACommaComesBackWhole) {
   expect_replies(host, {
                            {"teach", event("OnTeach", "Word: red,green"), SILENT},
                            {"before the reload", event("OnTaught"), said("red,green")},
@@ -300,17 +300,21 @@ TEST_F(BadInput, DISABLED_TaughtWordWithACommaComesBackWhole) {
                        });
 }
 
-// A taught word longer than a dictionary line is cut at the next load today, and the rest of
-// its line is read as a line of its own: a word whose tail is an entry adds that entry.
-TEST_F(BadInput, DISABLED_LongTaughtWordComesBackWholeAndAddsNoEntry) {
+// A taught word longer than a dictionary line could not come back whole: its line would be
+// cut at the next load and the tail read as a line of its own, so a word whose tail is an
+// entry would add that entry. Such a word is taught for this run only, as when the teach file
+// cannot be written.
+TEST_F(BadInput, LongTaughtWordIsKeptInMemoryOnlyAndAddsNoEntry) {
   const std::string head = "\\mz[__TEACH], "; // how the teach file begins the word's line
   const std::string word = std::string(9999 - head.size(), 'w') + "\\ev,OnBoot,injected";
   expect_replies(host, {
                            {"teach", event("OnTeach", "Word: " + word), SILENT},
-                           {"reload", "TEST SHIORI/2.0\r\n\r\n", NONE},
                            {"word", event("OnTaught"), said(word)},
+                           {"reload", "TEST SHIORI/2.0\r\n\r\n", NONE},
+                           {"word gone", event("OnTaught"), said(MISSING)},
                            {"no entry", event("OnBoot"), NONE},
                        });
+  EXPECT_EQ(ghost.read("ai.teach.txt"), "");
 }
 
 // The ghost's own files are directories here, so every write to them fails (the tests run as
