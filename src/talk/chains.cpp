@@ -37,10 +37,9 @@ bool occurs(const std::u16string &text, const std::u16string &sentence) {
   return !text.empty() && sentence.find(text) != std::u16string::npos;
 }
 
-void gather_chain(const CHAIN &chain, const SLOT_QUERY &query, const std::u16string &sentence,
-                  CANDIDATE_TEXTS &candidates) {
-  bool first_fits = match_key_list(chain.first, query.keys, query.prefix);
-  bool second_fits = match_key_list(chain.second, query.keys, query.prefix);
+// A chain half answers when its partner's text or the cue already stands in the sentence.
+void gather_chain(const CHAIN &chain, bool first_fits, bool second_fits,
+                  const std::u16string &sentence, CANDIDATE_TEXTS &candidates) {
   if (!first_fits && !second_fits) return; // spares the sentence searches below
   bool cued = occurs(chain.cue, sentence);
   if (first_fits && (cued || occurs(chain.second.text, sentence)))
@@ -49,33 +48,47 @@ void gather_chain(const CHAIN &chain, const SLOT_QUERY &query, const std::u16str
     candidates.push_back(&chain.second.text);
 }
 
-// The chains whose halves may have the slot's keys, in list order; false when the indexes do
-// not answer for the chain list.
-bool chains_to_visit(const ROKU &roku, const SLOT_QUERY &query, POSITIONS &positions) {
+void gather_chain(const CHAIN &chain, const SLOT_QUERY &query, const std::u16string &sentence,
+                  CANDIDATE_TEXTS &candidates) {
+  gather_chain(chain, match_key_list(chain.first, query.keys, query.prefix),
+               match_key_list(chain.second, query.keys, query.prefix), sentence, candidates);
+}
+
+// Visits, in list order, the chains whose halves have the slot's keys, as the index gives
+// them; false when the indexes do not answer for the chain list.
+bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &sentence,
+                           CANDIDATE_TEXTS &candidates) {
   const DICTIONARY_INDEX &index = roku.index;
   const CHAIN *data = roku.chains.data();
   const size_t size = roku.chains.size();
   POSITIONS firsts, seconds;
-  if (!key_index_lookup(index.chain_first, data, size, query.keys, query.prefix, firsts) ||
+  bool exactly = false;
+  if (!key_index_lookup(index.chain_first, data, size, query.keys, query.prefix, firsts,
+                        &exactly) ||
       !key_index_lookup(index.chain_second, data, size, query.keys, query.prefix, seconds))
     return false;
-  positions.clear();
-  std::set_union(firsts.begin(), firsts.end(), seconds.begin(), seconds.end(),
-                 std::back_inserter(positions));
+  // Both position lists in step, as one pass in list order.
+  size_t i = 0, j = 0;
+  while (i < firsts.size() || j < seconds.size()) {
+    uint32_t p = std::min(i < firsts.size() ? firsts[i] : UINT32_MAX,
+                          j < seconds.size() ? seconds[j] : UINT32_MAX);
+    bool in_firsts = i < firsts.size() && firsts[i] == p;
+    bool in_seconds = j < seconds.size() && seconds[j] == p;
+    i += in_firsts;
+    j += in_seconds;
+    if (exactly)
+      gather_chain(roku.chains[p], in_firsts, in_seconds, sentence, candidates);
+    else
+      gather_chain(roku.chains[p], query, sentence, candidates);
+  }
   return true;
 }
 
-// A chain half answers when its partner's text or the cue already stands in the sentence.
 void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &sentence,
                    CANDIDATE_TEXTS &candidates) {
-  POSITIONS positions;
-  if (chains_to_visit(roku, query, positions)) {
-    for (uint32_t p : positions)
-      gather_chain(roku.chains[p], query, sentence, candidates);
-  } else {
-    for (const CHAIN &chain : roku.chains)
-      gather_chain(chain, query, sentence, candidates);
-  }
+  if (gather_indexed_chains(roku, query, sentence, candidates)) return;
+  for (const CHAIN &chain : roku.chains)
+    gather_chain(chain, query, sentence, candidates);
 }
 
 void gather_ai(ROKU &roku, const SLOT_QUERY &query, CANDIDATE_TEXTS &candidates) {
