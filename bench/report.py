@@ -32,6 +32,17 @@ def main(path):
         print("%-30s %12s %12s %12s %10s" % (label, *map(cell, vals), ratio(vals[2], vals[0])))
     print("%-30s %12s %12s %12s" % ("Load / baseline", *[ratio(us("Load/" + s), us("ReadAndConvert/" + s)) for s in SIZES]))
 
+    def peak(s):
+        b = runs.get("Load/" + s)
+        if not b or not b.get("peak_bytes") or not b.get("wide_text_bytes"):
+            return None
+        return b["peak_bytes"], b["wide_text_bytes"]
+
+    print("%-30s %12s %12s %12s" % ("Peak memory / wide text", *[
+        "-" if not peak(s) else "%.1fx" % (peak(s)[0] / peak(s)[1]) for s in SIZES]))
+    print("%-30s %12s %12s %12s" % ("  (peak MB, wide text MB)", *[
+        "-" if not peak(s) else "%d, %d" % (peak(s)[0] / 2**20, peak(s)[1] / 2**20) for s in SIZES]))
+
     names = []
     for n in runs:
         if n.startswith("Request/"):
@@ -42,6 +53,9 @@ def main(path):
     for case in names:
         vals = [us("Request/%s/%s" % (case, s)) for s in SIZES]
         print("%-30s %12s %12s %12s %10s" % (case, *map(cell, vals), ratio(vals[2], vals[0])))
+
+    vals = [us("EventLookup/" + s) for s in SIZES]
+    print("%-30s %12s %12s %12s %10s" % ("event lookup alone (1 match)", *map(cell, vals), ratio(vals[2], vals[0])))
 
     print("\n%-30s %12s %12s %10s" % ("main list (same 1000 matches)", "small", "huge", "huge/small"))
     for case in ("FillSlot", "DrawAiSentence"):

@@ -7,15 +7,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dictionary/index.h"
 #include "module/roku.h"
 #include "platform/platform.h"
 #include "talk/events.h"
 #include "talk/expand.h"
+#include "talk/select.h"
 #include "text/charset.h"
 
 namespace {
@@ -58,33 +61,55 @@ bool ensure_loaded(benchmark::State &state, int size) {
   return true;
 }
 
-void BM_Load(benchmark::State &state, int size) {
-  const std::string dir = ghost_dir(size);
-  if (plat_find_files(dir, "ai", ".txt").empty()) return state.SkipWithError("no ghost");
-  for (auto _ : state)
-    benchmark::DoNotOptimize(load_dir(dir));
+// What any loader must do at least: read every dictionary line and convert it to wide text.
+// Returns the number of wide characters.
+size_t read_and_convert(const std::string &dir, const std::vector<std::string> &files) {
+  static std::vector<char> buffer(10000);
+  select_charset(".ocp");
+  size_t units = 0;
+  for (const std::string &name : files) {
+    TEXT_FILE *f = plat_text_open(dir + name);
+    std::u16string line;
+    while (plat_text_gets(f, buffer.data(), static_cast<int>(buffer.size()))) {
+      bytes_to_wide(line, buffer.data());
+      units += line.size();
+    }
+    plat_text_close(f);
+  }
+  return units;
 }
 
-// What any loader must do at least: read every dictionary line and convert it to wide text.
+// The process's peak resident memory in bytes, where the system tells it (else 0).
+double peak_resident_bytes() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word)
+    if (word == "VmHWM:") {
+      double kb = 0;
+      status >> kb;
+      return kb * 1024;
+    }
+  return 0;
+}
+
+// The loads run first and by growing size, so the peak after the loads of a ghost is the
+// peak of holding that ghost (and loading it again).
+void BM_Load(benchmark::State &state, int size) {
+  const std::string dir = ghost_dir(size);
+  std::vector<std::string> files = plat_find_files(dir, "ai", ".txt");
+  if (files.empty()) return state.SkipWithError("no ghost");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(load_dir(dir));
+  state.counters["peak_bytes"] = peak_resident_bytes();
+  state.counters["wide_text_bytes"] = 2.0 * read_and_convert(dir, files);
+}
+
 void BM_ReadAndConvert(benchmark::State &state, int size) {
   const std::string dir = ghost_dir(size);
   std::vector<std::string> files = plat_find_files(dir, "ai", ".txt");
   if (files.empty()) return state.SkipWithError("no ghost");
-  std::vector<char> buffer(10000);
-  for (auto _ : state) {
-    select_charset(".ocp");
-    size_t units = 0;
-    for (const std::string &name : files) {
-      TEXT_FILE *f = plat_text_open(dir + name);
-      std::u16string line;
-      while (plat_text_gets(f, buffer.data(), static_cast<int>(buffer.size()))) {
-        bytes_to_wide(line, buffer.data());
-        units += line.size();
-      }
-      plat_text_close(f);
-    }
-    benchmark::DoNotOptimize(units);
-  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(read_and_convert(dir, files));
 }
 
 struct REQUEST_CASE {
@@ -139,6 +164,19 @@ void BM_Request(benchmark::State &state, size_t which, int size) {
     benchmark::DoNotOptimize(send(c.bytes));
 }
 
+// The event lookup alone, for a key that the same single entry answers in every ghost.
+void BM_EventLookup(benchmark::State &state, int size) {
+  if (!ensure_loaded(state, size)) return;
+  const std::u16string key = u"OnBench\u0001Head";
+  std::u16string out;
+  event_lookup(roku(), out, key);
+  if (out.empty()) return state.SkipWithError("no entry answers OnBench");
+  for (auto _ : state) {
+    event_lookup(roku(), out, key);
+    benchmark::DoNotOptimize(out);
+  }
+}
+
 // A main list holding the same 1000 "%ms" entries among few or a million other entries.
 std::unique_ptr<ROKU> engine_with_list(size_t others) {
   auto r = std::make_unique<ROKU>();
@@ -155,6 +193,7 @@ std::unique_ptr<ROKU> engine_with_list(size_t others) {
   std::sort(r->ai.begin(), r->ai.end(), [](const AAI &a, const AAI &b) {
     return a.keys != b.keys ? a.keys < b.keys : a.text < b.text;
   });
+  build_dictionary_index(*r); // as a load leaves it
   return r;
 }
 
@@ -199,6 +238,10 @@ void register_benchmarks() {
           (std::string("Request/") + request_cases()[c].name + "/" + SIZES[size]).c_str(),
           BM_Request, c, size)
           ->Unit(benchmark::kMicrosecond);
+  for (int size = 0; size < 3; ++size)
+    benchmark::RegisterBenchmark((std::string("EventLookup/") + SIZES[size]).c_str(),
+                                 BM_EventLookup, size)
+        ->Unit(benchmark::kMicrosecond);
   for (int huge = 0; huge < 2; ++huge) {
     std::string suffix = huge ? "/huge" : "/small";
     benchmark::RegisterBenchmark(("FillSlot" + suffix).c_str(), BM_FillSlot, huge)
