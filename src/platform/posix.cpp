@@ -1,5 +1,6 @@
 // POSIX stand-ins for the Windows services: the shared library behaves as the DLL does.
 #include "platform/file_names.h"
+#include "platform/text_mode.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -111,16 +112,7 @@ void plat_text_close(TEXT_FILE *f) {
 }
 
 bool plat_text_append(const std::string &path, const std::string &bytes) {
-  FILE *f = std::fopen(path.c_str(), "ab");
-  if (!f) return false;
-  std::string text;
-  text.reserve(bytes.size() + bytes.size() / 16);
-  for (char c : bytes) {
-    if (c == '\n') text += '\r';
-    text += c;
-  }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
+  return text_mode_append(path, bytes);
 }
 
 namespace {

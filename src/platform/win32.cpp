@@ -1,5 +1,6 @@
 // The platform layer on Windows: the real kernel, user-interface and runtime-library calls.
 #include "platform/file_names.h"
+#include "platform/text_mode.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -89,17 +90,7 @@ void plat_text_close(TEXT_FILE *f) {
 }
 
 bool plat_text_append(const std::string &path, const std::string &bytes) {
-  // Translated here rather than by the runtime so both builds write the same bytes.
-  FILE *f = std::fopen(path.c_str(), "ab");
-  if (!f) return false;
-  std::string text;
-  text.reserve(bytes.size() + bytes.size() / 16);
-  for (char c : bytes) {
-    if (c == '\n') text += '\r';
-    text += c;
-  }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
+  return text_mode_append(path, bytes);
 }
 
 namespace {
