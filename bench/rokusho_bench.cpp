@@ -133,6 +133,19 @@ const std::vector<REQUEST_CASE> &request_cases() {
                      "Reference3: 1"}),
        "SHIORI/2.6 204"},
       {"GetVersion", sjis_request({"GET Version SHIORI/2.6", "Sender: SSP"}), "SHIORI/2.6 200"},
+      {"NotifyOtherGhosts",
+       sjis_request({"NOTIFY OtherGhostName SHIORI/2.0", "Sender: SSP",
+                     "GhostEx: Emily\x01"
+                     "Emily\x01"
+                     "Teddy\x01"
+                     "0\x01"
+                     "10",
+                     "GhostEx: Sakura\x01"
+                     "Sakura\x01"
+                     "Unyu\x01"
+                     "0\x01"
+                     "10"}),
+       "SHIORI/2.6 200"},
       {"OnMouseMoveArea",
        sjis_request({"GET Sentence SHIORI/2.2", "Event: OnMouseMove", "Reference0: 120",
                      "Reference1: 80", "Reference2: 0", "Reference3: 0", "Reference4: Head"}),
