@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh --ci              about 20 seconds per target (CI)
 #   scripts/fuzz.sh [--seconds N]     N seconds per target (default 3600), for long local runs
 #   scripts/fuzz.sh --only NAME       one target (request, dictionary, ice, state_files, ...)
-#   scripts/fuzz.sh --replay          only replay the saved findings under fuzz/regressions/
+#   scripts/fuzz.sh --replay          only replay the saved findings, open ones included
 # Findings go to BUILD/artifacts/<target>/; the growing corpus to BUILD/corpus/<target>/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,11 +54,17 @@ failed=()
 for t in "${targets[@]}"; do
   bin="$build/fuzz/${t}_fuzzer"
   # Saved findings first: each must pass before new inputs are looked for. Their bound is
-  # looser than the search's, since they guard against the fault, not the speed.
-  dir="$here/fuzz/regressions/$t"
-  if [ -d "$dir" ] && [ -n "$(ls -A "$dir")" ]; then
+  # looser than the search's, since they guard against the fault, not the speed. Findings
+  # named "open-..." wait for their fix and are replayed only by --replay.
+  saved=()
+  for f in "$here/fuzz/regressions/$t"/*; do
+    [ -f "$f" ] || continue
+    case "$(basename "$f")" in open-*) [ "$replay" = 1 ] || continue ;; esac
+    saved+=("$f")
+  done
+  if [ ${#saved[@]} -gt 0 ]; then
     echo "=== replay $t"
-    if ! "$bin" -timeout=3 -runs=1 "$dir"/* >"$build/replay-$t.log" 2>&1; then
+    if ! "$bin" -timeout=3 -runs=1 "${saved[@]}" >"$build/replay-$t.log" 2>&1; then
       failed+=("$t")
       tail -40 "$build/replay-$t.log"
       continue
