@@ -21,17 +21,27 @@ bool same_entry(const AAI &a, const AAI &b) { return a.text == b.text && a.keys 
 // first without), then by the number of event terms, a single term, then text. The stand-ins
 // decide every pair as a comparison of those fields would, so std::sort moves them as it
 // would move the records themselves, and ties end up where they always did.
+constexpr size_t SHORT_TEXT = 4;
+
 struct SORT_ITEM {
-  uint64_t text_start; // the first three code units, each plus one, so a shorter text is less
-  uint64_t group;      // the rest of the order: equal groups compare by text
-  uint32_t position;   // of the record in the unsorted list
+  uint64_t text_start;  // the first four code units, a missing one as 0
+  uint64_t group;       // the rest of the order: equal groups compare by text
+  uint32_t position;    // of the record in the unsorted list
+  uint32_t text_length; // a text of four units or fewer is all in text_start
 };
 
+// Ordered as the texts are: at the first unit where two starts differ, either both texts
+// have that unit, or the one without it (a 0) is a prefix of the other.
 uint64_t text_start(const std::u16string &text) {
   uint64_t start = 0;
-  for (size_t i = 0; i < 3; ++i)
-    start = start << 17 | (i < text.size() ? uint64_t(text[i]) + 1 : 0);
+  for (size_t i = 0; i < SHORT_TEXT; ++i)
+    start = start << 16 | (i < text.size() ? uint64_t(text[i]) : 0);
   return start;
+}
+
+SORT_ITEM sort_item(const std::u16string &text, uint64_t group, size_t position) {
+  return SORT_ITEM{text_start(text), group, static_cast<uint32_t>(position),
+                   static_cast<uint32_t>(std::min(text.size(), size_t(UINT32_MAX)))};
 }
 
 template <class RECORD>
@@ -39,6 +49,9 @@ void sort_items(std::vector<SORT_ITEM> &items, const std::vector<RECORD> &list) 
   std::sort(items.begin(), items.end(), [&list](const SORT_ITEM &a, const SORT_ITEM &b) {
     if (a.group != b.group) return a.group < b.group;
     if (a.text_start != b.text_start) return a.text_start < b.text_start;
+    // Equal starts of two short texts: one is the other, or its prefix.
+    if (a.text_length <= SHORT_TEXT && b.text_length <= SHORT_TEXT)
+      return a.text_length < b.text_length;
     return list[a.position].text < list[b.position].text;
   });
 }
@@ -98,7 +111,7 @@ void sort_entries(ROKU &roku) {
   std::vector<uint32_t> ranks = key_list_ranks(list);
   std::vector<SORT_ITEM> items(list.size());
   for (size_t p = 0; p < list.size(); ++p)
-    items[p] = SORT_ITEM{text_start(list[p].text), ranks[p], static_cast<uint32_t>(p)};
+    items[p] = sort_item(list[p].text, ranks[p], p);
   sort_items(items, list);
   apply_order(list, items);
 }
@@ -211,8 +224,7 @@ void sort_events(ROKU &roku) {
   std::vector<uint32_t> ranks = event_term_ranks(list);
   std::vector<SORT_ITEM> items(list.size());
   for (size_t p = 0; p < list.size(); ++p)
-    items[p] = SORT_ITEM{text_start(list[p].text), response_group(list[p], ranks[p]),
-                         static_cast<uint32_t>(p)};
+    items[p] = sort_item(list[p].text, response_group(list[p], ranks[p]), p);
   sort_items(items, list);
   apply_order(list, items);
 }
