@@ -198,6 +198,11 @@ void assign(ROKU &roku, const std::u16string &content) {
   set_variable(roku, name, value);
 }
 
+bool writes_files(COMMAND command) {
+  return command == CMD_ST || command == CMD_TC || command == CMD_NW || command == CMD_NR ||
+         command == CMD_SET;
+}
+
 // Runs one command; returns the text that takes its place.
 std::u16string run_command(ROKU &roku, COMMAND command, const std::u16string &argument) {
   switch (command) {
@@ -261,7 +266,10 @@ EXPAND_RESULT handle_command(ROKU &roku, std::u16string &sentence, size_t q) {
   }
   // Requests from outside the machine may change nothing.
   std::u16string replacement;
-  if (roku.req.security_level != u"external") replacement = run_command(roku, command, argument);
+  if (roku.req.security_level != u"external") {
+    if (writes_files(command) && !expansion_may_write()) return EXPAND_END;
+    replacement = run_command(roku, command, argument);
+  }
   sentence.replace(q, length, replacement);
   return EXPAND_REPLACE;
 }

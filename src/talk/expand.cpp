@@ -26,11 +26,15 @@ const int32_t REPLACEMENT_LIMIT = 10000;
 // A sentence may grow by this much over the one the handler started with.
 const size_t GROWTH_LIMIT = size_t{1} << 16;
 const size_t WORK_LIMIT = size_t{1} << 25;
+// A command inserted again and again (an assignment inside a self-inserting reference) would
+// otherwise replace a file on disk at every insertion.
+const int32_t WRITE_LIMIT = 256;
 const char16_t *MISSING = u"\uFF1F";
 
 int32_t depth = 0;
 int32_t replacements = 0;
 size_t work = 0;
+int32_t writes = 0;
 size_t size_limit = 0;
 bool exhausted = false;
 
@@ -299,13 +303,17 @@ EXPAND_RESULT variable(ROKU &roku, std::u16string &s, size_t p, const SCAN &scan
   return request_rows(roku, s, p, scan);
 }
 
+void spend_budget() {
+  exhausted = true;
+  log_line_bytes(">replace count over");
+}
+
 bool over_budget(const std::u16string &s) {
   if (exhausted) return true;
   work += s.size();
   if (++replacements <= REPLACEMENT_LIMIT && s.size() <= size_limit && work <= WORK_LIMIT)
     return false;
-  exhausted = true;
-  log_line_bytes(">replace count over");
+  spend_budget();
   return true;
 }
 
@@ -340,6 +348,7 @@ void expand_sentence(ROKU &roku, std::u16string &sentence) {
   if (depth == 0) {
     replacements = 0;
     work = 0;
+    writes = 0;
     size_limit = sentence.size() + GROWTH_LIMIT;
     exhausted = false;
   }
@@ -364,3 +373,10 @@ void finish_sentence(ROKU &roku, std::u16string &sentence) {
 int32_t expansion_depth() { return depth; }
 
 bool expansion_over_budget(const std::u16string &sentence) { return over_budget(sentence); }
+
+bool expansion_may_write() {
+  if (exhausted) return false;
+  if (++writes <= WRITE_LIMIT) return true;
+  spend_budget();
+  return false;
+}

@@ -193,6 +193,22 @@ TEST_F(Commands, AssignmentLogsAndStoresTheFinishedValue) {
   EXPECT_EQ(finish("%get[n]"), "3");
 }
 
+// An assignment inside a reference that inserts itself again runs at every insertion: after a
+// bounded number of file writes the expansion stops.
+TEST_F(Commands, CommandsThatWriteFilesAreBoundedPerExpansion) {
+  set_variable(*r, u"a", u"0");
+  r->req.references[0] = u"\\set[a=a+1]%ref0";
+  HostLog log;
+  const std::string rest = finish("%ref0");
+  EXPECT_EQ(rest.substr(0, 5), "\\set["); // where it stopped, the rest stands as written
+  std::u16string a;
+  get_variable(*r, u"a", a);
+  EXPECT_EQ(a, u"256");
+  EXPECT_EQ(file("rkvar.txt"), HEADER + "a,256\r\n");
+  EXPECT_NE(log.text().find(">replace count over\n"), std::string::npos);
+  EXPECT_EQ(finish("\\set[b=1]%get[b]"), "1"); // the next sentence writes again
+}
+
 TEST_F(Commands, News) {
   r->news.push_back(NEWS(u"[one]", u"first"));
   r->news.push_back(NEWS(u"[two]", u"second %ver"));
