@@ -22,9 +22,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 STAMP = (1980, 1, 1, 0, 0, 0)
 
 # Written by the engine while a ghost runs in place, with the temporary files it replaces
-# them through ("rkvar.txt.tmp<pid>..."); a user's copy must start without them.
+# them through ("rkvar.txt.tmp"); a user's copy must start without them.
 ENGINE_FILES = {"rkvar.txt", "rkconf.txt", "ai.teach.txt"}
-TEMPORARY = re.compile(r"\.tmp\d")
+TEMPORARY = re.compile(r"\.txt\.tmp")
 
 
 def crlf(data):

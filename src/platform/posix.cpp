@@ -131,9 +131,10 @@ bool write_all(int fd, const std::string &bytes) {
 } // namespace
 
 bool plat_write_file_atomic(const std::string &path, const std::string &bytes) {
-  static unsigned counter = 0;
-  std::string temp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // One fixed name per file: a temporary left by a process killed mid-write is simply
+  // written over by the next save instead of piling up.
+  std::string temp = path + ".tmp";
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool ok = write_all(fd, bytes) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;

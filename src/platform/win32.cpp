@@ -109,7 +109,9 @@ bool write_handle(HANDLE h, const std::string &bytes) {
 } // namespace
 
 bool plat_write_file_atomic(const std::string &path, const std::string &bytes) {
-  std::string temp = path + ".tmp" + std::to_string(GetCurrentProcessId());
+  // One fixed name per file: a temporary left by a process killed mid-write is simply
+  // written over by the next save instead of piling up.
+  std::string temp = path + ".tmp";
   HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;

@@ -20,7 +20,7 @@ cp -r "$src/packaging" "$src/examples/ghost" "$repo/" 2> /dev/null
 mv "$repo/ghost" "$repo/examples/ghost"
 # What a ghost run in place leaves behind: never shipped.
 master="$repo/examples/ghost/ghost/master"
-for f in rkvar.txt rkconf.txt ai.teach.txt rkvar.txt.tmp42-0; do
+for f in rkvar.txt rkconf.txt ai.teach.txt rkvar.txt.tmp; do
   printf 'left by a run\r\n' > "$master/$f"
 done
 printf 'MZ not really a DLL\n' > "$work/dummy.dll"
@@ -69,7 +69,7 @@ for name in names:
           "unsafe member name %r" % name)
     check(name == "install.txt" or name.startswith(("ghost/master/", "shell/master/")),
           "member outside the ghost's tree: %r" % name)
-planted = {"rkvar.txt", "rkconf.txt", "ai.teach.txt", "rkvar.txt.tmp42-0"}
+planted = {"rkvar.txt", "rkconf.txt", "ai.teach.txt", "rkvar.txt.tmp"}
 shipped = {"ghost/master/" + f for f in os.listdir(master) if f not in planted}
 ghost_names = {n for n in names if n.startswith("ghost/")}
 check(ghost_names == shipped | {"ghost/master/rokusho.dll"},

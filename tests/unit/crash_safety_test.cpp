@@ -167,11 +167,12 @@ TEST(CrashSafety, FilesStayWholeWhenTheHostIsKilled) {
   for (size_t p = taught.find('\n'); p != std::string::npos; p = taught.find('\n', p + 1))
     ++lines;
   EXPECT_GE(lines, 200u);
-  // Writes cut short by a kill may leave their temporary files; shown, not judged.
+  // A write cut short by a kill may leave its temporary file, but each file has only one,
+  // which the next save writes over: they never pile up.
   size_t leftovers = 0;
   for (const auto &entry : std::filesystem::directory_iterator(ghost.path))
     leftovers += entry.path().filename().string().find(".tmp") != std::string::npos;
-  ::testing::Test::RecordProperty("temporary_files_left", std::to_string(leftovers));
+  EXPECT_LE(leftovers, 2u);
 }
 
 } // namespace
