@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <malloc.h>
 #include <semaphore.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
@@ -404,13 +405,11 @@ uint32_t saturate(uint64_t bytes) {
   return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
 }
 
+// What the process took from the system for its heap: read from the allocator rather than
+// from /proc, so that a request opens no file.
 uint64_t own_address_space() {
-  FILE *f = std::fopen("/proc/self/statm", "r");
-  if (!f) return 0;
-  unsigned long long pages = 0;
-  if (std::fscanf(f, "%llu", &pages) != 1) pages = 0;
-  std::fclose(f);
-  return pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  struct mallinfo2 mi = mallinfo2();
+  return static_cast<uint64_t>(mi.arena) + static_cast<uint64_t>(mi.hblkhd);
 }
 
 } // namespace
