@@ -55,7 +55,7 @@ void save_settings(ROKU &roku, int16_t frequency, const std::u16string &name, in
   if (frequency < 0 || frequency > 999) frequency = 1;
   std::u16string entries;
   entries += u"speech.frequency," + int_text(frequency) + u"\r\n";
-  entries += u"user.name," + name + u"\r\n";
+  entries += u"user.name," + line_safe(name) + u"\r\n";
   entries += u"news.index," + int_text(index) + u"\r\n";
   std::string bytes = std::string("#charset:") + " " + "UTF-8" + "\n";
   std::string encoded;

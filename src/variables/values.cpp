@@ -36,7 +36,7 @@ bool is_persistent(const VALUE &v) { return !v.name.empty() && v.name[0] != u'_'
 void save_variables(ROKU &roku) {
   std::u16string body;
   for (const VALUE &v : roku.values)
-    if (is_persistent(v)) body += v.name + u"," + v.value + u"\r\n";
+    if (is_persistent(v)) body += line_safe(v.name) + u"," + line_safe(v.value) + u"\r\n";
   std::string bytes;
   utf8_encode(bytes, body);
   // Written whole through a replacement file: a failed write keeps the old file intact.
@@ -134,6 +134,12 @@ void load_variables(ROKU &roku) {
   std::string line;
   while (read_whole_line(file, reader.buffer, LINE_BUFFER_SIZE, line))
     load_variable_line(roku, index, line);
+}
+
+std::u16string line_safe(std::u16string text) {
+  for (char16_t &c : text)
+    if (c == u'\n' || c == u'\r' || c == 0x1A) c = u' ';
+  return text;
 }
 
 bool read_whole_line(TEXT_FILE *file, char *buffer, int size, std::string &line) {

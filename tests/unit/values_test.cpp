@@ -116,6 +116,10 @@ TEST_F(Variables, SaveAndReloadRoundTrip) {
       {u"jp", "日本", u"jp", "日本"},
       {u"pad", "  x  ", u"pad", "x"}, // blanks around a value do not come back
       {u"n,m", "v", u"n", "m,v"},     // a name is split at its first comma
+      // Line breaks and 0x1A (the end of a text-mode file) become spaces: otherwise they
+      // would split the line, or lose every variable after this one.
+      {u"breaks", "a\nb\rc\x1A" "d", u"breaks", "a b c d"},
+      {u"after", "kept", u"after", "kept"},
   };
   for (const ROUND_TRIP &c : cases)
     set_variable(*r, c.name, W(c.value));
