@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "module/roku.h"
+#include "text/trim.h"
 
 namespace {
 
@@ -124,6 +125,36 @@ void lookup_prefix(const KEY_INDEX &index, const ARRAYSTR &query, POSITIONS &out
 
 size_t first_on(const std::u16string &term) { return term.find(u"On"); }
 
+// The words of a condition made only of plain words, "&" and "|", as the evaluation compares
+// them (trimmed, lowered); false for any other condition. Without negation such a condition
+// is false, whatever it joins, when none of its words occurs in the key.
+bool plain_words(const RESIMP &entry, ARRAYSTR &words) {
+  words.clear();
+  for (const std::u16string &token : entry.condition) {
+    if (token == u"&" || token == u"|") continue;
+    if (token.empty() || token.find(u'\u0001') != std::u16string::npos) return false;
+    std::u16string word = token;
+    trim_blanks(word);
+    to_lower_ascii(word);
+    if (word.empty()) return false; // occurs in every key
+    words.push_back(std::move(word));
+  }
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  return !words.empty();
+}
+
+void add_position(ARRAYSTR &strings, std::vector<POSITIONS> &where,
+                  std::unordered_map<std::u16string, uint32_t> &ids, const std::u16string &s,
+                  uint32_t p) {
+  auto [it, added] = ids.try_emplace(s, static_cast<uint32_t>(strings.size()));
+  if (added) {
+    strings.push_back(s);
+    where.emplace_back();
+  }
+  where[it->second].push_back(p);
+}
+
 } // namespace
 
 void build_key_index(KEY_INDEX &index, const ARRAYAAI &list) {
@@ -133,24 +164,24 @@ void build_key_index(KEY_INDEX &index, const ARRAYAAI &list) {
 
 void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list) {
   index = EVENT_INDEX{};
-  std::unordered_map<std::u16string_view, uint32_t> ids;
+  std::unordered_map<std::u16string, uint32_t> term_ids, word_ids;
+  ARRAYSTR words;
   index.mouse_end = static_cast<uint32_t>(list.size());
   for (size_t p = 0; p < list.size(); ++p) {
     const RESIMP &entry = list[p];
-    if (!entry.mouse_event && index.mouse_end == list.size())
-      index.mouse_end = static_cast<uint32_t>(p);
-    if (entry.event_term_count != 1) {
-      index.others.push_back(static_cast<uint32_t>(p));
-      continue;
+    const uint32_t at = static_cast<uint32_t>(p);
+    if (!entry.mouse_event && index.mouse_end == list.size()) index.mouse_end = at;
+    if (entry.event_term_count == 1) {
+      add_position(index.terms, index.where, term_ids, entry.event_term, at);
+    } else if (entry.event_term_count == 0 && plain_words(entry, words)) {
+      for (const std::u16string &word : words)
+        add_position(index.words, index.word_where, word_ids, word, at);
+    } else {
+      index.others.push_back(at);
     }
-    auto [it, added] = ids.try_emplace(entry.event_term, static_cast<uint32_t>(index.terms.size()));
-    if (added) {
-      index.terms.push_back(entry.event_term);
-      index.where.emplace_back();
-    }
-    index.where[it->second].push_back(static_cast<uint32_t>(p));
   }
   sort_by_string(index.terms, index.where);
+  sort_by_string(index.words, index.word_where);
   for (const std::u16string &term : index.terms) {
     size_t at = first_on(term);
     if (at == std::u16string::npos) continue; // an event term holds "On" by its definition
@@ -158,6 +189,11 @@ void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list) {
   }
   std::sort(index.anchors.begin(), index.anchors.end());
   index.anchors.erase(std::unique(index.anchors.begin(), index.anchors.end()), index.anchors.end());
+  for (const std::u16string &word : index.words)
+    index.word_lengths.push_back(static_cast<uint32_t>(word.size()));
+  std::sort(index.word_lengths.begin(), index.word_lengths.end());
+  index.word_lengths.erase(std::unique(index.word_lengths.begin(), index.word_lengths.end()),
+                           index.word_lengths.end());
   mark_built(index.list, list.data(), list.size());
 }
 
@@ -195,6 +231,22 @@ bool event_index_lookup(const EVENT_INDEX &index, const ARRAYRESIMP &list,
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
+  // The words that occur in the key as the evaluation reads it.
+  std::vector<uint32_t> found_words;
+  if (!index.words.empty()) {
+    std::u16string haystack = key;
+    trim_blanks(haystack);
+    to_lower_ascii(haystack);
+    const std::u16string_view h(haystack);
+    for (uint32_t length : index.word_lengths) {
+      for (size_t from = 0; from + length <= h.size(); ++from) {
+        size_t at = find_string(index.words, h.substr(from, length));
+        if (at != std::u16string::npos) found_words.push_back(static_cast<uint32_t>(at));
+      }
+    }
+    std::sort(found_words.begin(), found_words.end());
+    found_words.erase(std::unique(found_words.begin(), found_words.end()), found_words.end());
+  }
   const uint32_t end = mouse_key ? index.mouse_end : static_cast<uint32_t>(list.size());
   auto append_below_end = [&out, end](const POSITIONS &positions) {
     out.insert(out.end(), positions.begin(),
@@ -203,8 +255,12 @@ bool event_index_lookup(const EVENT_INDEX &index, const ARRAYRESIMP &list,
   append_below_end(index.others);
   for (uint32_t term : found)
     append_below_end(index.where[term]);
-  // Each entry is in one position list at most, so the merge has no duplicates.
-  if (!found.empty()) std::sort(out.begin(), out.end());
+  for (uint32_t word : found_words)
+    append_below_end(index.word_where[word]);
+  if (found.empty() && found_words.empty()) return true; // the others alone are in order
+  std::sort(out.begin(), out.end());
+  // An entry of several words is listed under each that occurs.
+  if (!found_words.empty()) out.erase(std::unique(out.begin(), out.end()), out.end());
   return true;
 }
 

@@ -29,15 +29,20 @@ struct KEY_INDEX {
   INDEXED_LIST list;
 };
 
-// For a response list: the entries with exactly one event term, by that term, and the others.
+// For a response list: the entries with exactly one event term, by that term; the entries
+// whose condition joins plain words by "&" and "|" only, by each of their words (such a
+// condition holds only when one of its words occurs in the key); and the others.
 struct EVENT_INDEX {
   ARRAYSTR terms;               // distinct single event terms, ascending
   std::vector<POSITIONS> where; // for each term, ascending positions
   // Distinct (offset of the first "On", length) of the terms: where a term can stand in a key
   // around each "On" the key holds.
   std::vector<std::pair<uint32_t, uint32_t>> anchors;
-  POSITIONS others;       // entries with no event term or several, ascending
-  uint32_t mouse_end = 0; // the first entry without a mouse event term
+  ARRAYSTR words;                     // distinct words, trimmed and lowered, ascending
+  std::vector<POSITIONS> word_where;  // for each word, ascending positions
+  std::vector<uint32_t> word_lengths; // distinct lengths of the words
+  POSITIONS others;                   // every other entry, ascending
+  uint32_t mouse_end = 0;             // the first entry without a mouse event term
   INDEXED_LIST list;
 };
 

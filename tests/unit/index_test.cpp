@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/condition.h"
 #include "dictionary/index.h"
 #include "dictionary/loader.h"
 #include "dictionary/postload.h"
@@ -213,7 +214,9 @@ TEST(KeyIndex, ListChangedBehindItsBackIsScanned) {
   EXPECT_FALSE(key_index_lookup(index, list.data(), list.size(), query, false, positions));
 }
 
-TEST(EventIndex, VisitsWhatTheTermTestAndTheMouseStopLeave) {
+// The index may leave out only entries a scan would pass over: past the mouse stop, failing
+// the event term test, or whose condition of plain words is false for the key.
+TEST(EventIndex, LeavesOutOnlyWhatAScanPassesOver) {
   ARRAYRESIMP list = {RESIMP(u"OnMouseMove & Head", u"0"),
                       RESIMP(u"OnMouseClick", u"1"),
                       RESIMP(u"nohit", u"2"),
@@ -222,9 +225,15 @@ TEST(EventIndex, VisitsWhatTheTermTestAndTheMouseStopLeave) {
                       RESIMP(u"xOnTail", u"5"),
                       RESIMP(u"OnGen1", u"6"),
                       RESIMP(u"OnGen12", u"7"),
-                      RESIMP(u"OnBoot | OnClose", u"8")};
+                      RESIMP(u"OnBoot | OnClose", u"8"),
+                      RESIMP(u"Head | Face", u"9"),
+                      RESIMP(u"Head & Face", u"10"),
+                      RESIMP(u"head & (hand | FACE)", u"11"),
+                      RESIMP(u"%move = 0 | Head", u"12"),
+                      RESIMP(u"", u"13")};
   EVENT_INDEX index;
   build_event_index(index, list);
+  auto r = std::make_unique<ROKU>();
   const std::vector<const char16_t *> keys = {u"OnBoot",
                                               u"OnGen12",
                                               u"OnGen1",
@@ -234,19 +243,30 @@ TEST(EventIndex, VisitsWhatTheTermTestAndTheMouseStopLeave) {
                                               u"OnOnOn",
                                               u"no term",
                                               u"",
-                                              u"OnGen1OnGen12"};
+                                              u"OnGen1OnGen12",
+                                              u" HEAD\u0001Face ",
+                                              u"nohit",
+                                              u"thehandface",
+                                              u"OnMouseMove\u0001Head"};
   for (const char16_t *key : keys) {
     const std::u16string k = key;
     const bool mouse = k.find(u"OnMouse") != std::u16string::npos;
-    POSITIONS positions, visited;
+    POSITIONS positions;
     ASSERT_TRUE(event_index_lookup(index, list, k, mouse, positions));
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << U8(k);
+    EXPECT_EQ(std::adjacent_find(positions.begin(), positions.end()), positions.end()) << U8(k);
+    bool stopped = false;
     for (uint32_t p = 0; p < list.size(); ++p) {
-      if (mouse && !list[p].mouse_event) break;
-      if (list[p].event_term_count == 1 && k.find(list[p].event_term) == std::u16string::npos)
-        continue;
-      visited.push_back(p);
+      stopped = stopped || (mouse && !list[p].mouse_event);
+      const bool term_fails =
+          list[p].event_term_count == 1 && k.find(list[p].event_term) == std::u16string::npos;
+      const bool listed = std::find(positions.begin(), positions.end(), p) != positions.end();
+      if (stopped || term_fails) {
+        EXPECT_FALSE(listed) << U8(k) << " entry " << p;
+      } else if (!listed) {
+        EXPECT_FALSE(evaluate_condition(*r, k, list[p].condition)) << U8(k) << " entry " << p;
+      }
     }
-    EXPECT_EQ(positions, visited) << U8(k);
   }
 }
 
