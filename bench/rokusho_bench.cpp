@@ -162,6 +162,9 @@ const std::vector<REQUEST_CASE> &request_cases() {
        sjis_request({"GET Word SHIORI/2.0", "Sentence: \x82\xa0\x82\xa2\x82\xa4\x82\xa6"}),
        "SHIORI/2.6 "},
       {"GetStatus", sjis_request({"GET Status SHIORI/2.0"}), "SHIORI/2.6 200"},
+      // One of the many string requests a menu sends at once.
+      {"GetString", sjis_request({"GET String SHIORI/2.5", "Sender: SSP", "ID: version"}),
+       "SHIORI/2.6 200"},
   };
   return cases;
 }
