@@ -12,8 +12,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
-#include <malloc.h>
 #include <semaphore.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
@@ -405,11 +405,12 @@ uint32_t saturate(uint64_t bytes) {
   return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
 }
 
-// What the process took from the system for its heap: read from the allocator rather than
-// from /proc, so that a request opens no file.
+// The process's resident peak stands for its share of the address space: one system call,
+// no file opened, and no walk of the allocator's lists (costly once a big ghost is loaded).
 uint64_t own_address_space() {
-  struct mallinfo2 mi = mallinfo2();
-  return static_cast<uint64_t>(mi.arena) + static_cast<uint64_t>(mi.hblkhd);
+  struct rusage usage {};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return static_cast<uint64_t>(usage.ru_maxrss) * 1024u;
 }
 
 } // namespace
