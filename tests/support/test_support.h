@@ -39,3 +39,32 @@ void set_fake_time(int64_t seconds_since_epoch);
 void advance_fake_time(int64_t seconds);
 void set_fake_tick(uint32_t ms);
 void clear_fakes();
+
+// The generator written out plainly, as a reference: an LCG behind a 197-entry shuffle table
+// whose index starts at 196 and is left alone by seeding.
+struct GENERATOR_MODEL {
+  uint32_t x = 0;
+  double table[197] = {};
+  int index = 196;
+  double step() {
+    x = x * 1566083941u + 1u;
+    return x / 4294967296.0;
+  }
+  void seed(uint32_t s) {
+    x = s;
+    for (double &t : table)
+      t = step();
+  }
+  double uniform() {
+    index = static_cast<int>(table[index] * 197);
+    const double r = table[index];
+    table[index] = step();
+    return r;
+  }
+  // An engine's index after earlier draws is unknown: find it from the value a draw gave.
+  void sync_after_first_draw(double drawn) {
+    for (index = 0; index < 197 && table[index] != drawn; ++index) {
+    }
+    table[index] = step();
+  }
+};

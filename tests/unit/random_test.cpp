@@ -8,37 +8,10 @@
 
 #include "test_support.h"
 
-namespace {
-
-// The generator written out plainly, as a reference: an LCG behind a 197-entry shuffle table
-// whose index starts at 196 and is left alone by seeding.
-struct REFERENCE {
-  uint32_t x = 0;
-  std::vector<double> table = std::vector<double>(197);
-  int index = 196;
-  double step() {
-    x = x * 1566083941u + 1u;
-    return x / 4294967296.0;
-  }
-  void seed(uint32_t s) {
-    x = s;
-    for (double &t : table)
-      t = step();
-  }
-  double uniform() {
-    index = static_cast<int>(table[index] * 197);
-    const double r = table[index];
-    table[index] = step();
-    return r;
-  }
-};
-
-} // namespace
-
 TEST(Random, FirstValuesAfterSeedZero) {
   RANDOM rnd;
   rnd.seed(0);
-  REFERENCE ref;
+  GENERATOR_MODEL ref;
   ref.seed(0);
   EXPECT_EQ(ref.table[0], 1.0 / 4294967296.0);
   EXPECT_EQ(ref.table[1], 1566083942.0 / 4294967296.0);
@@ -51,7 +24,7 @@ TEST(Random, InstancesShareOneStateSeededOnceFromTheClock) {
   RANDOM a;
   set_fake_time(999);
   RANDOM b; // construction does not seed again
-  REFERENCE ref;
+  GENERATOR_MODEL ref;
   ref.seed(777);
   for (int i = 0; i < 100; ++i)
     ASSERT_EQ(i % 2 ? a.uniform() : b.uniform(), ref.uniform()) << i;
@@ -60,7 +33,7 @@ TEST(Random, InstancesShareOneStateSeededOnceFromTheClock) {
 
 TEST(Random, SeedRefillsTheTableButKeepsTheIndex) {
   RANDOM rnd;
-  REFERENCE ref;
+  GENERATOR_MODEL ref;
   rnd.seed(1);
   ref.seed(1);
   for (int i = 0; i < 10; ++i)

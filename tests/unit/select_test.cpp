@@ -109,35 +109,6 @@ TEST_F(SelectTest, NorefStepRunsOnlyWhenAsked) {
   }
 }
 
-// The documented generator, brought in step with the engine's after one draw, so a test can
-// tell how many numbers an operation took.
-struct GENERATOR_MODEL {
-  uint32_t x = 0;
-  double table[197] = {};
-  int index = 0;
-  double step() {
-    x = x * 1566083941u + 1u;
-    return x / 4294967296.0;
-  }
-  void seed(uint32_t s) {
-    x = s;
-    for (double &t : table)
-      t = step();
-  }
-  double uniform() {
-    index = static_cast<int>(table[index] * 197);
-    const double r = table[index];
-    table[index] = step();
-    return r;
-  }
-  // The engine's index before seeding is unknown: find it from the value the draw gave.
-  void sync_after_first_draw(double drawn) {
-    for (index = 0; index < 197 && table[index] != drawn; ++index) {
-    }
-    table[index] = step();
-  }
-};
-
 TEST_F(SelectTest, OneDrawPerChoiceAndNoneWhenNothingMatches) {
   r->ev_list = {RESIMP(u"OnBoot", u"boot")};
   struct Case {
