@@ -138,7 +138,7 @@ void load_variables(ROKU &roku) {
 
 std::u16string line_safe(std::u16string text) {
   for (char16_t &c : text)
-    if (c == u'\n' || c == u'\r' || c == 0x1A) c = u' ';
+    if (c == u'\n' || c == u'\r' || c == 0x1A || c == 0) c = u' ';
   return text;
 }
 

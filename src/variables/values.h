@@ -20,6 +20,7 @@ void load_variables(ROKU &roku);
 // The next line of a file the engine writes itself, whole however long (a value may be longer
 // than the buffer), read through buffer of size bytes; false at the end of the file.
 bool read_whole_line(TEXT_FILE *file, char *buffer, int size, std::string &line);
-// text as one line of such a file holds it: a line break would split its line, and a 0x1A
-// byte ends a file read in text mode (and every entry after it), so each becomes a space.
+// text as one line of such a file holds it: a line break would split its line, a 0x1A byte
+// ends a file read in text mode (and every entry after it), and a zero unit would vanish from
+// the file (two names could then meet), so each becomes a space.
 std::u16string line_safe(std::u16string text);

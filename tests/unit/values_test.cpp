@@ -104,7 +104,7 @@ TEST_F(Variables, OldFileIsReplacedNotRewrittenInPlace) {
 }
 
 struct ROUND_TRIP {
-  const char16_t *name;
+  std::u16string name;
   const char *value;
   const char16_t *loaded_name;
   const char *loaded_value;
@@ -119,6 +119,7 @@ TEST_F(Variables, SaveAndReloadRoundTrip) {
       // Line breaks and 0x1A (the end of a text-mode file) become spaces: otherwise they
       // would split the line, or lose every variable after this one.
       {u"breaks", "a\nb\rc\x1A" "d", u"breaks", "a b c d"},
+      {std::u16string(u"ze\0ro", 5), "z", u"ze ro", "z"}, // not "zero", another name
       {u"after", "kept", u"after", "kept"},
   };
   for (const ROUND_TRIP &c : cases)
