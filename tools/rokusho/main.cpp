@@ -268,8 +268,9 @@ int simulate_main(int argc, char **argv) {
     session_tick(s);
     said += !s.last_output.empty();
   }
-  std::cout << "[" << format_clock(clock_now(), true) << " end] " << minutes << " minutes, " << said
-            << " times the ghost spoke\n";
+  std::cout << "[" << format_clock(clock_now(), true) << " end] " << minutes
+            << (minutes == 1 ? " minute, " : " minutes, ") << "the ghost spoke " << said
+            << (said == 1 ? " time\n" : " times\n");
   session_close(s);
   return 0;
 }
