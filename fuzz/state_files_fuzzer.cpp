@@ -9,6 +9,7 @@
 #include "fuzz_ghost.h"
 #include "module/roku.h"
 #include "text/tracked.h"
+#include "text/trim.h"
 #include "variables/settings.h"
 #include "variables/values.h"
 
@@ -50,9 +51,20 @@ void fuzz_variables(const std::string &bytes) {
   set_variable(*engine, u"fuzz.marker", u"1");
   engine->values.clear();
   load_variables(*engine);
+  // Names come back as one line of the file holds them, trimmed: another name that differs only
+  // by blanks or line-breaking characters at its ends meets this one there, and the later wins.
+  auto file_name = [](const VALUE &v) {
+    std::u16string name = line_safe(v.name);
+    return trim_blanks(name);
+  };
+  auto shares_its_name = [&](const VALUE &v) {
+    for (const VALUE &other : loaded)
+      if (&other != &v && file_name(other) == file_name(v)) return true;
+    return false;
+  };
   for (const VALUE &v : loaded) {
     if (v.name.empty() || v.name[0] == u'_' || v.name == u"fuzz.marker" ||
-        !storable(v.name, false) || !storable(v.value, true))
+        !storable(v.name, false) || !storable(v.value, true) || shares_its_name(v))
       continue;
     std::u16string back;
     get_variable(*engine, v.name, back);
