@@ -49,18 +49,6 @@ std::u16string loaded_lists(const ROKU &r) {
   return out;
 }
 
-// Texts whose plain and scrambled forms must load alike: no CR, no end-of-file byte, no zero
-// byte, every line ended, every line short enough for one record.
-bool scrambles_cleanly(const std::string &text) {
-  if (text.empty() || text.back() != '\n') return false;
-  size_t line = 0;
-  for (char c : text) {
-    if (c == '\r' || c == '\x1a' || c == '\0') return false;
-    line = c == '\n' ? 0 : line + 1;
-    if (line > 4000) return false;
-  }
-  return true;
-}
 
 void load_ghost(const std::string &dir) {
   int32_t before = tracked_outstanding();

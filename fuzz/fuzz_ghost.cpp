@@ -248,3 +248,14 @@ std::u16string fuzz_wide(const uint8_t *data, size_t size) {
 std::u16string fuzz_wide(const std::string &bytes) {
   return fuzz_wide(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
 }
+
+bool scrambles_cleanly(const std::string &text) {
+  if (text.empty() || text.back() != '\n') return false;
+  size_t line = 0;
+  for (char c : text) {
+    if (c == '\r' || c == '\x1a' || c == '\0') return false;
+    line = c == '\n' ? 0 : line + 1;
+    if (line > 4000) return false;
+  }
+  return true;
+}

@@ -40,3 +40,7 @@ std::string fuzz_read_file(const std::string &path); // "" when missing
 void fuzz_remove_file(const std::string &path);
 // Keeps the log file beside the ghost from growing without bound.
 void fuzz_trim_log();
+
+// Texts whose plain and scrambled forms must load alike: no CR, no end-of-file byte, no zero
+// byte, every line ended, every line short enough for one record.
+bool scrambles_cleanly(const std::string &text);

@@ -29,16 +29,6 @@ bool same_list(const ARRAYICE &a, const ARRAYICE &b) {
   return true;
 }
 
-bool scrambles_cleanly(const std::string &text) {
-  if (text.empty() || text.back() != '\n') return false;
-  size_t line = 0;
-  for (char c : text) {
-    if (c == '\r' || c == '\x1a' || c == '\0') return false;
-    line = c == '\n' ? 0 : line + 1;
-    if (line > 4000) return false;
-  }
-  return true;
-}
 
 } // namespace
 
