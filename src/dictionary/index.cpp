@@ -50,12 +50,12 @@ template <class KEYS_OF> void build_keys(KEY_INDEX &index, size_t size, KEYS_OF 
   index.where.clear();
   // Views into the list's own keys: the list does not change while the index is built.
   std::unordered_map<std::u16string_view, uint32_t> ids;
-  const ARRAYSTR *previous = nullptr;
+  const KEY_LIST *previous = nullptr;
   std::vector<uint32_t> previous_ids;
   for (size_t p = 0; p < size; ++p) {
-    const ARRAYSTR &keys = keys_of(p);
-    // A sorted list holds long runs of one key list: look its keys up once per run.
-    if (!previous || keys != *previous) {
+    const KEY_LIST &keys = keys_of(p);
+    // A sorted list holds long runs of one shared key list: look its keys up once per run.
+    if (!previous || !keys.same_as(*previous)) {
       previous_ids.clear();
       for (const std::u16string &key : keys) {
         auto [it, added] = ids.try_emplace(key, static_cast<uint32_t>(index.keys.size()));
@@ -158,7 +158,7 @@ void add_position(ARRAYSTR &strings, std::vector<POSITIONS> &where,
 } // namespace
 
 void build_key_index(KEY_INDEX &index, const ARRAYAAI &list) {
-  build_keys(index, list.size(), [&list](size_t p) -> const ARRAYSTR & { return list[p].keys; });
+  build_keys(index, list.size(), [&list](size_t p) -> const KEY_LIST & { return list[p].keys; });
   mark_built(index.list, list.data(), list.size());
 }
 
@@ -280,10 +280,10 @@ void build_dictionary_index(ROKU &roku) {
   build_key_index(index.ai_random, roku.ai_random);
   const ARRAYCHAIN &chains = roku.chains;
   build_keys(index.chain_first, chains.size(),
-             [&chains](size_t p) -> const ARRAYSTR & { return chains[p].first.keys; });
+             [&chains](size_t p) -> const KEY_LIST & { return chains[p].first.keys; });
   mark_built(index.chain_first.list, chains.data(), chains.size());
   build_keys(index.chain_second, chains.size(),
-             [&chains](size_t p) -> const ARRAYSTR & { return chains[p].second.keys; });
+             [&chains](size_t p) -> const KEY_LIST & { return chains[p].second.keys; });
   mark_built(index.chain_second.list, chains.data(), chains.size());
   build_event_index(index.re, roku.re_list);
   build_event_index(index.hl, roku.hl_list);

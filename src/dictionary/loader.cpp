@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 
 #include "dictionary/index.h"
 #include "dictionary/postload.h"
@@ -27,9 +28,14 @@ struct ORIGIN {
 DIAGNOSTIC_SINK diagnostic_sink;
 std::vector<ORIGIN> record_origins;
 
+// The key lists made during one load, by the key text they were made from: entries with the
+// same key text share one list.
+using KEY_LISTS = std::unordered_map<std::u16string, KEY_LIST>;
+
 // One dictionary file being read. Nothing here outlives the file.
 struct DICTIONARY_READER {
   ROKU &roku;
+  KEY_LISTS &key_lists;
   const std::string &path;
   TEXT_FILE *file;
   bool scrambled;
@@ -47,10 +53,17 @@ struct DICTIONARY_READER {
   int entry_line = 0, pending_line = 0;
   ARRAYSTR fields;
 
-  DICTIONARY_READER(ROKU &roku, const std::string &path, TEXT_FILE *file, bool scrambled,
-                    char *buffer)
-      : roku(roku), path(path), file(file), scrambled(scrambled), buffer(buffer) {}
+  DICTIONARY_READER(ROKU &roku, KEY_LISTS &key_lists, const std::string &path, TEXT_FILE *file,
+                    bool scrambled, char *buffer)
+      : roku(roku), key_lists(key_lists), path(path), file(file), scrambled(scrambled),
+        buffer(buffer) {}
 };
+
+const KEY_LIST &key_list(DICTIONARY_READER &r, const std::u16string &key_text) {
+  auto [it, added] = r.key_lists.try_emplace(key_text);
+  if (added) it->second = make_key_list(key_text);
+  return it->second;
+}
 
 void report(const DICTIONARY_READER &r, int line, bool error, const char *message) {
   if (diagnostic_sink) diagnostic_sink(DIAGNOSTIC{r.path, line, error, message});
@@ -125,17 +138,20 @@ void make_chain(DICTIONARY_READER &r) {
       report(r, r.entry_line, true, "chain entry skipped: one of its fields is empty");
       return;
     }
-    r.roku.ai.emplace_back(f[1], f[2]);
-    r.roku.ai.emplace_back(f[3], f[4]);
-    r.roku.chains.emplace_back(f[1], f[2], f[3], f[4], with_cue ? f[5] : std::u16string());
+    AAI first(key_list(r, f[1]), f[2]), second(key_list(r, f[3]), f[4]);
+    r.roku.ai.push_back(first);
+    r.roku.ai.push_back(second);
+    r.roku.chains.emplace_back(std::move(first), std::move(second),
+                               with_cue ? f[5] : std::u16string());
     ++r.roku.chain_count;
   } else if (given == 3) {
     if (!filled(1, 2)) {
       report(r, r.entry_line, true, "chain entry skipped: its key or its text is empty");
       return;
     }
-    r.roku.ai.emplace_back(f[1], f[2]);
-    r.roku.chains.emplace_back(f[1], f[2], u"", u"", f[3]);
+    AAI first(key_list(r, f[1]), f[2]);
+    r.roku.ai.push_back(first);
+    r.roku.chains.emplace_back(std::move(first), AAI(key_list(r, u""), u""), f[3]);
     ++r.roku.chain_count;
   } else {
     report(r, r.entry_line, true,
@@ -160,8 +176,9 @@ void make_plain(DICTIONARY_READER &r) {
   const std::u16string &key = r.fields[0];
   bool random_talk = key.find(u"%e") != std::u16string::npos || begins_with(key, u"\\e");
   ARRAYAAI &list = random_talk ? r.roku.ai_random : r.roku.ai;
+  const KEY_LIST &keys = key_list(r, key);
   for (size_t i = 1; i < r.fields.size(); ++i)
-    list.emplace_back(key, r.fields[i]);
+    list.emplace_back(keys, std::move(r.fields[i]));
 }
 
 void make_records(DICTIONARY_READER &r) {
@@ -265,7 +282,7 @@ bool has_suffix(const std::string &name, const char *suffix) {
 }
 
 // One pass over the files of one form. False when the load must end.
-bool read_pass(ROKU &roku, char *buffer, bool scrambled) {
+bool read_pass(ROKU &roku, KEY_LISTS &key_lists, char *buffer, bool scrambled) {
   std::vector<std::string> names =
       plat_find_files(roku.ghost_dir, "ai", scrambled ? ".dtx" : ".txt");
   if (names.empty()) {
@@ -282,7 +299,7 @@ bool read_pass(ROKU &roku, char *buffer, bool scrambled) {
       continue;
     }
     log_line_bytes(">load ai: ", path);
-    DICTIONARY_READER reader(roku, path, file, scrambled, buffer);
+    DICTIONARY_READER reader(roku, key_lists, path, file, scrambled, buffer);
     bool go_on = read_dictionary_file(reader);
     plat_text_close(file);
     if (!go_on) return false;
@@ -325,7 +342,8 @@ void load_ai_dictionaries(ROKU &roku) {
   clear_dictionary_lists(roku);
   auto *buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER_SIZE));
   if (!buffer) return;
-  if (read_pass(roku, buffer, true)) read_pass(roku, buffer, false);
+  KEY_LISTS key_lists;
+  if (read_pass(roku, key_lists, buffer, true)) read_pass(roku, key_lists, buffer, false);
   tracked_free("roku", __LINE__, buffer);
 }
 

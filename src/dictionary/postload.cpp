@@ -68,39 +68,33 @@ void apply_order(std::vector<RECORD> &list, const std::vector<SORT_ITEM> &items)
   list.swap(sorted);
 }
 
-struct KEY_LIST_HASH {
-  size_t operator()(const ARRAYSTR *keys) const {
-    size_t h = keys->size();
-    for (const std::u16string &key : *keys)
-      h = h * 1000003 ^ std::hash<std::u16string>()(key);
-    return h;
-  }
-};
-struct KEY_LIST_EQUAL {
-  bool operator()(const ARRAYSTR *a, const ARRAYSTR *b) const { return *a == *b; }
-};
-
-// The rank of each entry's key list among the distinct key lists of the list.
+// The rank of each entry's key list among the distinct key lists of the list. Lists are
+// told apart by identity first (entries made from the same key text share theirs), and
+// equal lists made apart get the same rank.
 std::vector<uint32_t> key_list_ranks(const ARRAYAAI &list) {
-  std::unordered_map<const ARRAYSTR *, uint32_t, KEY_LIST_HASH, KEY_LIST_EQUAL> ids;
+  std::unordered_map<const ARRAYSTR *, uint32_t> ids;
   std::vector<const ARRAYSTR *> distinct;
   std::vector<uint32_t> id_of(list.size());
   for (size_t p = 0; p < list.size(); ++p) {
-    if (p > 0 && list[p].keys == list[p - 1].keys) {
+    const ARRAYSTR *keys = &list[p].keys.list();
+    if (p > 0 && keys == &list[p - 1].keys.list()) {
       id_of[p] = id_of[p - 1];
       continue;
     }
-    auto [it, added] = ids.try_emplace(&list[p].keys, static_cast<uint32_t>(distinct.size()));
-    if (added) distinct.push_back(&list[p].keys);
+    auto [it, added] = ids.try_emplace(keys, static_cast<uint32_t>(distinct.size()));
+    if (added) distinct.push_back(keys);
     id_of[p] = it->second;
   }
   std::vector<uint32_t> order(distinct.size());
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(),
-            [&distinct](uint32_t a, uint32_t b) { return (*distinct[a] <=> *distinct[b]) < 0; });
+            [&distinct](uint32_t a, uint32_t b) { return *distinct[a] < *distinct[b]; });
   std::vector<uint32_t> rank(distinct.size());
-  for (size_t r = 0; r < order.size(); ++r)
-    rank[order[r]] = static_cast<uint32_t>(r);
+  uint32_t r = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && *distinct[order[i]] != *distinct[order[i - 1]]) ++r;
+    rank[order[i]] = r;
+  }
   for (uint32_t &id : id_of)
     id = rank[id];
   return id_of;
@@ -138,17 +132,28 @@ struct GRAPH_QUERIES {
   }
 };
 
-void count_main_entry(const AAI &e, const GRAPH_QUERIES &q, int32_t *counts) {
-  int group = match_key_list(e, q.teach, false) ? TAUGHT : 0;
+// Where a main-list entry counts, which depends on its key list alone.
+struct MAIN_FIGURE {
+  int group;      // 0 or TAUGHT
+  int figure;     // WORDS, DIGIT, KANA or OTHER
+  int32_t amount; // added to that figure
+  bool complex;   // more than two keys
+};
+
+MAIN_FIGURE main_figure(const AAI &e, const GRAPH_QUERIES &q) {
+  MAIN_FIGURE f{match_key_list(e, q.teach, false) ? TAUGHT : 0, OTHER, 1, e.key_count > 2};
   if (match_key_list(e, q.word_class, true) || match_key_list(e, q.dms, false))
-    counts[group + WORDS] = wrap_add(counts[group + WORDS], 1);
+    f.figure = WORDS;
   else if (match_key_list(e, q.digit, false))
-    counts[group + DIGIT] = wrap_add(counts[group + DIGIT], 4);
+    f = MAIN_FIGURE{f.group, DIGIT, 4, f.complex};
   else if (match_key_list(e, q.kana, false))
-    counts[group + KANA] = wrap_add(counts[group + KANA], 4);
-  else
-    counts[group + OTHER] = wrap_add(counts[group + OTHER], 1);
-  if (e.key_count > 2) counts[group + COMPLEXITY] = wrap_add(counts[group + COMPLEXITY], 1);
+    f = MAIN_FIGURE{f.group, KANA, 4, f.complex};
+  return f;
+}
+
+void count_main_entry(const MAIN_FIGURE &f, int32_t *counts) {
+  counts[f.group + f.figure] = wrap_add(counts[f.group + f.figure], f.amount);
+  if (f.complex) counts[f.group + COMPLEXITY] = wrap_add(counts[f.group + COMPLEXITY], 1);
 }
 
 void count_random_entry(const AAI &e, const GRAPH_QUERIES &q, int32_t *counts) {
@@ -173,8 +178,14 @@ void scale_figures(int32_t *counts) {
 void calculate_graph(ROKU &roku) {
   int32_t counts[12] = {};
   GRAPH_QUERIES queries;
-  for (const AAI &e : roku.ai)
-    count_main_entry(e, queries, counts);
+  // The sorted list holds long runs of one shared key list: classify each run once.
+  const AAI *previous = nullptr;
+  MAIN_FIGURE figure{};
+  for (const AAI &e : roku.ai) {
+    if (!previous || !e.keys.same_as(previous->keys)) figure = main_figure(e, queries);
+    previous = &e;
+    count_main_entry(figure, counts);
+  }
   for (const AAI &e : roku.ai_random)
     count_random_entry(e, queries, counts);
   counts[COMPLEXITY] = wrap_add(counts[COMPLEXITY],

@@ -32,13 +32,35 @@ bool contains(const std::u16string &s, const char16_t *part) {
 
 } // namespace
 
-AAI::AAI(const std::u16string &key_text, std::u16string t) : text(std::move(t)) {
-  key_count = parse_key_list(key_text, keys);
+KEY_LIST::KEY_LIST(ARRAYSTR keys) : shared(new SHARED{1, std::move(keys)}) {}
+
+const ARRAYSTR &KEY_LIST::list() const {
+  static const ARRAYSTR none;
+  return shared ? shared->keys : none;
 }
+
+void KEY_LIST::release() {
+  if (shared && --shared->references == 0) delete shared;
+  shared = nullptr;
+}
+
+KEY_LIST make_key_list(const std::u16string &key_text) {
+  ARRAYSTR keys;
+  parse_key_list(key_text, keys);
+  return KEY_LIST(std::move(keys));
+}
+
+AAI::AAI(const std::u16string &key_text, std::u16string t) : AAI(make_key_list(key_text), std::move(t)) {}
+
+AAI::AAI(KEY_LIST k, std::u16string t)
+    : keys(std::move(k)), text(std::move(t)), key_count(static_cast<int32_t>(keys.size())) {}
 
 CHAIN::CHAIN(const std::u16string &key1, std::u16string text1, const std::u16string &key2,
              std::u16string text2, std::u16string c)
     : first(key1, std::move(text1)), second(key2, std::move(text2)), cue(std::move(c)) {}
+
+CHAIN::CHAIN(AAI f, AAI s, std::u16string c)
+    : first(std::move(f)), second(std::move(s)), cue(std::move(c)) {}
 
 NEWS::NEWS(const std::u16string &label_field, std::u16string t) : text(std::move(t)) {
   size_t open = label_field.find(u'[');
