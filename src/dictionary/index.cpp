@@ -50,10 +50,10 @@ template <class KEYS_OF> void build_keys(KEY_INDEX &index, size_t size, KEYS_OF 
   index.where.clear();
   // Views into the list's own keys: the list does not change while the index is built.
   std::unordered_map<std::u16string_view, uint32_t> ids;
-  const KEY_LIST *previous = nullptr;
+  const SHARED_LIST *previous = nullptr;
   std::vector<uint32_t> previous_ids;
   for (size_t p = 0; p < size; ++p) {
-    const KEY_LIST &keys = keys_of(p);
+    const SHARED_LIST &keys = keys_of(p);
     // A sorted list holds long runs of one shared key list: look its keys up once per run.
     if (!previous || !keys.same_as(*previous)) {
       previous_ids.clear();
@@ -145,11 +145,11 @@ bool plain_words(const RESIMP &entry, ARRAYSTR &words) {
 }
 
 void add_position(ARRAYSTR &strings, std::vector<POSITIONS> &where,
-                  std::unordered_map<std::u16string, uint32_t> &ids, const std::u16string &s,
+                  std::unordered_map<std::u16string, uint32_t> &ids, std::u16string_view s,
                   uint32_t p) {
-  auto [it, added] = ids.try_emplace(s, static_cast<uint32_t>(strings.size()));
+  auto [it, added] = ids.try_emplace(std::u16string(s), static_cast<uint32_t>(strings.size()));
   if (added) {
-    strings.push_back(s);
+    strings.emplace_back(s);
     where.emplace_back();
   }
   where[it->second].push_back(p);
@@ -158,7 +158,7 @@ void add_position(ARRAYSTR &strings, std::vector<POSITIONS> &where,
 } // namespace
 
 void build_key_index(KEY_INDEX &index, const ARRAYAAI &list) {
-  build_keys(index, list.size(), [&list](size_t p) -> const KEY_LIST & { return list[p].keys; });
+  build_keys(index, list.size(), [&list](size_t p) -> const SHARED_LIST & { return list[p].keys; });
   mark_built(index.list, list.data(), list.size());
 }
 
@@ -280,10 +280,10 @@ void build_dictionary_index(ROKU &roku) {
   build_key_index(index.ai_random, roku.ai_random);
   const ARRAYCHAIN &chains = roku.chains;
   build_keys(index.chain_first, chains.size(),
-             [&chains](size_t p) -> const KEY_LIST & { return chains[p].first.keys; });
+             [&chains](size_t p) -> const SHARED_LIST & { return chains[p].first.keys; });
   mark_built(index.chain_first.list, chains.data(), chains.size());
   build_keys(index.chain_second, chains.size(),
-             [&chains](size_t p) -> const KEY_LIST & { return chains[p].second.keys; });
+             [&chains](size_t p) -> const SHARED_LIST & { return chains[p].second.keys; });
   mark_built(index.chain_second.list, chains.data(), chains.size());
   build_event_index(index.re, roku.re_list);
   build_event_index(index.hl, roku.hl_list);

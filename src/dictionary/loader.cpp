@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "dictionary/condition.h"
 #include "dictionary/index.h"
 #include "dictionary/postload.h"
 #include "module/roku.h"
@@ -28,14 +29,71 @@ struct ORIGIN {
 DIAGNOSTIC_SINK diagnostic_sink;
 std::vector<ORIGIN> record_origins;
 
-// The key lists made during one load, by the key text they were made from: entries with the
-// same key text share one list.
-using KEY_LISTS = std::unordered_map<std::u16string, KEY_LIST>;
+// The conditions compiled during one load, found again by their text. Open addressing with
+// the text's hash in each slot: a big ghost holds a hundred thousand distinct conditions, and
+// a node-based map pays a cache miss for every node it walks.
+class CONDITION_TABLE {
+public:
+  struct COMPILED {
+    SHARED_LIST tokens;
+    int32_t priority;
+  };
+  const COMPILED &find_or_compile(const std::u16string &text);
+
+private:
+  struct ENTRY {
+    std::u16string text;
+    size_t hash;
+    COMPILED compiled;
+  };
+  struct SLOT {
+    size_t hash;
+    uint32_t entry; // its index + 1; 0 marks a free slot
+  };
+  void place(size_t hash, uint32_t entry);
+  std::vector<SLOT> slots = std::vector<SLOT>(1024, SLOT{0, 0});
+  std::vector<ENTRY> entries;
+};
+
+void CONDITION_TABLE::place(size_t hash, uint32_t entry) {
+  const size_t mask = slots.size() - 1;
+  size_t i = hash & mask;
+  while (slots[i].entry != 0)
+    i = (i + 1) & mask;
+  slots[i] = SLOT{hash, entry};
+}
+
+const CONDITION_TABLE::COMPILED &CONDITION_TABLE::find_or_compile(const std::u16string &text) {
+  const size_t hash = std::hash<std::u16string>()(text);
+  const size_t mask = slots.size() - 1;
+  for (size_t i = hash & mask; slots[i].entry != 0; i = (i + 1) & mask) {
+    const ENTRY &e = entries[slots[i].entry - 1];
+    if (slots[i].hash == hash && e.text == text) return e.compiled;
+  }
+  ARRAYSTR tokens;
+  int32_t priority = compile_condition(text, tokens);
+  entries.push_back(ENTRY{text, hash, COMPILED{SHARED_LIST(std::move(tokens)), priority}});
+  if (entries.size() * 2 > slots.size()) { // at most half full: probes stay short
+    slots.assign(slots.size() * 2, SLOT{0, 0});
+    for (uint32_t e = 0; e < entries.size(); ++e)
+      place(entries[e].hash, e + 1);
+  } else {
+    place(hash, static_cast<uint32_t>(entries.size()));
+  }
+  return entries.back().compiled;
+}
+
+// What the records of one load share: key lists by the key text they were made from, and
+// compiled conditions.
+struct SHARED_PARTS {
+  std::unordered_map<std::u16string, SHARED_LIST> key_lists;
+  CONDITION_TABLE conditions;
+};
 
 // One dictionary file being read. Nothing here outlives the file.
 struct DICTIONARY_READER {
   ROKU &roku;
-  KEY_LISTS &key_lists;
+  SHARED_PARTS &shared;
   const std::string &path;
   TEXT_FILE *file;
   bool scrambled;
@@ -53,16 +111,22 @@ struct DICTIONARY_READER {
   int entry_line = 0, pending_line = 0;
   ARRAYSTR fields;
 
-  DICTIONARY_READER(ROKU &roku, KEY_LISTS &key_lists, const std::string &path, TEXT_FILE *file,
+  DICTIONARY_READER(ROKU &roku, SHARED_PARTS &shared, const std::string &path, TEXT_FILE *file,
                     bool scrambled, char *buffer)
-      : roku(roku), key_lists(key_lists), path(path), file(file), scrambled(scrambled),
+      : roku(roku), shared(shared), path(path), file(file), scrambled(scrambled),
         buffer(buffer) {}
 };
 
-const KEY_LIST &key_list(DICTIONARY_READER &r, const std::u16string &key_text) {
-  auto [it, added] = r.key_lists.try_emplace(key_text);
+const SHARED_LIST &key_list(DICTIONARY_READER &r, const std::u16string &key_text) {
+  auto [it, added] = r.shared.key_lists.try_emplace(key_text);
   if (added) it->second = make_key_list(key_text);
   return it->second;
+}
+
+RESIMP make_resimp(DICTIONARY_READER &r, const std::u16string &condition_text,
+                   std::u16string text) {
+  const CONDITION_TABLE::COMPILED &c = r.shared.conditions.find_or_compile(condition_text);
+  return RESIMP(c.tokens, c.priority, std::move(text));
 }
 
 void report(const DICTIONARY_READER &r, int line, bool error, const char *message) {
@@ -164,7 +228,7 @@ void make_response(DICTIONARY_READER &r, ARRAYRESIMP &list) {
     report(r, r.entry_line, true, "response entry skipped: it needs a condition and a text");
     return;
   }
-  list.emplace_back(r.fields[1], r.fields[2]);
+  list.push_back(make_resimp(r, r.fields[1], std::move(r.fields[2])));
   ++r.roku.response_count;
   if (diagnostic_sink) {
     list.back().origin = static_cast<int32_t>(record_origins.size());
@@ -176,7 +240,7 @@ void make_plain(DICTIONARY_READER &r) {
   const std::u16string &key = r.fields[0];
   bool random_talk = key.find(u"%e") != std::u16string::npos || begins_with(key, u"\\e");
   ARRAYAAI &list = random_talk ? r.roku.ai_random : r.roku.ai;
-  const KEY_LIST &keys = key_list(r, key);
+  const SHARED_LIST &keys = key_list(r, key);
   for (size_t i = 1; i < r.fields.size(); ++i)
     list.emplace_back(keys, std::move(r.fields[i]));
 }
@@ -282,7 +346,7 @@ bool has_suffix(const std::string &name, const char *suffix) {
 }
 
 // One pass over the files of one form. False when the load must end.
-bool read_pass(ROKU &roku, KEY_LISTS &key_lists, char *buffer, bool scrambled) {
+bool read_pass(ROKU &roku, SHARED_PARTS &shared, char *buffer, bool scrambled) {
   std::vector<std::string> names =
       plat_find_files(roku.ghost_dir, "ai", scrambled ? ".dtx" : ".txt");
   if (names.empty()) {
@@ -299,7 +363,7 @@ bool read_pass(ROKU &roku, KEY_LISTS &key_lists, char *buffer, bool scrambled) {
       continue;
     }
     log_line_bytes(">load ai: ", path);
-    DICTIONARY_READER reader(roku, key_lists, path, file, scrambled, buffer);
+    DICTIONARY_READER reader(roku, shared, path, file, scrambled, buffer);
     bool go_on = read_dictionary_file(reader);
     plat_text_close(file);
     if (!go_on) return false;
@@ -342,8 +406,8 @@ void load_ai_dictionaries(ROKU &roku) {
   clear_dictionary_lists(roku);
   auto *buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER_SIZE));
   if (!buffer) return;
-  KEY_LISTS key_lists;
-  if (read_pass(roku, key_lists, buffer, true)) read_pass(roku, key_lists, buffer, false);
+  SHARED_PARTS shared;
+  if (read_pass(roku, shared, buffer, true)) read_pass(roku, shared, buffer, false);
   tracked_free("roku", __LINE__, buffer);
 }
 

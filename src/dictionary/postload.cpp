@@ -100,14 +100,69 @@ std::vector<uint32_t> key_list_ranks(const ARRAYAAI &list) {
   return id_of;
 }
 
+// Puts the entries in ascending order of rank in place (an American flag sort): each entry
+// goes straight to the next free place of its rank, so the list is visited at one place per
+// rank rather than at random, and no second list is needed. bounds gets where each rank's
+// entries begin, and the end.
+void group_by_rank(ARRAYAAI &list, std::vector<uint32_t> &ranks, std::vector<size_t> &bounds) {
+  const size_t count = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end()) + size_t(1);
+  bounds.assign(count + 1, 0);
+  for (uint32_t r : ranks)
+    ++bounds[r + 1];
+  std::partial_sum(bounds.begin(), bounds.end(), bounds.begin());
+  std::vector<size_t> next(bounds.begin(), bounds.end() - 1);
+  for (size_t b = 0; b < count; ++b) {
+    while (next[b] < bounds[b + 1]) {
+      const size_t i = next[b];
+      const uint32_t r = ranks[i];
+      if (r == b) {
+        ++next[b];
+        continue;
+      }
+      const size_t to = next[r]++;
+      std::swap(list[i], list[to]);
+      std::swap(ranks[i], ranks[to]);
+    }
+  }
+}
+
+// Sorts list[begin, end) by text in place, following the cycles of the order of the
+// stand-ins: the range of one key list is small beside the list, so the moves stay near.
+void sort_range_by_text(ARRAYAAI &list, size_t begin, size_t end, std::vector<SORT_ITEM> &items) {
+  if (end - begin < 2) return;
+  items.clear();
+  for (size_t p = begin; p < end; ++p)
+    items.push_back(sort_item(list[p].text, 0, p));
+  sort_items(items, list);
+  constexpr uint32_t DONE = UINT32_MAX;
+  for (size_t k = 0; k < items.size(); ++k) {
+    if (items[k].position == DONE) continue;
+    AAI held = std::move(list[begin + k]);
+    size_t to = k;
+    for (;;) {
+      const size_t from = items[to].position;
+      items[to].position = DONE;
+      if (from == begin + k) {
+        list[begin + to] = std::move(held);
+        break;
+      }
+      list[begin + to] = std::move(list[from]);
+      to = from - begin;
+    }
+  }
+}
+
+// Two entries that tie are the same entry twice (compressed next), so the order they end up
+// in is of no consequence.
 void sort_entries(ROKU &roku) {
   ARRAYAAI &list = roku.ai;
   std::vector<uint32_t> ranks = key_list_ranks(list);
-  std::vector<SORT_ITEM> items(list.size());
-  for (size_t p = 0; p < list.size(); ++p)
-    items[p] = sort_item(list[p].text, ranks[p], p);
-  sort_items(items, list);
-  apply_order(list, items);
+  std::vector<size_t> bounds;
+  group_by_rank(list, ranks, bounds);
+  ranks = {};
+  std::vector<SORT_ITEM> items;
+  for (size_t b = 0; b + 1 < bounds.size(); ++b)
+    sort_range_by_text(list, bounds[b], bounds[b + 1], items);
 }
 
 void compress_entries(ROKU &roku) {
@@ -141,7 +196,7 @@ struct MAIN_FIGURE {
 };
 
 MAIN_FIGURE main_figure(const AAI &e, const GRAPH_QUERIES &q) {
-  MAIN_FIGURE f{match_key_list(e, q.teach, false) ? TAUGHT : 0, OTHER, 1, e.key_count > 2};
+  MAIN_FIGURE f{match_key_list(e, q.teach, false) ? TAUGHT : 0, OTHER, 1, e.key_count() > 2};
   if (match_key_list(e, q.word_class, true) || match_key_list(e, q.dms, false))
     f.figure = WORDS;
   else if (match_key_list(e, q.digit, false))
@@ -162,7 +217,7 @@ void count_random_entry(const AAI &e, const GRAPH_QUERIES &q, int32_t *counts) {
   counts[group + DIGIT] = wrap_add(counts[group + DIGIT], 14);
   counts[group + KANA] = wrap_add(counts[group + KANA], 12);
   counts[group + OTHER] = wrap_add(counts[group + OTHER], 5);
-  if (e.key_count > 2) counts[group + COMPLEXITY] = wrap_add(counts[group + COMPLEXITY], 3);
+  if (e.key_count() > 2) counts[group + COMPLEXITY] = wrap_add(counts[group + COMPLEXITY], 3);
 }
 
 void scale_figures(int32_t *counts) {

@@ -32,28 +32,28 @@ bool contains(const std::u16string &s, const char16_t *part) {
 
 } // namespace
 
-KEY_LIST::KEY_LIST(ARRAYSTR keys) : shared(new SHARED{1, std::move(keys)}) {}
+SHARED_LIST::SHARED_LIST(ARRAYSTR strings) : shared(new SHARED{1, std::move(strings)}) {}
 
-const ARRAYSTR &KEY_LIST::list() const {
+const ARRAYSTR &SHARED_LIST::list() const {
   static const ARRAYSTR none;
-  return shared ? shared->keys : none;
+  return shared ? shared->strings : none;
 }
 
-void KEY_LIST::release() {
+void SHARED_LIST::release() {
   if (shared && --shared->references == 0) delete shared;
   shared = nullptr;
 }
 
-KEY_LIST make_key_list(const std::u16string &key_text) {
+SHARED_LIST make_key_list(const std::u16string &key_text) {
   ARRAYSTR keys;
   parse_key_list(key_text, keys);
-  return KEY_LIST(std::move(keys));
+  return SHARED_LIST(std::move(keys));
 }
 
 AAI::AAI(const std::u16string &key_text, std::u16string t) : AAI(make_key_list(key_text), std::move(t)) {}
 
-AAI::AAI(KEY_LIST k, std::u16string t)
-    : keys(std::move(k)), text(std::move(t)), key_count(static_cast<int32_t>(keys.size())) {}
+AAI::AAI(SHARED_LIST k, std::u16string t)
+    : keys(std::move(k)), text(std::move(t)) {}
 
 CHAIN::CHAIN(const std::u16string &key1, std::u16string text1, const std::u16string &key2,
              std::u16string text2, std::u16string c)
@@ -73,9 +73,14 @@ NEWS::NEWS(const std::u16string &label_field, std::u16string t) : text(std::move
   to_lower_ascii(label);
 }
 
-RESIMP::RESIMP(const std::u16string &condition_text, std::u16string response_text)
-    : text(std::move(response_text)) {
-  priority = compile_condition(condition_text, condition);
+RESIMP::RESIMP(const std::u16string &condition_text, std::u16string response_text) {
+  ARRAYSTR tokens;
+  int32_t operators = compile_condition(condition_text, tokens);
+  *this = RESIMP(SHARED_LIST(std::move(tokens)), operators, std::move(response_text));
+}
+
+RESIMP::RESIMP(SHARED_LIST c, int32_t p, std::u16string response_text)
+    : condition(std::move(c)), text(std::move(response_text)), priority(p) {
   for (const std::u16string &token : condition) {
     if (!contains(token, u"On")) continue;
     ++event_term_count;

@@ -3,46 +3,49 @@
 #include <compare>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 using ARRAYSTR = std::vector<std::u16string>;
 
-// A key list in normal form (sorted, no duplicates), shared by every entry that holds the
-// same one: a big ghost's hundreds of thousands of words of one class keep one list between
-// them, not one each. Never changed once made. The count is not atomic: an engine and its
-// records live on the one thread that calls it.
-class KEY_LIST {
+// A list of strings shared by every record that holds the same one: a big ghost's hundreds of
+// thousands of words of one class keep one key list between them, and its many responses to
+// one condition one compiled condition. Never changed once made, so views into its strings
+// hold as long as a record holds the list. The count is not atomic: an engine and its records
+// live on the one thread that calls it.
+class SHARED_LIST {
 public:
-  KEY_LIST() = default; // the empty list
-  explicit KEY_LIST(ARRAYSTR keys);
-  KEY_LIST(const KEY_LIST &other) : shared(other.shared) { retain(); }
-  KEY_LIST(KEY_LIST &&other) noexcept : shared(other.shared) { other.shared = nullptr; }
-  KEY_LIST &operator=(KEY_LIST other) noexcept {
+  SHARED_LIST() = default; // the empty list
+  explicit SHARED_LIST(ARRAYSTR strings);
+  SHARED_LIST(const SHARED_LIST &other) : shared(other.shared) { retain(); }
+  SHARED_LIST(SHARED_LIST &&other) noexcept : shared(other.shared) { other.shared = nullptr; }
+  SHARED_LIST &operator=(SHARED_LIST other) noexcept {
     std::swap(shared, other.shared);
     return *this;
   }
-  ~KEY_LIST() { release(); }
+  ~SHARED_LIST() { release(); }
 
   const ARRAYSTR &list() const;
+  operator const ARRAYSTR &() const { return list(); }
   size_t size() const { return list().size(); }
   bool empty() const { return list().empty(); }
   const std::u16string &operator[](size_t i) const { return list()[i]; }
   ARRAYSTR::const_iterator begin() const { return list().begin(); }
   ARRAYSTR::const_iterator end() const { return list().end(); }
   // True when both are the very same list (equal lists made apart are not).
-  bool same_as(const KEY_LIST &other) const { return shared == other.shared; }
+  bool same_as(const SHARED_LIST &other) const { return shared == other.shared; }
 
-  friend bool operator==(const KEY_LIST &a, const KEY_LIST &b) {
+  friend bool operator==(const SHARED_LIST &a, const SHARED_LIST &b) {
     return a.same_as(b) || a.list() == b.list();
   }
-  friend bool operator==(const KEY_LIST &a, const ARRAYSTR &b) { return a.list() == b; }
-  friend auto operator<=>(const KEY_LIST &a, const KEY_LIST &b) { return a.list() <=> b.list(); }
+  friend bool operator==(const SHARED_LIST &a, const ARRAYSTR &b) { return a.list() == b; }
+  friend auto operator<=>(const SHARED_LIST &a, const SHARED_LIST &b) { return a.list() <=> b.list(); }
 
 private:
   struct SHARED {
     uint32_t references;
-    ARRAYSTR keys;
+    ARRAYSTR strings;
   };
   void retain() {
     if (shared) ++shared->references;
@@ -52,13 +55,15 @@ private:
 };
 
 struct AAI {
-  KEY_LIST keys;
+  SHARED_LIST keys; // normal form: sorted, no duplicates
   std::u16string text;
-  int32_t key_count = 0;
+  // Read from the shared list rather than kept beside it: a big ghost holds a million
+  // entries, and the count would make each a fifth bigger.
+  int32_t key_count() const { return static_cast<int32_t>(keys.size()); }
 
   AAI() = default;
   AAI(const std::u16string &key_text, std::u16string text);
-  AAI(KEY_LIST keys, std::u16string text);
+  AAI(SHARED_LIST keys, std::u16string text);
 };
 using ARRAYAAI = std::vector<AAI>;
 
@@ -84,21 +89,25 @@ struct NEWS {
 using ARRAYNEWS = std::vector<NEWS>;
 
 struct RESIMP {
-  ARRAYSTR condition; // postfix tokens
-  int32_t priority = 0;
+  SHARED_LIST condition; // postfix tokens
   std::u16string text;
-  bool mouse_event = false;
+  // The last event term, a view into condition: copies and moves of the record keep the
+  // shared tokens it points into.
+  std::u16string_view event_term;
+  int32_t priority = 0;
   int32_t event_term_count = 0;
-  std::u16string event_term;
   int32_t origin = -1; // where the loader found it, kept only while a diagnostic sink is set
+  bool mouse_event = false;
 
   RESIMP() = default;
   RESIMP(const std::u16string &condition_text, std::u16string response_text);
+  // From a compiled condition and its priority (compile_condition).
+  RESIMP(SHARED_LIST condition, int32_t priority, std::u16string response_text);
 };
 using ARRAYRESIMP = std::vector<RESIMP>;
 
 int32_t parse_key_list(const std::u16string &key_text, ARRAYSTR &list);
-KEY_LIST make_key_list(const std::u16string &key_text);
+SHARED_LIST make_key_list(const std::u16string &key_text);
 bool match_keys(const AAI &aai, const std::u16string &query, bool prefix);
 // The same with a query already in normal form (parse_key_list), for callers that match
 // one query against many entries.

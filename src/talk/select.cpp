@@ -1,6 +1,8 @@
 // select: choosing a response from a response list for a key (priority, fallbacks, draw).
 #include "talk/select.h"
 
+#include <string_view>
+
 #include "dictionary/condition.h"
 #include "dictionary/index.h"
 #include "module/roku.h"
@@ -10,7 +12,7 @@ namespace {
 const std::u16string MOUSE_MARK = u"OnMouse";
 const std::u16string PLACEHOLDER = u"\u2025\u2025\u2025";
 
-bool contains(const std::u16string &text, const std::u16string &part) {
+bool contains(const std::u16string &text, std::u16string_view part) {
   return text.find(part) != std::u16string::npos;
 }
 

@@ -170,7 +170,7 @@ TEST(Condition, CheckMessages) {
     EXPECT_EQ(check_messages(list), c.messages) << c.condition;
   }
   RESIMP torn;
-  torn.condition = {u"OnBoot", u"a" + SEP + u"b"};
+  torn.condition = SHARED_LIST({u"OnBoot", u"a" + SEP + u"b"});
   EXPECT_EQ(check_messages({torn}),
             std::vector<std::string>{"error: 'a b' There is no right side."});
 }

@@ -45,7 +45,7 @@ TEST(KeyList, NormalForm) {
 TEST(KeyList, EntryKeepsTextAsWritten) {
   AAI e(u"\\Ms", u"Apple");
   EXPECT_EQ(e.keys, keys_of({"%ms"}));
-  EXPECT_EQ(e.key_count, 1);
+  EXPECT_EQ(e.key_count(), 1);
   EXPECT_EQ(e.text, u"Apple");
   CHAIN cue_only(u"\\ms", u"apple", u"", u"", u"fruit");
   EXPECT_EQ(cue_only.second.keys, keys_of({""}));
@@ -129,10 +129,26 @@ TEST(Response, DerivedFields) {
     RESIMP r(W(c.condition), u"Hello.");
     EXPECT_EQ(r.priority, c.priority) << c.condition;
     EXPECT_EQ(r.event_term_count, c.event_term_count) << c.condition;
-    EXPECT_EQ(U8(r.event_term), c.event_term) << c.condition;
+    EXPECT_EQ(U8(std::u16string(r.event_term)), c.event_term) << c.condition;
     EXPECT_EQ(r.mouse_event, c.mouse_event) << c.condition;
     EXPECT_EQ(r.text, u"Hello.");
   }
+}
+
+// The event term points into the condition the record shares with its copies.
+TEST(Response, CopiesAndMovesKeepTheEventTerm) {
+  ARRAYRESIMP list;
+  {
+    RESIMP original(u"OnAVeryLongEventName & %hour >= 1", u"t");
+    list.push_back(original);
+    list.push_back(std::move(original));
+  }
+  for (int i = 0; i < 100; ++i) // reallocations move the records
+    list.push_back(list[i % 2]);
+  RESIMP assigned;
+  assigned = list.back();
+  list.clear();
+  EXPECT_EQ(assigned.event_term, u"OnAVeryLongEventName");
 }
 
 } // namespace
