@@ -18,54 +18,88 @@ bool same_entry(const AAI &a, const AAI &b) { return a.text == b.text && a.keys 
 // A stand-in for one record while a list is sorted: small and contiguous, so comparisons do
 // not chase the records' strings. Entries sort by key list (item by item, a proper prefix
 // first), then text; responses with a mouse event term first (the event lookup stops at the
-// first without), then by the number of event terms, a single term, then text. The stand-ins
-// decide every pair as a comparison of those fields would, so std::sort moves them as it
-// would move the records themselves, and ties end up where they always did.
-constexpr size_t SHORT_TEXT = 4;
+// first without), then by the number of event terms, a single term, then text. group holds
+// all but the text; the text is compared four code units at a time: stand-ins whose texts
+// agree so far are sorted again on their next four units, read from the records once per
+// round rather than at every comparison (a ghost's responses share long beginnings such as
+// "\h\s[0]").
+constexpr size_t CHUNK_UNITS = 4;
 
 struct SORT_ITEM {
-  uint64_t text_start;  // the first four code units, a missing one as 0
-  uint64_t group;       // the rest of the order: equal groups compare by text
-  uint32_t position;    // of the record in the unsorted list
-  uint32_t text_length; // a text of four units or fewer is all in text_start
+  uint64_t group;
+  uint64_t chunk;    // four code units of the text from the current depth, a missing one as 0
+  uint32_t position; // of the record in the unsorted list
+  uint32_t left;     // units of the text from the current depth on, at most CHUNK_UNITS + 1
 };
 
-// Ordered as the texts are: at the first unit where two starts differ, either both texts
-// have that unit, or the one without it (a 0) is a prefix of the other.
-uint64_t text_start(const std::u16string &text) {
-  uint64_t start = 0;
-  for (size_t i = 0; i < SHORT_TEXT; ++i)
-    start = start << 16 | (i < text.size() ? uint64_t(text[i]) : 0);
-  return start;
+// Ordered as the texts are: at the first unit where two chunks differ, either both texts
+// have that unit, or the one without it (a 0) ends there. Equal chunks order by left, and
+// those with more than a chunk left are told apart at the next depth.
+bool item_less(const SORT_ITEM &a, const SORT_ITEM &b) {
+  if (a.group != b.group) return a.group < b.group;
+  if (a.chunk != b.chunk) return a.chunk < b.chunk;
+  return a.left < b.left;
+}
+
+bool item_tie(const SORT_ITEM &a, const SORT_ITEM &b) {
+  return a.group == b.group && a.chunk == b.chunk && a.left == b.left;
+}
+
+void read_chunk(SORT_ITEM &item, const std::u16string &text, size_t depth) {
+  const size_t from = depth * CHUNK_UNITS;
+  item.chunk = 0;
+  for (size_t i = from; i < from + CHUNK_UNITS; ++i)
+    item.chunk = item.chunk << 16 | (i < text.size() ? uint64_t(text[i]) : 0);
+  item.left = static_cast<uint32_t>(std::min(text.size() - from, CHUNK_UNITS + 1));
 }
 
 SORT_ITEM sort_item(const std::u16string &text, uint64_t group, size_t position) {
-  return SORT_ITEM{text_start(text), group, static_cast<uint32_t>(position),
-                   static_cast<uint32_t>(std::min(text.size(), size_t(UINT32_MAX)))};
+  SORT_ITEM item{group, 0, static_cast<uint32_t>(position), 0};
+  read_chunk(item, text, 0);
+  return item;
 }
 
 template <class RECORD>
 void sort_items(std::vector<SORT_ITEM> &items, const std::vector<RECORD> &list) {
-  std::sort(items.begin(), items.end(), [&list](const SORT_ITEM &a, const SORT_ITEM &b) {
-    if (a.group != b.group) return a.group < b.group;
-    if (a.text_start != b.text_start) return a.text_start < b.text_start;
-    // Equal starts of two short texts: one is the other, or its prefix.
-    if (a.text_length <= SHORT_TEXT && b.text_length <= SHORT_TEXT)
-      return a.text_length < b.text_length;
-    return list[a.position].text < list[b.position].text;
-  });
+  struct RANGE {
+    size_t begin, end, depth;
+  };
+  std::vector<RANGE> ranges{{0, items.size(), 0}};
+  while (!ranges.empty()) {
+    const RANGE r = ranges.back();
+    ranges.pop_back();
+    std::sort(items.begin() + r.begin, items.begin() + r.end, item_less);
+    for (size_t i = r.begin, j; i < r.end; i = j) {
+      for (j = i + 1; j < r.end && item_tie(items[i], items[j]); ++j) {
+      }
+      if (j - i < 2 || items[i].left <= CHUNK_UNITS) continue; // alone, or equal texts
+      for (size_t k = i; k < j; ++k)
+        read_chunk(items[k], list[items[k].position].text, r.depth + 1);
+      ranges.push_back(RANGE{i, j, r.depth + 1});
+    }
+  }
 }
 
-// Moves the records into the order of their stand-ins. Gathering into a new list reads the
-// records independently of each other; following the permutation's cycles in place makes
-// every move wait for the one before.
+// Moves list[begin, begin + items.size()) into the order of its stand-ins in place, following
+// the cycles of the order, so sorting needs no second list.
 template <class RECORD>
-void apply_order(std::vector<RECORD> &list, const std::vector<SORT_ITEM> &items) {
-  std::vector<RECORD> sorted;
-  sorted.reserve(list.size());
-  for (const SORT_ITEM &item : items)
-    sorted.push_back(std::move(list[item.position]));
-  list.swap(sorted);
+void apply_order(std::vector<RECORD> &list, size_t begin, std::vector<SORT_ITEM> &items) {
+  constexpr uint32_t DONE = UINT32_MAX;
+  for (size_t k = 0; k < items.size(); ++k) {
+    if (items[k].position == DONE) continue;
+    RECORD held = std::move(list[begin + k]);
+    size_t to = k;
+    for (;;) {
+      const size_t from = items[to].position;
+      items[to].position = DONE;
+      if (from == begin + k) {
+        list[begin + to] = std::move(held);
+        break;
+      }
+      list[begin + to] = std::move(list[from]);
+      to = from - begin;
+    }
+  }
 }
 
 // The rank of each entry's key list among the distinct key lists of the list. Lists are
@@ -126,30 +160,15 @@ void group_by_rank(ARRAYAAI &list, std::vector<uint32_t> &ranks, std::vector<siz
   }
 }
 
-// Sorts list[begin, end) by text in place, following the cycles of the order of the
-// stand-ins: the range of one key list is small beside the list, so the moves stay near.
+// Sorts list[begin, end) by text in place: the range of one key list is small beside the
+// list, so the moves stay near each other.
 void sort_range_by_text(ARRAYAAI &list, size_t begin, size_t end, std::vector<SORT_ITEM> &items) {
   if (end - begin < 2) return;
   items.clear();
   for (size_t p = begin; p < end; ++p)
     items.push_back(sort_item(list[p].text, 0, p));
   sort_items(items, list);
-  constexpr uint32_t DONE = UINT32_MAX;
-  for (size_t k = 0; k < items.size(); ++k) {
-    if (items[k].position == DONE) continue;
-    AAI held = std::move(list[begin + k]);
-    size_t to = k;
-    for (;;) {
-      const size_t from = items[to].position;
-      items[to].position = DONE;
-      if (from == begin + k) {
-        list[begin + to] = std::move(held);
-        break;
-      }
-      list[begin + to] = std::move(list[from]);
-      to = from - begin;
-    }
-  }
+  apply_order(list, begin, items);
 }
 
 // Two entries that tie are the same entry twice (compressed next), so the order they end up
@@ -292,7 +311,7 @@ void sort_events(ROKU &roku) {
   for (size_t p = 0; p < list.size(); ++p)
     items[p] = sort_item(list[p].text, response_group(list[p], ranks[p]), p);
   sort_items(items, list);
-  apply_order(list, items);
+  apply_order(list, 0, items);
 }
 
 void check_response_lists(ROKU &roku) {

@@ -56,6 +56,12 @@ TEST(PostLoad, SortAndCompress) {
       {"runs of three",
        {{"\\k", "b"}, {"\\k", "a"}, {"\\k", "b"}, {"\\k", "a"}, {"\\k", "b"}},
        {"%k,=a", "%k,=b"}},
+      {"long shared beginnings",
+       {{"\\k", "hello, world!"}, {"\\k", "hello, world"}, {"\\k", "hello, worle"},
+        {"\\k", "hell"}, {"\\k", "hello, world!"}, {"\\k", "hello"}, {"\\k", ""},
+        {"\\k", "hello, wor"}, {"\\k", "hello, world! "}},
+       {"%k,=", "%k,=hell", "%k,=hello", "%k,=hello, wor", "%k,=hello, world",
+        "%k,=hello, world!", "%k,=hello, world! ", "%k,=hello, worle"}},
   };
   for (const CASE &c : cases) {
     auto r = std::make_unique<ROKU>();
