@@ -1,5 +1,6 @@
 #include "dictionary/condition.h"
 
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -110,7 +111,7 @@ int32_t compare_sides(COMPARISON c, ROKU &roku) {
   return relation_holds(c.op, order) ? 1 : 0;
 }
 
-bool is_numeric_engine_value(const std::u16string &left) {
+bool is_numeric_engine_value(std::u16string_view left) {
   static const char16_t *const names[] = {
       u"%year",        u"%month",        u"%day",     u"%hour",    u"%minute",  u"%second",
       u"%screenwidth", u"%screenheight", u"%exh",     u"%surf0",   u"%surf1",   u"%rk_st",
@@ -118,26 +119,36 @@ bool is_numeric_engine_value(const std::u16string &left) {
       u"%winphyt",     u"%winphya",      u"%winpagt", u"%winpaga", u"%winvirt", u"%winvira"};
   for (const char16_t *name : names)
     if (left == name) return true;
-  return left.find(u"%rand") != std::u16string::npos;
+  return left.find(u"%rand") != std::u16string_view::npos;
 }
 
-// The check's message for one token, or "" when the token is fine.
+std::u16string joined(std::initializer_list<std::u16string_view> parts) {
+  std::u16string out;
+  for (std::u16string_view part : parts)
+    out += part;
+  return out;
+}
+
+// The check's message for one token, or "" when the token is fine. Views into the token: a
+// big ghost's check reads a million tokens, nearly all of them fine.
 std::u16string check_message(const std::u16string &token) {
-  size_t first = token.find(SEPARATOR);
-  if (first == std::u16string::npos) return {};
-  COMPARISON c;
-  if (!split_comparison(token, c))
-    return u"error: '" + token.substr(0, first) + u" " + token.substr(first + 1) +
-           u"' There is no right side.";
-  if (is_empty_quotes(c.right)) c.right.clear();
-  const std::u16string &l = c.left, &o = c.op, &r = c.right;
-  if (r.find(u'%') != std::u16string::npos)
-    return u"warning: " + l + u" " + o + u" '" + r + u"' Variable cannot be put on right side.";
-  if (l.find(u'%') == std::u16string::npos)
-    return u"warning: '" + l + u"' " + o + u" " + r + u" No variable on left side.";
-  if (l == u"%ref") return u"error: '" + l + u" " + o + u" " + r + u"' is invalid format.";
+  const std::u16string_view t(token);
+  size_t first = t.find(SEPARATOR);
+  if (first == std::u16string_view::npos) return {};
+  size_t second = t.find(SEPARATOR, first + 1);
+  if (second == std::u16string_view::npos)
+    return joined({u"error: '", t.substr(0, first), u" ", t.substr(first + 1),
+                   u"' There is no right side."});
+  const std::u16string_view l = t.substr(0, first), o = t.substr(first + 1, second - first - 1);
+  std::u16string_view r = t.substr(second + 1);
+  if (r == u"\"\"") r = {};
+  if (r.find(u'%') != std::u16string_view::npos)
+    return joined({u"warning: ", l, u" ", o, u" '", r, u"' Variable cannot be put on right side."});
+  if (l.find(u'%') == std::u16string_view::npos)
+    return joined({u"warning: '", l, u"' ", o, u" ", r, u" No variable on left side."});
+  if (l == u"%ref") return joined({u"error: '", l, u" ", o, u" ", r, u"' is invalid format."});
   if (is_numeric_engine_value(l) && !is_digits(r))
-    return u"error: " + l + u" " + o + u" '" + r + u"' is not numeric.";
+    return joined({u"error: ", l, u" ", o, u" '", r, u"' is not numeric."});
   return {};
 }
 

@@ -144,15 +144,15 @@ bool plain_words(const RESIMP &entry, ARRAYSTR &words) {
   return !words.empty();
 }
 
-void add_position(ARRAYSTR &strings, std::vector<POSITIONS> &where,
-                  std::unordered_map<std::u16string, uint32_t> &ids, std::u16string_view s,
-                  uint32_t p) {
+// The id of s among the distinct strings, adding it (with an empty position list) if new.
+uint32_t string_id(ARRAYSTR &strings, std::vector<POSITIONS> &where,
+                   std::unordered_map<std::u16string, uint32_t> &ids, std::u16string_view s) {
   auto [it, added] = ids.try_emplace(std::u16string(s), static_cast<uint32_t>(strings.size()));
   if (added) {
     strings.emplace_back(s);
     where.emplace_back();
   }
-  where[it->second].push_back(p);
+  return it->second;
 }
 
 } // namespace
@@ -167,15 +167,23 @@ void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list) {
   std::unordered_map<std::u16string, uint32_t> term_ids, word_ids;
   ARRAYSTR words;
   index.mouse_end = static_cast<uint32_t>(list.size());
+  // The sorted \ev list holds the entries of one event term side by side: look each run's
+  // term up once.
+  std::u16string_view last_term;
+  uint32_t last_term_id = 0;
   for (size_t p = 0; p < list.size(); ++p) {
     const RESIMP &entry = list[p];
     const uint32_t at = static_cast<uint32_t>(p);
     if (!entry.mouse_event && index.mouse_end == list.size()) index.mouse_end = at;
     if (entry.event_term_count == 1) {
-      add_position(index.terms, index.where, term_ids, entry.event_term, at);
+      if (last_term.empty() || entry.event_term != last_term) {
+        last_term = entry.event_term;
+        last_term_id = string_id(index.terms, index.where, term_ids, last_term);
+      }
+      index.where[last_term_id].push_back(at);
     } else if (entry.event_term_count == 0 && plain_words(entry, words)) {
       for (const std::u16string &word : words)
-        add_position(index.words, index.word_where, word_ids, word, at);
+        index.word_where[string_id(index.words, index.word_where, word_ids, word)].push_back(at);
     } else {
       index.others.push_back(at);
     }

@@ -29,22 +29,20 @@ struct ORIGIN {
 DIAGNOSTIC_SINK diagnostic_sink;
 std::vector<ORIGIN> record_origins;
 
-// The conditions compiled during one load, found again by their text. Open addressing with
-// the text's hash in each slot: a big ghost holds a hundred thousand distinct conditions, and
-// a node-based map pays a cache miss for every node it walks.
+// The conditions compiled during one load, found again by their text: each is kept as a
+// response without text, which new responses copy. Open addressing with the text's hash in
+// each slot, and the texts side by side in one pool: a big ghost holds a hundred thousand
+// distinct conditions, and a node-based map pays a cache miss for every node it walks.
 class CONDITION_TABLE {
 public:
-  struct COMPILED {
-    SHARED_LIST tokens;
-    int32_t priority;
-  };
-  const COMPILED &find_or_compile(const std::u16string &text);
+  const RESIMP &find_or_compile(const std::u16string &text);
 
 private:
   struct ENTRY {
-    std::u16string text;
     size_t hash;
-    COMPILED compiled;
+    size_t offset; // of the text in pool
+    size_t length;
+    RESIMP compiled;
   };
   struct SLOT {
     size_t hash;
@@ -53,6 +51,7 @@ private:
   void place(size_t hash, uint32_t entry);
   std::vector<SLOT> slots = std::vector<SLOT>(1024, SLOT{0, 0});
   std::vector<ENTRY> entries;
+  std::u16string pool;
 };
 
 void CONDITION_TABLE::place(size_t hash, uint32_t entry) {
@@ -63,16 +62,16 @@ void CONDITION_TABLE::place(size_t hash, uint32_t entry) {
   slots[i] = SLOT{hash, entry};
 }
 
-const CONDITION_TABLE::COMPILED &CONDITION_TABLE::find_or_compile(const std::u16string &text) {
+const RESIMP &CONDITION_TABLE::find_or_compile(const std::u16string &text) {
   const size_t hash = std::hash<std::u16string>()(text);
   const size_t mask = slots.size() - 1;
   for (size_t i = hash & mask; slots[i].entry != 0; i = (i + 1) & mask) {
+    if (slots[i].hash != hash) continue;
     const ENTRY &e = entries[slots[i].entry - 1];
-    if (slots[i].hash == hash && e.text == text) return e.compiled;
+    if (std::u16string_view(pool).substr(e.offset, e.length) == text) return e.compiled;
   }
-  ARRAYSTR tokens;
-  int32_t priority = compile_condition(text, tokens);
-  entries.push_back(ENTRY{text, hash, COMPILED{SHARED_LIST(std::move(tokens)), priority}});
+  entries.push_back(ENTRY{hash, pool.size(), text.size(), RESIMP(text, u"")});
+  pool += text;
   if (entries.size() * 2 > slots.size()) { // at most half full: probes stay short
     slots.assign(slots.size() * 2, SLOT{0, 0});
     for (uint32_t e = 0; e < entries.size(); ++e)
@@ -125,8 +124,9 @@ const SHARED_LIST &key_list(DICTIONARY_READER &r, const std::u16string &key_text
 
 RESIMP make_resimp(DICTIONARY_READER &r, const std::u16string &condition_text,
                    std::u16string text) {
-  const CONDITION_TABLE::COMPILED &c = r.shared.conditions.find_or_compile(condition_text);
-  return RESIMP(c.tokens, c.priority, std::move(text));
+  RESIMP record = r.shared.conditions.find_or_compile(condition_text);
+  record.text = std::move(text);
+  return record;
 }
 
 void report(const DICTIONARY_READER &r, int line, bool error, const char *message) {

@@ -87,7 +87,7 @@ size_t to_lower_bytes(std::string &s) {
   return s.size();
 }
 
-bool is_digits(const std::u16string &s) {
+bool is_digits(std::u16string_view s) {
   for (char16_t c : s)
     if (c < u'0' || c > u'9') return false;
   return true;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 std::u16string &trim_blanks_left(std::u16string &s);
 std::u16string &trim_blanks_right(std::u16string &s);
@@ -11,7 +12,7 @@ std::string &trim_bytes(std::string &s);
 size_t to_lower_ascii(std::u16string &s);
 size_t to_lower_bytes(std::string &s);
 bool is_blank(char16_t c);
-bool is_digits(const std::u16string &s);
+bool is_digits(std::u16string_view s);
 bool is_number(const std::u16string &s);
 int32_t text_to_int(std::u16string text);
 std::u16string &int_to_text(int32_t n, std::u16string &out);
