@@ -1,6 +1,7 @@
 #include "dictionary/loader.h"
 
 #include <algorithm>
+#include <new>
 #include <string_view>
 #include <unordered_map>
 
@@ -82,17 +83,68 @@ const RESIMP &CONDITION_TABLE::find_or_compile(const std::u16string &text) {
   return entries.back().compiled;
 }
 
-// What the records of one load share: key lists by the key text they were made from, and
-// compiled conditions.
-struct SHARED_PARTS {
+// The main-list entries of one load while its files are read, in blocks of pages of their
+// own. A growing array copies itself at every doubling, and for a big ghost the old and the
+// new copy side by side are the peak of the whole load; blocks never move, and each goes back
+// to the system as soon as its entries have moved into the list.
+class ENTRY_BLOCKS {
+public:
+  ENTRY_BLOCKS() = default;
+  ENTRY_BLOCKS(const ENTRY_BLOCKS &) = delete;
+  ENTRY_BLOCKS &operator=(const ENTRY_BLOCKS &) = delete;
+  ~ENTRY_BLOCKS() {
+    for (size_t b = 0; b < blocks.size(); ++b)
+      drain(b, nullptr);
+  }
+  void push_back(AAI entry) {
+    if (count == blocks.size() * PER_BLOCK) {
+      void *block = plat_pages_alloc(BLOCK_BYTES);
+      if (!block) throw std::bad_alloc();
+      blocks.push_back(static_cast<AAI *>(block));
+    }
+    new (blocks.back() + count % PER_BLOCK) AAI(std::move(entry));
+    ++count;
+  }
+  // Appends the entries to list in the order they came, emptying the blocks.
+  void move_into(ARRAYAAI &list) {
+    list.reserve(list.size() + count);
+    for (size_t b = 0; b < blocks.size(); ++b)
+      drain(b, &list);
+    blocks.clear();
+    count = 0;
+  }
+
+private:
+  static constexpr size_t PER_BLOCK = 16384;
+  static constexpr size_t BLOCK_BYTES = PER_BLOCK * sizeof(AAI);
+  // Moves block b's entries to the end of *into (unless null), then frees the block.
+  void drain(size_t b, ARRAYAAI *into) {
+    AAI *block = blocks[b];
+    if (!block) return;
+    const size_t n = std::min(PER_BLOCK, count - b * PER_BLOCK);
+    for (size_t i = 0; i < n; ++i) {
+      if (into) into->push_back(std::move(block[i]));
+      block[i].~AAI();
+    }
+    plat_pages_free(block, BLOCK_BYTES);
+    blocks[b] = nullptr;
+  }
+  std::vector<AAI *> blocks;
+  size_t count = 0; // entries in all blocks
+};
+
+// What one load builds up beside the engine's lists: key lists by the key text they were
+// made from, compiled conditions, and the main-list entries until the files are read.
+struct LOAD_STATE {
   std::unordered_map<std::u16string, SHARED_LIST> key_lists;
   CONDITION_TABLE conditions;
+  ENTRY_BLOCKS main_entries;
 };
 
 // One dictionary file being read. Nothing here outlives the file.
 struct DICTIONARY_READER {
   ROKU &roku;
-  SHARED_PARTS &shared;
+  LOAD_STATE &state;
   const std::string &path;
   TEXT_FILE *file;
   bool scrambled;
@@ -110,21 +162,21 @@ struct DICTIONARY_READER {
   int entry_line = 0, pending_line = 0;
   ARRAYSTR fields;
 
-  DICTIONARY_READER(ROKU &roku, SHARED_PARTS &shared, const std::string &path, TEXT_FILE *file,
+  DICTIONARY_READER(ROKU &roku, LOAD_STATE &state, const std::string &path, TEXT_FILE *file,
                     bool scrambled, char *buffer)
-      : roku(roku), shared(shared), path(path), file(file), scrambled(scrambled),
+      : roku(roku), state(state), path(path), file(file), scrambled(scrambled),
         buffer(buffer) {}
 };
 
 const SHARED_LIST &key_list(DICTIONARY_READER &r, const std::u16string &key_text) {
-  auto [it, added] = r.shared.key_lists.try_emplace(key_text);
+  auto [it, added] = r.state.key_lists.try_emplace(key_text);
   if (added) it->second = make_key_list(key_text);
   return it->second;
 }
 
 RESIMP make_resimp(DICTIONARY_READER &r, const std::u16string &condition_text,
                    std::u16string text) {
-  RESIMP record = r.shared.conditions.find_or_compile(condition_text);
+  RESIMP record = r.state.conditions.find_or_compile(condition_text);
   record.text = std::move(text);
   return record;
 }
@@ -203,8 +255,8 @@ void make_chain(DICTIONARY_READER &r) {
       return;
     }
     AAI first(key_list(r, f[1]), f[2]), second(key_list(r, f[3]), f[4]);
-    r.roku.ai.push_back(first);
-    r.roku.ai.push_back(second);
+    r.state.main_entries.push_back(first);
+    r.state.main_entries.push_back(second);
     r.roku.chains.emplace_back(std::move(first), std::move(second),
                                with_cue ? f[5] : std::u16string());
     ++r.roku.chain_count;
@@ -214,7 +266,7 @@ void make_chain(DICTIONARY_READER &r) {
       return;
     }
     AAI first(key_list(r, f[1]), f[2]);
-    r.roku.ai.push_back(first);
+    r.state.main_entries.push_back(first);
     r.roku.chains.emplace_back(std::move(first), AAI(key_list(r, u""), u""), f[3]);
     ++r.roku.chain_count;
   } else {
@@ -239,10 +291,13 @@ void make_response(DICTIONARY_READER &r, ARRAYRESIMP &list) {
 void make_plain(DICTIONARY_READER &r) {
   const std::u16string &key = r.fields[0];
   bool random_talk = key.find(u"%e") != std::u16string::npos || begins_with(key, u"\\e");
-  ARRAYAAI &list = random_talk ? r.roku.ai_random : r.roku.ai;
   const SHARED_LIST &keys = key_list(r, key);
-  for (size_t i = 1; i < r.fields.size(); ++i)
-    list.emplace_back(keys, std::move(r.fields[i]));
+  for (size_t i = 1; i < r.fields.size(); ++i) {
+    if (random_talk)
+      r.roku.ai_random.emplace_back(keys, std::move(r.fields[i]));
+    else
+      r.state.main_entries.push_back(AAI(keys, std::move(r.fields[i])));
+  }
 }
 
 void make_records(DICTIONARY_READER &r) {
@@ -346,7 +401,7 @@ bool has_suffix(const std::string &name, const char *suffix) {
 }
 
 // One pass over the files of one form. False when the load must end.
-bool read_pass(ROKU &roku, SHARED_PARTS &shared, char *buffer, bool scrambled) {
+bool read_pass(ROKU &roku, LOAD_STATE &state, char *buffer, bool scrambled) {
   std::vector<std::string> names =
       plat_find_files(roku.ghost_dir, "ai", scrambled ? ".dtx" : ".txt");
   if (names.empty()) {
@@ -363,7 +418,7 @@ bool read_pass(ROKU &roku, SHARED_PARTS &shared, char *buffer, bool scrambled) {
       continue;
     }
     log_line_bytes(">load ai: ", path);
-    DICTIONARY_READER reader(roku, shared, path, file, scrambled, buffer);
+    DICTIONARY_READER reader(roku, state, path, file, scrambled, buffer);
     bool go_on = read_dictionary_file(reader);
     plat_text_close(file);
     if (!go_on) return false;
@@ -406,8 +461,9 @@ void load_ai_dictionaries(ROKU &roku) {
   clear_dictionary_lists(roku);
   auto *buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER_SIZE));
   if (!buffer) return;
-  SHARED_PARTS shared;
-  if (read_pass(roku, shared, buffer, true)) read_pass(roku, shared, buffer, false);
+  LOAD_STATE state;
+  if (read_pass(roku, state, buffer, true)) read_pass(roku, state, buffer, false);
+  state.main_entries.move_into(roku.ai);
   tracked_free("roku", __LINE__, buffer);
 }
 

@@ -8,6 +8,10 @@
 // Memory blocks exchanged with the host, and the storage of tracked blocks: zero-filled.
 void *plat_global_alloc(size_t n);
 void plat_global_free(void *p);
+// Zero-filled pages of their own, given back to the system when freed (heap blocks are kept
+// by the heap for reuse). Null when they cannot be had.
+void *plat_pages_alloc(size_t n);
+void plat_pages_free(void *p, size_t n);
 
 // Full path of the host program's executable ("" when unknown) and its path separator.
 std::string plat_host_exe_path();

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <semaphore.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
@@ -31,6 +32,15 @@ PLAT_SEAM &plat_seam() {
 
 void *plat_global_alloc(size_t n) { return std::calloc(n ? n : 1, 1); }
 void plat_global_free(void *p) { std::free(p); }
+
+void *plat_pages_alloc(size_t n) {
+  void *p = mmap(nullptr, n ? n : 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void plat_pages_free(void *p, size_t n) {
+  if (p) munmap(p, n ? n : 1);
+}
 
 // ---- files ----
 

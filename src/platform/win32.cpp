@@ -25,6 +25,14 @@ void plat_global_free(void *p) {
   if (p) GlobalFree(reinterpret_cast<HGLOBAL>(p));
 }
 
+void *plat_pages_alloc(size_t n) {
+  return VirtualAlloc(nullptr, n ? n : 1, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void plat_pages_free(void *p, size_t) {
+  if (p) VirtualFree(p, 0, MEM_RELEASE);
+}
+
 // ---- files ----
 
 std::string plat_host_exe_path() {
