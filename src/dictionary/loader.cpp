@@ -431,7 +431,9 @@ void clear_dictionary_lists(ROKU &roku) {
   roku.chain_count = 0;
   roku.response_count = 0;
   std::fill(std::begin(roku.status_counts), std::end(roku.status_counts), 0);
-  roku.ai.clear();
+  // Freed, not only emptied: the entries of the new load wait in blocks of their own, and
+  // the list is reserved again at its new size once they are read.
+  ARRAYAAI().swap(roku.ai);
   roku.ai_random.clear();
   roku.chains.clear();
   roku.re_list.clear();
