@@ -217,6 +217,31 @@ TEST(Loader, ReloadStartsFromEmptyLists) {
   EXPECT_EQ(g.roku->status_counts[3], 0);
 }
 
+// A big main list is gathered in pieces while the files are read: entries still come in the
+// order of the files and their lines, across every piece, chains included.
+TEST(Loader, BigMainListKeepsFileOrder) {
+  Ghost g;
+  const int per_file = 30000;
+  for (int f = 0; f < 2; ++f) {
+    std::string text;
+    for (int i = 0; i < per_file; ++i)
+      text += (i % 1000 == 7 ? "\\ch,\\ms,c" : "\\ms,w") + std::to_string(f * per_file + i) +
+              (i % 1000 == 7 ? ",\\ms,d,e\n" : "\n");
+    g.file("ai" + std::to_string(f) + ".txt", text);
+  }
+  load_ai_dictionaries(*g.roku);
+  std::vector<std::string> expected;
+  for (int n = 0; n < 2 * per_file; ++n) {
+    bool chain = n % per_file % 1000 == 7;
+    expected.push_back((chain ? "%ms=c" : "%ms=w") + std::to_string(n));
+    if (chain) expected.push_back("%ms=d");
+  }
+  ASSERT_EQ(g.roku->ai.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    ASSERT_EQ(describe(g.roku->ai[i]), expected[i]) << i;
+  EXPECT_EQ(g.roku->chains.size(), 60u);
+}
+
 TEST(Loader, NoLineBufferLeavesTheListsEmpty) {
   Ghost g;
   g.file("ai.txt", "\\ms,apple\n");
