@@ -164,8 +164,11 @@ void build_key_index(KEY_INDEX &index, const ARRAYAAI &list) {
 
 void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list) {
   index = EVENT_INDEX{};
-  std::unordered_map<std::u16string, uint32_t> term_ids, word_ids;
+  std::unordered_map<std::u16string, uint32_t> term_ids;
   ARRAYSTR words;
+  // Words are many and mostly distinct: sorted once as (word, position) pairs rather than
+  // looked up one by one.
+  std::vector<std::pair<std::u16string, uint32_t>> word_positions;
   index.mouse_end = static_cast<uint32_t>(list.size());
   // The sorted \ev list holds the entries of one event term side by side: look each run's
   // term up once.
@@ -182,14 +185,21 @@ void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list) {
       }
       index.where[last_term_id].push_back(at);
     } else if (entry.event_term_count == 0 && plain_words(entry, words)) {
-      for (const std::u16string &word : words)
-        index.word_where[string_id(index.words, index.word_where, word_ids, word)].push_back(at);
+      for (std::u16string &word : words)
+        word_positions.emplace_back(std::move(word), at);
     } else {
       index.others.push_back(at);
     }
   }
   sort_by_string(index.terms, index.where);
-  sort_by_string(index.words, index.word_where);
+  std::sort(word_positions.begin(), word_positions.end());
+  for (auto &[word, at] : word_positions) {
+    if (index.words.empty() || index.words.back() != word) {
+      index.words.push_back(std::move(word));
+      index.word_where.emplace_back();
+    }
+    index.word_where.back().push_back(at);
+  }
   for (const std::u16string &term : index.terms) {
     size_t at = first_on(term);
     if (at == std::u16string::npos) continue; // an event term holds "On" by its definition
