@@ -57,6 +57,11 @@ def main(path):
     vals = [us("EventLookup/" + s) for s in SIZES]
     print("%-30s %12s %12s %12s %10s" % ("event lookup alone (1 match)", *map(cell, vals), ratio(vals[2], vals[0])))
 
+    small, big = us("RandomRead/1048576"), us("RandomRead/67108864")
+    if small and big:
+        print("\n%-30s %12s %12s" % ("random read from a range of", "1 MB", "64 MB"))
+        print("%-30s %9.0f ns %9.0f ns" % ("", small * 1000, big * 1000))
+
     print("\n%-30s %12s %12s %10s" % ("main list (same 1000 matches)", "small", "huge", "huge/small"))
     for case in ("FillSlot", "DrawAiSentence"):
         small, huge = us(case + "/small"), us(case + "/huge")

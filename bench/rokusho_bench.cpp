@@ -1,6 +1,6 @@
 // Benchmarks: loading synthetic ghosts beside a read-and-convert baseline, requests on each
-// ghost through the exported functions, and slot filling and AI draws on a small and a huge
-// main list holding the same matching entries.
+// ghost through the exported functions, slot filling and AI draws on a small and a huge main
+// list holding the same matching entries, and the machine's cost of a random read.
 //   rokusho_bench --ghosts=DIR [benchmark flags]   DIR holds 10k/, 100k/, 1m/ (gen_ghost.py)
 #include <benchmark/benchmark.h>
 
@@ -240,6 +240,25 @@ void BM_DrawAiSentence(benchmark::State &state, int huge) {
   }
 }
 
+// One dependent read at a random place of a range of the given size: what a load pays per
+// record for each record it reaches out of order.
+void BM_RandomRead(benchmark::State &state) {
+  const size_t count = static_cast<size_t>(state.range(0)) / sizeof(size_t);
+  std::vector<size_t> order(count), next(count);
+  for (size_t i = 0; i < count; ++i)
+    order[i] = i;
+  uint64_t seed = 88172645463325252ull; // xorshift: the same cycle on every run
+  for (size_t i = count - 1; i > 0; --i) {
+    seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+    std::swap(order[i], order[seed % (i + 1)]);
+  }
+  for (size_t i = 0; i < count; ++i)
+    next[order[i]] = order[(i + 1) % count];
+  size_t at = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(at = next[at]);
+}
+
 void register_benchmarks() {
   for (int size = 0; size < 3; ++size) {
     std::string suffix = std::string("/") + SIZES[size];
@@ -265,6 +284,11 @@ void register_benchmarks() {
     benchmark::RegisterBenchmark(("DrawAiSentence" + suffix).c_str(), BM_DrawAiSentence, huge)
         ->Unit(benchmark::kMicrosecond);
   }
+  // Last: its 128 MB of arrays would otherwise stand in the peak memory of the loads.
+  benchmark::RegisterBenchmark("RandomRead", BM_RandomRead)
+      ->Arg(1 << 20)
+      ->Arg(64 << 20)
+      ->Unit(benchmark::kNanosecond);
 }
 
 } // namespace
