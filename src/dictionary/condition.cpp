@@ -137,8 +137,8 @@ std::u16string check_message(const std::u16string &token) {
   if (first == std::u16string_view::npos) return {};
   size_t second = t.find(SEPARATOR, first + 1);
   if (second == std::u16string_view::npos)
-    return joined({u"error: '", t.substr(0, first), u" ", t.substr(first + 1),
-                   u"' There is no right side."});
+    return joined(
+        {u"error: '", t.substr(0, first), u" ", t.substr(first + 1), u"' There is no right side."});
   const std::u16string_view l = t.substr(0, first), o = t.substr(first + 1, second - first - 1);
   std::u16string_view r = t.substr(second + 1);
   if (r == u"\"\"") r = {};
@@ -187,10 +187,19 @@ int32_t compile_condition(const std::u16string &condition_text, ARRAYSTR &tokens
   return operators;
 }
 
-bool evaluate_condition(ROKU &roku, const std::u16string &context, const ARRAYSTR &tokens) {
+std::u16string condition_context(const std::u16string &context) {
   std::u16string haystack = context;
   trim_blanks(haystack);
   to_lower_ascii(haystack);
+  return haystack;
+}
+
+bool evaluate_condition(ROKU &roku, const std::u16string &context, const ARRAYSTR &tokens) {
+  return evaluate_prepared_condition(roku, condition_context(context), tokens);
+}
+
+bool evaluate_prepared_condition(ROKU &roku, const std::u16string &haystack,
+                                 const ARRAYSTR &tokens) {
   std::vector<int32_t> stack;
   for (const std::u16string &token : tokens) {
     if (token == u"&" || token == u"|") {

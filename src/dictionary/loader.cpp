@@ -164,8 +164,7 @@ struct DICTIONARY_READER {
 
   DICTIONARY_READER(ROKU &roku, LOAD_STATE &state, const std::string &path, TEXT_FILE *file,
                     bool scrambled, char *buffer)
-      : roku(roku), state(state), path(path), file(file), scrambled(scrambled),
-        buffer(buffer) {}
+      : roku(roku), state(state), path(path), file(file), scrambled(scrambled), buffer(buffer) {}
 };
 
 const SHARED_LIST &key_list(DICTIONARY_READER &r, const std::u16string &key_text) {

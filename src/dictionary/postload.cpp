@@ -139,7 +139,8 @@ std::vector<uint32_t> key_list_ranks(const ARRAYAAI &list) {
 // rank rather than at random, and no second list is needed. bounds gets where each rank's
 // entries begin, and the end.
 void group_by_rank(ARRAYAAI &list, std::vector<uint32_t> &ranks, std::vector<size_t> &bounds) {
-  const size_t count = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end()) + size_t(1);
+  const size_t count =
+      ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end()) + size_t(1);
   bounds.assign(count + 1, 0);
   for (uint32_t r : ranks)
     ++bounds[r + 1];

@@ -50,10 +50,10 @@ SHARED_LIST make_key_list(const std::u16string &key_text) {
   return SHARED_LIST(std::move(keys));
 }
 
-AAI::AAI(const std::u16string &key_text, std::u16string t) : AAI(make_key_list(key_text), std::move(t)) {}
+AAI::AAI(const std::u16string &key_text, std::u16string t)
+    : AAI(make_key_list(key_text), std::move(t)) {}
 
-AAI::AAI(SHARED_LIST k, std::u16string t)
-    : keys(std::move(k)), text(std::move(t)) {}
+AAI::AAI(SHARED_LIST k, std::u16string t) : keys(std::move(k)), text(std::move(t)) {}
 
 CHAIN::CHAIN(const std::u16string &key1, std::u16string text1, const std::u16string &key2,
              std::u16string text2, std::u16string c)

@@ -40,7 +40,9 @@ public:
     return a.same_as(b) || a.list() == b.list();
   }
   friend bool operator==(const SHARED_LIST &a, const ARRAYSTR &b) { return a.list() == b; }
-  friend auto operator<=>(const SHARED_LIST &a, const SHARED_LIST &b) { return a.list() <=> b.list(); }
+  friend auto operator<=>(const SHARED_LIST &a, const SHARED_LIST &b) {
+    return a.list() <=> b.list();
+  }
 
 private:
   struct SHARED {

@@ -52,8 +52,9 @@ std::u16string site_item(const std::u16string &entry) {
 
 std::u16string site_list(ROKU &roku, const std::u16string &id) {
   std::u16string list;
+  const std::u16string haystack = condition_context(id);
   for (const RESIMP &entry : roku.id_list)
-    if (evaluate_condition(roku, id, entry.condition)) list += site_item(entry.text);
+    if (evaluate_prepared_condition(roku, haystack, entry.condition)) list += site_item(entry.text);
   return list;
 }
 

@@ -32,12 +32,13 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
   int16_t count = 0;
   int32_t best = 0;
   const bool mouse_key = contains(key, MOUSE_MARK);
+  const std::u16string haystack = condition_context(key);
   // False ends the visit.
   auto visit = [&](const RESIMP &entry) {
     // Mouse entries lead the list, so a mouse key never reaches the rest.
     if (mouse_key && !entry.mouse_event) return false;
     if (entry.event_term_count == 1 && !contains(key, entry.event_term)) return true;
-    if (!evaluate_condition(roku, key, entry.condition)) return true;
+    if (!evaluate_prepared_condition(roku, haystack, entry.condition)) return true;
     if (entry.priority > best) {
       best = entry.priority;
       candidates.clear();
