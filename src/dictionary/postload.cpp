@@ -15,20 +15,18 @@ namespace {
 
 bool same_entry(const AAI &a, const AAI &b) { return a.text == b.text && a.keys == b.keys; }
 
-// A stand-in for one record while a list is sorted: small and contiguous, so comparisons do
-// not chase the records' strings. Entries sort by key list (item by item, a proper prefix
-// first), then text; responses with a mouse event term first (the event lookup stops at the
-// first without), then by the number of event terms, a single term, then text. group holds
-// all but the text; the text is compared four code units at a time: stand-ins whose texts
-// agree so far are sorted again on their next four units, read from the records once per
-// round rather than at every comparison (a ghost's responses share long beginnings such as
-// "\h\s[0]").
+// A list sorts in two stages, both in place: its records are grouped by the rank of all that
+// decides their order but the text (for entries the key list; for responses the mouse event
+// term, the number of event terms and a single term), then each group is sorted by text.
+// Text order goes through stand-ins, small and contiguous, four code units at a time:
+// stand-ins whose texts agree so far are sorted again on their next four units, read from the
+// records once per round rather than at every comparison (a ghost's responses share long
+// beginnings such as "\h\s[0]").
 constexpr size_t CHUNK_UNITS = 4;
 
 struct SORT_ITEM {
-  uint64_t group;
   uint64_t chunk;    // four code units of the text from the current depth, a missing one as 0
-  uint32_t position; // of the record in the unsorted list
+  uint32_t position; // of the record in the list
   uint32_t left;     // units of the text from the current depth on, at most CHUNK_UNITS + 1
 };
 
@@ -36,13 +34,11 @@ struct SORT_ITEM {
 // have that unit, or the one without it (a 0) ends there. Equal chunks order by left, and
 // those with more than a chunk left are told apart at the next depth.
 bool item_less(const SORT_ITEM &a, const SORT_ITEM &b) {
-  if (a.group != b.group) return a.group < b.group;
-  if (a.chunk != b.chunk) return a.chunk < b.chunk;
-  return a.left < b.left;
+  return a.chunk != b.chunk ? a.chunk < b.chunk : a.left < b.left;
 }
 
 bool item_tie(const SORT_ITEM &a, const SORT_ITEM &b) {
-  return a.group == b.group && a.chunk == b.chunk && a.left == b.left;
+  return a.chunk == b.chunk && a.left == b.left;
 }
 
 void read_chunk(SORT_ITEM &item, const std::u16string &text, size_t depth) {
@@ -51,12 +47,6 @@ void read_chunk(SORT_ITEM &item, const std::u16string &text, size_t depth) {
   for (size_t i = from; i < from + CHUNK_UNITS; ++i)
     item.chunk = item.chunk << 16 | (i < text.size() ? uint64_t(text[i]) : 0);
   item.left = static_cast<uint32_t>(std::min(text.size() - from, CHUNK_UNITS + 1));
-}
-
-SORT_ITEM sort_item(const std::u16string &text, uint64_t group, size_t position) {
-  SORT_ITEM item{group, 0, static_cast<uint32_t>(position), 0};
-  read_chunk(item, text, 0);
-  return item;
 }
 
 template <class RECORD>
@@ -134,11 +124,13 @@ std::vector<uint32_t> key_list_ranks(const ARRAYAAI &list) {
   return id_of;
 }
 
-// Puts the entries in ascending order of rank in place (an American flag sort): each entry
+// Puts the records in ascending order of rank in place (an American flag sort): each record
 // goes straight to the next free place of its rank, so the list is visited at one place per
 // rank rather than at random, and no second list is needed. bounds gets where each rank's
-// entries begin, and the end.
-void group_by_rank(ARRAYAAI &list, std::vector<uint32_t> &ranks, std::vector<size_t> &bounds) {
+// records begin, and the end.
+template <class RECORD>
+void group_by_rank(std::vector<RECORD> &list, std::vector<uint32_t> &ranks,
+                   std::vector<size_t> &bounds) {
   const size_t count =
       ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end()) + size_t(1);
   bounds.assign(count + 1, 0);
@@ -161,22 +153,24 @@ void group_by_rank(ARRAYAAI &list, std::vector<uint32_t> &ranks, std::vector<siz
   }
 }
 
-// Sorts list[begin, end) by text in place: the range of one key list is small beside the
-// list, so the moves stay near each other.
-void sort_range_by_text(ARRAYAAI &list, size_t begin, size_t end, std::vector<SORT_ITEM> &items) {
+// Sorts list[begin, end) by text in place: a group is small beside the list, so the moves
+// stay near each other.
+template <class RECORD>
+void sort_range_by_text(std::vector<RECORD> &list, size_t begin, size_t end,
+                        std::vector<SORT_ITEM> &items) {
   if (end - begin < 2) return;
   items.clear();
-  for (size_t p = begin; p < end; ++p)
-    items.push_back(sort_item(list[p].text, 0, p));
+  for (size_t p = begin; p < end; ++p) {
+    items.push_back(SORT_ITEM{0, static_cast<uint32_t>(p), 0});
+    read_chunk(items.back(), list[p].text, 0);
+  }
   sort_items(items, list);
   apply_order(list, begin, items);
 }
 
-// Two entries that tie are the same entry twice (compressed next), so the order they end up
-// in is of no consequence.
-void sort_entries(ROKU &roku) {
-  ARRAYAAI &list = roku.ai;
-  std::vector<uint32_t> ranks = key_list_ranks(list);
+// Sorts a list by rank (dense, from 0), then text.
+template <class RECORD>
+void sort_by_rank_and_text(std::vector<RECORD> &list, std::vector<uint32_t> ranks) {
   std::vector<size_t> bounds;
   group_by_rank(list, ranks, bounds);
   ranks = {};
@@ -184,6 +178,10 @@ void sort_entries(ROKU &roku) {
   for (size_t b = 0; b + 1 < bounds.size(); ++b)
     sort_range_by_text(list, bounds[b], bounds[b + 1], items);
 }
+
+// Two entries that tie are the same entry twice (compressed next), so the order they end up
+// in is of no consequence.
+void sort_entries(ROKU &roku) { sort_by_rank_and_text(roku.ai, key_list_ranks(roku.ai)); }
 
 void compress_entries(ROKU &roku) {
   roku.ai.erase(std::unique(roku.ai.begin(), roku.ai.end(), same_entry), roku.ai.end());
@@ -308,11 +306,17 @@ uint64_t response_group(const RESIMP &r, uint32_t term_rank) {
 void sort_events(ROKU &roku) {
   ARRAYRESIMP &list = roku.ev_list;
   std::vector<uint32_t> ranks = event_term_ranks(list);
-  std::vector<SORT_ITEM> items(list.size());
+  std::vector<uint64_t> groups(list.size());
   for (size_t p = 0; p < list.size(); ++p)
-    items[p] = sort_item(list[p].text, response_group(list[p], ranks[p]), p);
-  sort_items(items, list);
-  apply_order(list, 0, items);
+    groups[p] = response_group(list[p], ranks[p]);
+  // Few distinct groups (about one per event term): each record's rank among them.
+  std::vector<uint64_t> distinct = groups;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  for (size_t p = 0; p < list.size(); ++p)
+    ranks[p] = static_cast<uint32_t>(std::lower_bound(distinct.begin(), distinct.end(), groups[p]) -
+                                     distinct.begin());
+  sort_by_rank_and_text(list, std::move(ranks));
 }
 
 void check_response_lists(ROKU &roku) {
