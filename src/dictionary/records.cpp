@@ -26,6 +26,8 @@ void append_bracket_items(const std::u16string &text, size_t from, size_t bound,
   }
 }
 
+const ARRAYSTR no_strings; // what every empty shared list holds
+
 bool contains(const std::u16string &s, const char16_t *part) {
   return s.find(part) != std::u16string::npos;
 }
@@ -34,10 +36,7 @@ bool contains(const std::u16string &s, const char16_t *part) {
 
 SHARED_LIST::SHARED_LIST(ARRAYSTR strings) : shared(new SHARED{1, std::move(strings)}) {}
 
-const ARRAYSTR &SHARED_LIST::list() const {
-  static const ARRAYSTR none;
-  return shared ? shared->strings : none;
-}
+const ARRAYSTR &SHARED_LIST::list() const { return shared ? shared->strings : no_strings; }
 
 void SHARED_LIST::release() {
   if (shared && --shared->references == 0) delete shared;
