@@ -98,9 +98,12 @@ public:
   }
   void push_back(AAI entry) {
     if (count == blocks.size() * PER_BLOCK) {
-      void *block = plat_pages_alloc(BLOCK_BYTES);
-      if (!block) throw std::bad_alloc();
-      blocks.push_back(static_cast<AAI *>(block));
+      blocks.push_back(nullptr); // first, so that a block had is never lost
+      blocks.back() = static_cast<AAI *>(plat_pages_alloc(BLOCK_BYTES));
+      if (!blocks.back()) {
+        blocks.pop_back();
+        throw std::bad_alloc();
+      }
     }
     new (blocks.back() + count % PER_BLOCK) AAI(std::move(entry));
     ++count;
