@@ -1,6 +1,5 @@
 #include "protocol/handlers.h"
 
-#include <bitset>
 #include <vector>
 
 #include "dictionary/condition.h"
@@ -136,14 +135,10 @@ void handle_word_by_type(ROKU &roku) {
 
 void handle_word_by_class(ROKU &roku) {
   std::u16string result;
-  // The code units the sentence holds: a word that begins with another cannot occur in it,
-  // which spares the search for nearly every entry of a big main list.
-  std::bitset<65536> units;
-  for (char16_t c : roku.req.sentence)
-    units.set(c);
+  const UNIT_SET units(roku.req.sentence);
   for (const AAI &entry : roku.ai) {
     // An empty word (one taught without a word) would "occur" in every sentence.
-    if (entry.text.empty() || !units.test(entry.text[0])) continue;
+    if (!units.may_hold(entry.text)) continue;
     if (!text_occurs_in(entry, roku.req.sentence)) continue;
     const char16_t *name = word_class_of(entry);
     if (!name) continue;

@@ -11,6 +11,7 @@
 #include "module/roku.h"
 #include "talk/expand.h"
 #include "text/log.h"
+#include "text/trim.h"
 
 namespace {
 
@@ -33,13 +34,20 @@ SLOT_QUERY slot_query(const std::u16string &token) {
   return query;
 }
 
-bool occurs(const std::u16string &text, const std::u16string &sentence) {
-  return !text.empty() && sentence.find(text) != std::u16string::npos;
+// The sentence a slot is filled in, with the code units it holds.
+struct SENTENCE {
+  const std::u16string &text;
+  UNIT_SET units;
+  explicit SENTENCE(const std::u16string &s) : text(s), units(s) {}
+};
+
+bool occurs(const std::u16string &text, const SENTENCE &sentence) {
+  return sentence.units.may_hold(text) && sentence.text.find(text) != std::u16string::npos;
 }
 
 // A chain half answers when its partner's text or the cue already stands in the sentence.
-void gather_chain(const CHAIN &chain, bool first_fits, bool second_fits,
-                  const std::u16string &sentence, CANDIDATE_TEXTS &candidates) {
+void gather_chain(const CHAIN &chain, bool first_fits, bool second_fits, const SENTENCE &sentence,
+                  CANDIDATE_TEXTS &candidates) {
   if (!first_fits && !second_fits) return; // spares the sentence searches below
   bool cued = occurs(chain.cue, sentence);
   if (first_fits && (cued || occurs(chain.second.text, sentence)))
@@ -48,7 +56,7 @@ void gather_chain(const CHAIN &chain, bool first_fits, bool second_fits,
     candidates.push_back(&chain.second.text);
 }
 
-void gather_chain(const CHAIN &chain, const SLOT_QUERY &query, const std::u16string &sentence,
+void gather_chain(const CHAIN &chain, const SLOT_QUERY &query, const SENTENCE &sentence,
                   CANDIDATE_TEXTS &candidates) {
   gather_chain(chain, match_key_list(chain.first, query.keys, query.prefix),
                match_key_list(chain.second, query.keys, query.prefix), sentence, candidates);
@@ -56,7 +64,7 @@ void gather_chain(const CHAIN &chain, const SLOT_QUERY &query, const std::u16str
 
 // Visits, in list order, the chains whose halves have the slot's keys, as the index gives
 // them; false when the indexes do not answer for the chain list.
-bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &sentence,
+bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sentence,
                            CANDIDATE_TEXTS &candidates) {
   const DICTIONARY_INDEX &index = roku.index;
   const CHAIN *data = roku.chains.data();
@@ -84,8 +92,9 @@ bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16st
   return true;
 }
 
-void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &sentence,
+void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &text,
                    CANDIDATE_TEXTS &candidates) {
+  const SENTENCE sentence(text);
   if (gather_indexed_chains(roku, query, sentence, candidates)) return;
   for (const CHAIN &chain : roku.chains)
     gather_chain(chain, query, sentence, candidates);

@@ -1,5 +1,6 @@
 // trim: the small text operations every unit relies on (blanks, case, numbers, fields, host path).
 #pragma once
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,18 @@ int32_t text_to_int(std::u16string text);
 std::u16string &int_to_text(int32_t n, std::u16string &out);
 std::u16string int_text(int32_t n); // int_to_text into a fresh string
 bool has_at(const std::u16string &s, const std::u16string &t, size_t p);
+
+// The code units a sentence holds. A text that begins with another cannot occur in it, so a
+// search of the sentence for each text of a big list is spared for nearly all of them.
+struct UNIT_SET {
+  std::bitset<65536> units;
+  explicit UNIT_SET(const std::u16string &sentence) {
+    for (char16_t c : sentence)
+      units.set(c);
+  }
+  // False for an empty text, which "occurs" everywhere and is never what a search wants.
+  bool may_hold(const std::u16string &text) const { return !text.empty() && units.test(text[0]); }
+};
 
 // Splits a zero-terminated wide buffer in place; null continues the split in progress.
 char16_t *next_field(char16_t *p);

@@ -152,6 +152,21 @@ TEST(Trim, NextFieldContinuesTheOneSplitInProgress) {
 
 TEST(Trim, NextFieldWithoutASplitIsNull) { EXPECT_EQ(next_field(nullptr), nullptr); }
 
+TEST(Trim, UnitSetRulesOutTextsByTheirFirstUnit) {
+  const UNIT_SET set(u"h\u3042\U0001F600!");
+  struct CASE {
+    std::u16string text;
+    bool may_hold;
+  };
+  const CASE cases[] = {
+      {u"hello", true},   {u"\u3042\u3044", true}, {u"\U0001F601", true}, // same high half
+      {u"ihello", false}, {u"\u3044", false},      {u"", false},
+      {u"!", true},       {u"?", false},
+  };
+  for (const CASE &c : cases)
+    EXPECT_EQ(set.may_hold(c.text), c.may_hold) << U8(c.text);
+}
+
 TEST(Trim, HostDirectoryAndFileName) {
   const char sep = plat_path_separator();
   const std::string dir = std::string("C:") + sep + "Tools" + sep;
