@@ -1,5 +1,6 @@
 #include "dictionary/condition.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -152,6 +153,22 @@ std::u16string check_message(const std::u16string &token) {
   return {};
 }
 
+// Whether the word (trimmed, A to Z lowered, as a key is read) occurs in the prepared context,
+// found without a lowered copy of it.
+bool word_occurs(const std::u16string &haystack, const std::u16string &token) {
+  size_t from = 0, to = token.size();
+  while (from < to && is_blank(token[from]))
+    ++from;
+  while (to > from && is_blank(token[to - 1]))
+    --to;
+  if (from == to) return true; // the empty word occurs everywhere
+  auto same = [](char16_t h, char16_t w) {
+    return h == (w >= u'A' && w <= u'Z' ? static_cast<char16_t>(w + 0x20) : w);
+  };
+  return std::search(haystack.begin(), haystack.end(), token.begin() + from, token.begin() + to,
+                     same) != haystack.end();
+}
+
 } // namespace
 
 int32_t compile_condition(const std::u16string &condition_text, ARRAYSTR &tokens) {
@@ -200,26 +217,25 @@ bool evaluate_condition(ROKU &roku, const std::u16string &context, const ARRAYST
 
 bool evaluate_prepared_condition(ROKU &roku, const std::u16string &haystack,
                                  const ARRAYSTR &tokens) {
-  std::vector<int32_t> stack;
+  // Truth values (0 or 1) in a string: a short stack needs no heap block, and a lookup
+  // evaluates thousands of conditions.
+  std::string stack;
   for (const std::u16string &token : tokens) {
     if (token == u"&" || token == u"|") {
       if (stack.size() < 2) return false;
-      int32_t b = stack.back();
+      char b = stack.back();
       stack.pop_back();
-      int32_t a = stack.back();
+      char a = stack.back();
       stack.pop_back();
       stack.push_back(token == u"&" ? (a == 1 && b == 1) : (a == 1 || b == 1));
     } else if (token.empty()) {
       continue;
     } else if (token.find(SEPARATOR) == std::u16string::npos) {
-      std::u16string word = token;
-      trim_blanks(word);
-      to_lower_ascii(word);
-      stack.push_back(haystack.find(word) != std::u16string::npos ? 1 : 0);
+      stack.push_back(word_occurs(haystack, token) ? 1 : 0);
     } else {
       COMPARISON c;
       if (!split_comparison(token, c)) continue;
-      stack.push_back(compare_sides(std::move(c), roku));
+      stack.push_back(static_cast<char>(compare_sides(std::move(c), roku)));
     }
   }
   return stack.size() == 1 && stack.back() == 1;

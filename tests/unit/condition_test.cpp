@@ -130,6 +130,9 @@ TEST(Condition, HandMadeTokens) {
       {{u"a", u"x" + SEP + u"y"}, true},
       {{u"", u"a"}, true},
       {{u"&"}, false},
+      {{u" \tA\u3000"}, true}, // a word is trimmed and lowered before it is looked for
+      {{u" \u3000 "}, true},    // nothing left: it occurs in every key
+      {{u"B"}, false},
   };
   for (const CASE &c : cases)
     EXPECT_EQ(evaluate_condition(*r, u"a", c.tokens), c.expected);
