@@ -32,6 +32,10 @@ def main(path):
         print("%-30s %12s %12s %12s %10s" % (label, *map(cell, vals), ratio(vals[2], vals[0])))
     print("%-30s %12s %12s %12s" % ("Load / baseline", *[ratio(us("Load/" + s), us("ReadAndConvert/" + s)) for s in SIZES]))
 
+    free = us("FreeDictionaries/1m")
+    if free is not None:
+        print("%-30s %12s %12s %12s" % ("Freeing it (before a reload)", "", "", cell(free)))
+
     def peak(s):
         b = runs.get("Load/" + s)
         if not b or not b.get("peak_bytes") or not b.get("wide_text_bytes"):

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dictionary/index.h"
+#include "dictionary/loader.h"
 #include "module/roku.h"
 #include "platform/platform.h"
 #include "talk/events.h"
@@ -93,15 +94,31 @@ double peak_resident_bytes() {
 }
 
 // The loads run first and by growing size, so the peak after the loads of a ghost is the
-// peak of holding that ghost (and loading it again).
+// peak of holding that ghost. Each load starts from an engine holding no dictionaries, as a
+// host's first load does; what freeing the last ghost costs a reload is measured apart.
 void BM_Load(benchmark::State &state, int size) {
   const std::string dir = ghost_dir(size);
   std::vector<std::string> files = plat_find_files(dir, "ai", ".txt");
   if (files.empty()) return state.SkipWithError("no ghost");
-  for (auto _ : state)
+  for (auto _ : state) {
+    state.PauseTiming();
+    clear_dictionary_lists(roku());
+    state.ResumeTiming();
     benchmark::DoNotOptimize(load_dir(dir));
+  }
   state.counters["peak_bytes"] = peak_resident_bytes();
   state.counters["wide_text_bytes"] = 2.0 * read_and_convert(dir, files);
+}
+
+void BM_FreeDictionaries(benchmark::State &state, int size) {
+  const std::string dir = ghost_dir(size);
+  if (plat_find_files(dir, "ai", ".txt").empty()) return state.SkipWithError("no ghost");
+  for (auto _ : state) {
+    state.PauseTiming();
+    load_dir(dir);
+    state.ResumeTiming();
+    clear_dictionary_lists(roku());
+  }
 }
 
 void BM_ReadAndConvert(benchmark::State &state, int size) {
@@ -267,6 +284,8 @@ void register_benchmarks() {
     benchmark::RegisterBenchmark(("ReadAndConvert" + suffix).c_str(), BM_ReadAndConvert, size)
         ->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("FreeDictionaries/1m", BM_FreeDictionaries, 2)
+      ->Unit(benchmark::kMillisecond);
   for (int size = 0; size < 3; ++size)
     for (size_t c = 0; c < request_cases().size(); ++c)
       benchmark::RegisterBenchmark(

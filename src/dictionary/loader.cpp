@@ -429,6 +429,8 @@ bool read_pass(ROKU &roku, LOAD_STATE &state, char *buffer, bool scrambled) {
   return true;
 }
 
+} // namespace
+
 void clear_dictionary_lists(ROKU &roku) {
   roku.chain_count = 0;
   roku.response_count = 0;
@@ -447,8 +449,6 @@ void clear_dictionary_lists(ROKU &roku) {
   record_origins.clear();
   clear_dictionary_index(roku);
 }
-
-} // namespace
 
 void load_dictionaries(ROKU &roku) {
   log_line(u"");

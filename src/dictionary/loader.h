@@ -8,6 +8,8 @@ struct ROKU;
 
 void load_dictionaries(ROKU &roku);
 void load_ai_dictionaries(ROKU &roku);
+// Frees every list the AI dictionaries filled, and their indexes.
+void clear_dictionary_lists(ROKU &roku);
 
 // Optional witness of what loading skipped or found suspicious, for the author's lint.
 // Absent by default; the engine's behaviour and log are the same with or without it.
