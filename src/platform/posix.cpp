@@ -69,10 +69,13 @@ std::vector<std::string> plat_find_files(const std::string &dir, const std::stri
   return names;
 }
 
-// Windows text mode: CR LF reads as LF, a lone CR stays, 0x1A ends the file.
+// Windows text mode: CR LF reads as LF, a lone CR stays, 0x1A ends the file. Read through a
+// buffer of our own, so that a line's plain bytes are copied in one go rather than one call each.
 struct TEXT_FILE {
   FILE *file = nullptr;
   bool at_end = false;
+  size_t pos = 0, len = 0; // the unread bytes are bytes[pos, len)
+  unsigned char bytes[1 << 16];
 };
 
 TEXT_FILE *plat_text_open(const std::string &path) {
@@ -84,27 +87,56 @@ TEXT_FILE *plat_text_open(const std::string &path) {
     std::fclose(f);
     return nullptr;
   }
-  return new TEXT_FILE{f, false};
+  auto *t = new TEXT_FILE;
+  t->file = f;
+  return t;
 }
+
+namespace {
+
+// False at the end of the file: no byte is left unread.
+bool have_bytes(TEXT_FILE *f) {
+  if (f->pos < f->len) return true;
+  f->pos = 0;
+  f->len = std::fread(f->bytes, 1, sizeof f->bytes, f->file);
+  return f->len > 0;
+}
+
+bool is_text_mode_byte(unsigned char c) { return c == '\r' || c == '\n' || c == 0x1A; }
+
+} // namespace
 
 int plat_text_getc(TEXT_FILE *f) {
   if (f->at_end) return -1;
-  int c = std::getc(f->file);
-  if (c == 0x1A || c == EOF) {
+  if (!have_bytes(f) || f->bytes[f->pos] == 0x1A) {
     f->at_end = true;
     return -1;
   }
-  if (c == '\r') {
-    int next = std::getc(f->file);
-    if (next == '\n') return '\n';
-    if (next != EOF) std::ungetc(next, f->file);
+  int c = f->bytes[f->pos++];
+  if (c == '\r' && have_bytes(f) && f->bytes[f->pos] == '\n') {
+    ++f->pos;
+    return '\n';
   }
   return c;
 }
 
 bool plat_text_gets(TEXT_FILE *f, char *buf, int n) {
   int len = 0;
-  while (len < n - 1) {
+  while (len < n - 1 && !f->at_end) {
+    if (!have_bytes(f)) {
+      f->at_end = true;
+      break;
+    }
+    // The bytes up to the next one text mode reads otherwise are taken as they stand.
+    const size_t room = std::min(static_cast<size_t>(n - 1 - len), f->len - f->pos);
+    const unsigned char *from = f->bytes + f->pos;
+    size_t plain = 0;
+    while (plain < room && !is_text_mode_byte(from[plain]))
+      ++plain;
+    std::memcpy(buf + len, from, plain);
+    len += static_cast<int>(plain);
+    f->pos += plain;
+    if (plain == room) continue;
     int c = plat_text_getc(f);
     if (c < 0) break;
     buf[len++] = static_cast<char>(c);

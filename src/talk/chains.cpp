@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "dictionary/index.h"
@@ -34,15 +35,20 @@ SLOT_QUERY slot_query(const std::u16string &token) {
   return query;
 }
 
-// The sentence a slot is filled in, with the code units it holds.
+// The sentence a slot is filled in, with the code units it holds, gathered at the first search:
+// most slots have no chain with their keys, and a long sentence is filled slot by slot.
 struct SENTENCE {
   const std::u16string &text;
-  UNIT_SET units;
-  explicit SENTENCE(const std::u16string &s) : text(s), units(s) {}
+  mutable std::optional<UNIT_SET> units;
+  explicit SENTENCE(const std::u16string &s) : text(s) {}
+  bool may_hold(const std::u16string &t) const {
+    if (!units) units.emplace(text);
+    return units->may_hold(t);
+  }
 };
 
 bool occurs(const std::u16string &text, const SENTENCE &sentence) {
-  return sentence.units.may_hold(text) && sentence.text.find(text) != std::u16string::npos;
+  return sentence.may_hold(text) && sentence.text.find(text) != std::u16string::npos;
 }
 
 // A chain half answers when its partner's text or the cue already stands in the sentence.

@@ -58,6 +58,10 @@ TEST(TextFile, ReadsAsWindowsTextMode) {
       {"last line without lf", "a\nbc", 100, "a\n|bc|"},
       {"long line in pieces", "abcdefg\n", 4, "abc|def|g\n|"},
       {"empty", "", 100, ""},
+      {"cr lf across the reader's refill", std::string(65535, 'x') + "\r\ny", 70000,
+       std::string(65535, 'x') + "\n|y|"},
+      {"lone cr before a refill", std::string(65535, 'x') + "\ry\n", 70000,
+       std::string(65535, 'x') + "\ry\n|"},
   };
   TempDir dir;
   for (const Case &c : cases) {
