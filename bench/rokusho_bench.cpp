@@ -257,6 +257,24 @@ void BM_DrawAiSentence(benchmark::State &state, int huge) {
   }
 }
 
+// The first write to each 4 KB page of memory fresh from the system, per page: what a load
+// pays for every page of records it builds, and what reading files alone never pays.
+void BM_FreshPage(benchmark::State &state) {
+  constexpr size_t PAGE = 4096, BYTES = size_t{64} << 20;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto *block = static_cast<volatile char *>(plat_pages_alloc(BYTES));
+    if (!block) return state.SkipWithError("no memory");
+    state.ResumeTiming();
+    for (size_t at = 0; at < BYTES; at += PAGE)
+      block[at] = 1;
+    state.PauseTiming();
+    plat_pages_free(const_cast<char *>(block), BYTES);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * (BYTES / PAGE)));
+}
+
 // One dependent read at a random place of a range of the given size: what a load pays per
 // record for each record it reaches out of order.
 void BM_RandomRead(benchmark::State &state) {
@@ -303,7 +321,8 @@ void register_benchmarks() {
     benchmark::RegisterBenchmark(("DrawAiSentence" + suffix).c_str(), BM_DrawAiSentence, huge)
         ->Unit(benchmark::kMicrosecond);
   }
-  // Last: its 128 MB of arrays would otherwise stand in the peak memory of the loads.
+  // Last: their memory would otherwise stand in the peak memory of the loads.
+  benchmark::RegisterBenchmark("FreshPage", BM_FreshPage)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RandomRead", BM_RandomRead)
       ->Arg(1 << 20)
       ->Arg(64 << 20)
