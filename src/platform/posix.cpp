@@ -175,11 +175,13 @@ bool write_all(int fd, const std::string &bytes) {
 
 bool plat_write_file_atomic(const std::string &path, const std::string &bytes) {
   // One fixed name per file: a temporary left by a process killed mid-write is simply
-  // written over by the next save instead of piling up.
+  // written over by the next save instead of piling up. Not forced to the disk: scripts may
+  // assign at every mouse stroke, and a flush per save held each such request for a
+  // millisecond or more; the rename alone never lets a reader see half a file.
   std::string temp = path + ".tmp";
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  bool ok = write_all(fd, bytes) && fsync(fd) == 0;
+  bool ok = write_all(fd, bytes);
   ok = close(fd) == 0 && ok;
   if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
   unlink(temp.c_str());

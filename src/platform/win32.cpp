@@ -118,16 +118,16 @@ bool write_handle(HANDLE h, const std::string &bytes) {
 
 bool plat_write_file_atomic(const std::string &path, const std::string &bytes) {
   // One fixed name per file: a temporary left by a process killed mid-write is simply
-  // written over by the next save instead of piling up.
+  // written over by the next save instead of piling up. Not forced to the disk: scripts may
+  // assign at every mouse stroke, and a flush per save held each such request for
+  // milliseconds; the move alone never lets a reader see half a file.
   std::string temp = path + ".tmp";
   HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = write_handle(h, bytes) && FlushFileBuffers(h);
+  bool ok = write_handle(h, bytes);
   ok = CloseHandle(h) && ok;
-  if (ok &&
-      MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
+  if (ok && MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
   DeleteFileA(temp.c_str());
   return false;
 }
