@@ -374,24 +374,29 @@ int plat_system_codepage() { return PLAT_CP_JAPANESE; }
 
 bool plat_mb_to_wide(int cp, const std::string &in, std::u16string &out) {
   const CP_TABLES &t = tables_for(cp);
-  out.clear();
-  out.reserve(in.size());
+  // Never more units than bytes: written in place, then cut to what was written, which on a
+  // fault is what converted before it.
+  out.resize(in.size());
+  char16_t *to = out.data();
   const uint8_t *b = reinterpret_cast<const uint8_t *>(in.data());
-  size_t n = in.size();
+  const size_t n = in.size();
+  bool ok = true;
   for (size_t i = 0; i < n;) {
     int32_t unit = t.single[b[i]];
     if (unit == LEAD_BYTE) {
-      if (i + 1 >= n) return false;
-      unit = t.pair[b[i] * 256 + b[i + 1]];
-      if (unit < 0) return false;
+      unit = i + 1 < n ? t.pair[b[i] * 256 + b[i + 1]] : -1;
       i += 2;
     } else {
-      if (unit < 0) return false;
       i += 1;
     }
-    out += static_cast<char16_t>(unit);
+    if (unit < 0) {
+      ok = false;
+      break;
+    }
+    *to++ = static_cast<char16_t>(unit);
   }
-  return true;
+  out.resize(static_cast<size_t>(to - out.data()));
+  return ok;
 }
 
 bool plat_wide_to_mb(int cp, const std::u16string &in, std::string &out) {
