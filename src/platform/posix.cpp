@@ -127,7 +127,8 @@ bool plat_text_gets(TEXT_FILE *f, char *buf, int n) {
       f->at_end = true;
       break;
     }
-    // The bytes up to the next one text mode reads otherwise are taken as they stand.
+    // Bytes that text mode leaves as they are go across in one copy, up to the next CR, LF or
+    // 0x1A, which the byte reader deals with.
     const size_t room = std::min(static_cast<size_t>(n - 1 - len), f->len - f->pos);
     const unsigned char *from = f->bytes + f->pos;
     size_t plain = 0;
