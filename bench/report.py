@@ -65,9 +65,9 @@ def main(path):
     if small and big:
         print("\n%-30s %12s %12s" % ("random read from a range of", "1 MB", "64 MB"))
         print("%-30s %9.0f ns %9.0f ns" % ("", small * 1000, big * 1000))
-    fresh = us("FreshPage")
-    if fresh:
-        print("%-30s %9.2f us" % ("first write to a fresh 4 KB page", fresh / (64 * 256)))
+    pages = runs.get("FreshPage", {}).get("items_per_second")
+    if pages:
+        print("%-30s %9.2f us" % ("first write to a fresh 4 KB page", 1e6 / pages))
 
     print("\n%-30s %12s %12s %10s" % ("main list (same 1000 matches)", "small", "huge", "huge/small"))
     for case in ("FillSlot", "DrawAiSentence"):

@@ -1,6 +1,7 @@
 // Benchmarks: loading synthetic ghosts beside a read-and-convert baseline, requests on each
 // ghost through the exported functions, slot filling and AI draws on a small and a huge main
-// list holding the same matching entries, and the machine's cost of a random read.
+// list holding the same matching entries, and the machine's cost of a random read and of a
+// fresh page.
 //   rokusho_bench --ghosts=DIR [benchmark flags]   DIR holds 10k/, 100k/, 1m/ (gen_ghost.py)
 #include <benchmark/benchmark.h>
 
