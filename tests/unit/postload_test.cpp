@@ -127,6 +127,12 @@ TEST(PostLoad, GraphFigures) {
        0,
        {0, 0, 0, 0, 0, 0, 9, 1, 4, 3, 1, 1}},
       {"random entry with many keys", {}, {{"\\[%e,a,b]", "x"}}, 1, 0, {8, 1, 3, 3, 1, 1}},
+      {"other entries divided by 6", // 25 / 6 = 4; any other divisor from 3 to 8 differs
+       {{{"\\foo", "o"}, 25}, {{"\\x[__TEACH]", "t"}, 25}},
+       {},
+       0,
+       0,
+       {4, 0, 0, 0, 4, 0, 4, 0, 0, 0, 4, 0}},
   };
   for (const CASE &c : cases) {
     auto r = std::make_unique<ROKU>();
