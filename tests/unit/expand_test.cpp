@@ -143,6 +143,7 @@ TEST_F(ExpandTest, ReferenceValuesAndTheirEvents) {
   const std::vector<RefCase> cases = {
       {u"OnBoot", 3, u"", u"[%ref3]", u"[\uFF1F]"},
       {u"OnBoot", 2, u"x", u"%ref2", u"x"},
+      {u"OnBoot", 7, u"seven", u"%ref7", u"seven"}, // the last reference
       {u"OnSNTPCompare", 1, u"2003,4,5,6,7,8", u"%ref1", u"2003/04/05 06:07:08"},
       {u"OnSNTPCompare", 2, u"2003,12,25,23,59,1,0", u"%ref2", u"2003/12/25 23:59:01"},
       {u"OnSNTPCompare", 1, u"2003,4,5", u"%ref1", u"2003,4,5"},
