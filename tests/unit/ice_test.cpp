@@ -131,6 +131,17 @@ TEST(Ice, Apply) {
   }
 }
 
+// Entries that feed each other ("a,aa" ten times) grow a segment up to 65,536 characters: to
+// within one replacement (here one character) of that, never past it.
+TEST(Ice, GrowthStopsAtTheLimit) {
+  const ARRAYICE doubling(10, ICE{u"a", u"aa"});
+  std::u16string segment(5000, u'a');
+  apply_ice(doubling, segment);
+  EXPECT_GE(segment.size(), 5000u + 65536u - 1u);
+  EXPECT_LE(segment.size(), 5000u + 65536u);
+  EXPECT_EQ(segment.find_first_not_of(u'a'), std::u16string::npos);
+}
+
 TEST(Ice, ApplyByScope) {
   struct CASE {
     const char *sentence;
