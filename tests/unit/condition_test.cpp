@@ -178,6 +178,23 @@ TEST(Condition, CheckMessages) {
             std::vector<std::string>{"error: 'a b' There is no right side."});
 }
 
+// Every name of the numeric engine values, matched exactly: a near name is not examined.
+TEST(Condition, CheckKnowsEveryNumericName) {
+  const char *const names[] = {"%year",         "%month",   "%day",     "%hour",    "%minute",
+                               "%second",       "%exh",     "%surf0",   "%surf1",   "%screenwidth",
+                               "%screenheight", "%rk_st",   "%cpunum",  "%cpufam",  "%cpumdl",
+                               "%cpustp",       "%winbld",  "%winmem",  "%winphyt", "%winphya",
+                               "%winpagt",      "%winpaga", "%winvirt", "%winvira"};
+  for (const char *name : names) {
+    const std::string left = name;
+    ARRAYRESIMP list{RESIMP(W(left + " < x"), u"t"), RESIMP(W(left + " < 12"), u"t"),
+                     RESIMP(W(left + "s < x"), u"t")};
+    EXPECT_EQ(check_messages(list),
+              std::vector<std::string>{"error: " + left + " < 'x' is not numeric."})
+        << name;
+  }
+}
+
 TEST(Condition, CheckWritesTheLog) {
   TempDir dir;
   write_file(dir.path + "SHIORI.log", "");
