@@ -8,15 +8,25 @@
 
 #include "test_support.h"
 
+// Draws are pinned as numbers k, each draw being k / 2^32. They were computed once by a short
+// program of its own, written from the generator's description rather than from this code:
+// x = x * 1566083941 + 1 mod 2^32 with the value x / 2^32, seeding fills the 197 table entries
+// with successive values and leaves the index alone, the index is 196 before the first draw.
+// Each test runs in a process of its own: the state is unseeded and the index 196 at its start.
+namespace {
+double draw(uint32_t k) { return k / 4294967296.0; }
+} // namespace
+
 TEST(Random, FirstValuesAfterSeedZero) {
   RANDOM rnd;
   rnd.seed(0);
-  GENERATOR_MODEL ref;
-  ref.seed(0);
-  EXPECT_EQ(ref.table[0], 1.0 / 4294967296.0);
-  EXPECT_EQ(ref.table[1], 1566083942.0 / 4294967296.0);
-  for (int i = 0; i < 1000; ++i)
-    ASSERT_EQ(rnd.uniform(), ref.uniform()) << i;
+  const uint32_t first[] = {20416830u,   799445724u,  714293843u,  3952901320u,
+                            1369626320u, 3720473503u, 1779494724u, 2972694768u};
+  for (uint32_t k : first)
+    ASSERT_EQ(rnd.uniform(), draw(k));
+  for (int i = 8; i < 999; ++i)
+    rnd.uniform();
+  EXPECT_EQ(rnd.uniform(), draw(841126137u)); // the thousandth
 }
 
 TEST(Random, InstancesShareOneStateSeededOnceFromTheClock) {
@@ -24,24 +34,29 @@ TEST(Random, InstancesShareOneStateSeededOnceFromTheClock) {
   RANDOM a;
   set_fake_time(999);
   RANDOM b; // construction does not seed again
-  GENERATOR_MODEL ref;
-  ref.seed(777);
-  for (int i = 0; i < 100; ++i)
-    ASSERT_EQ(i % 2 ? a.uniform() : b.uniform(), ref.uniform()) << i;
+  const uint32_t after_seed_777[] = {1124032694u, 3116797385u, 2899595018u, 1280077201u,
+                                     69435493u,   1901920197u, 3322376394u, 1142791411u};
+  for (int i = 0; i < 8; ++i)
+    ASSERT_EQ(i % 2 ? a.uniform() : b.uniform(), draw(after_seed_777[i])) << i;
+  for (int i = 8; i < 99; ++i)
+    i % 2 ? a.uniform() : b.uniform();
+  EXPECT_EQ(a.uniform(), draw(299052502u)); // the hundredth
   clear_fakes();
 }
 
 TEST(Random, SeedRefillsTheTableButKeepsTheIndex) {
   RANDOM rnd;
-  GENERATOR_MODEL ref;
   rnd.seed(1);
-  ref.seed(1);
   for (int i = 0; i < 10; ++i)
-    ref.uniform(), rnd.uniform();
+    rnd.uniform(); // leaves the index at 3
   rnd.seed(42);
-  ref.seed(42);
-  for (int i = 0; i < 100; ++i)
-    ASSERT_EQ(rnd.uniform(), ref.uniform()) << i;
+  // From the index 196 the first draw after seed(42) would be 2003251198 / 2^32.
+  const uint32_t next[] = {51605896u, 942384016u, 2751003351u, 2265935705u, 1097891212u};
+  for (uint32_t k : next)
+    ASSERT_EQ(rnd.uniform(), draw(k));
+  for (int i = 5; i < 99; ++i)
+    rnd.uniform();
+  EXPECT_EQ(rnd.uniform(), draw(2859134938u)); // the hundredth
 }
 
 TEST(Random, UniformStaysBelowOne) {
@@ -70,4 +85,14 @@ TEST(Random, DrawDistinct) {
   rnd.draw_distinct(pair, 2, 1);
   EXPECT_EQ(pair[0], 0);
   EXPECT_EQ(pair[1], 0);
+}
+
+// After seed(10) the draws below 8 run 1 3 2 1 2 3 5 0 3 2 3 4: every repeat of an earlier
+// value is drawn again.
+TEST(Random, DrawDistinctRetriesRepeatsInDrawOrder) {
+  RANDOM rnd;
+  rnd.seed(10);
+  int32_t values[6];
+  rnd.draw_distinct(values, 6, 8);
+  EXPECT_EQ(std::vector<int32_t>(values, values + 6), (std::vector<int32_t>{1, 3, 2, 5, 0, 4}));
 }
