@@ -62,9 +62,12 @@ struct GENERATOR_MODEL {
     return r;
   }
   // An engine's index after earlier draws is unknown: find it from the value a draw gave.
-  void sync_after_first_draw(double drawn) {
+  // False when no entry holds that value: the engine's table is not this one.
+  bool sync_after_first_draw(double drawn) {
     for (index = 0; index < 197 && table[index] != drawn; ++index) {
     }
+    if (index == 197) return false;
     table[index] = step();
+    return true;
   }
 };

@@ -119,7 +119,7 @@ TEST_F(SelectTest, OneDrawPerChoiceAndNoneWhenNothingMatches) {
     GENERATOR_MODEL model;
     model.seed(5);
     r->rnd.seed(5);
-    model.sync_after_first_draw(r->rnd.uniform());
+    ASSERT_TRUE(model.sync_after_first_draw(r->rnd.uniform())) << U8(c.key);
     event(c.key);
     for (int i = 0; i < c.draws; ++i)
       model.uniform();
