@@ -4,7 +4,7 @@
 // tracked blocks must come back, and the resident size must stay flat after the warm-up.
 //
 // The normal run sends 50,000 requests; the full soak sends a million:
-//   ROKUSHO_SOAK_REQUESTS=1000000 ctest --test-dir BUILD -R Soak --timeout 3000
+//   ROKUSHO_SOAK_REQUESTS=1000000 BUILD/tests/soak_test
 #include <gtest/gtest.h>
 
 #include <cstdlib>
