@@ -16,6 +16,8 @@
 #     lint must not fail for bad input (exit 2).
 #   ```rokusho-log example=NAME
 #     lines that the engine's log of the example's last run must hold.
+#   ```rokusho-simulate example=NAME minutes=N [frequency=F] [seed=S] [time=YYYY-MM-DDTHH:MM]
+#     lines that `rokusho simulate` with these options must print for the files given so far.
 # Each language runs its own examples in scratch ghosts. Both languages must have the same
 # chapters, and each chapter the same example names in both.
 # Only bash, awk and iconv: the test runs on a minimal machine.
@@ -93,6 +95,14 @@ split_chapter() {
         if (enc != "shift_jis" && enc != "utf-8" && enc != "bytes") { problem("unknown encoding " enc); next }
       } else if (kind == "lint") {
         opts = flag("strict") ? "strict" : "-"
+      } else if (kind == "simulate") {
+        opts = ""
+        for (i = 2; i <= NF; i++) {
+          if ($i ~ /^example=/) continue
+          if ($i !~ /^(minutes|frequency|seed|time)=[0-9T:-]+$/) { problem("unknown simulate option " $i); next }
+          opts = opts (opts == "" ? "" : ",") $i
+        }
+        if (opts !~ /minutes=/) { problem("rokusho-simulate needs minutes=N"); next }
       } else if (kind != "run" && kind != "log") {
         problem("unknown block rokusho-" kind); next
       }
@@ -167,6 +177,21 @@ run_chapter() { # lang chapter manifest
           cat "$work/out"
         else
           expect_lines "$block" "$work/out" "$where" "the lint"
+        fi
+        ;;
+      simulate)
+        local options=() pair key value
+        IFS=, read -ra pairs <<< "$opts"
+        for pair in "${pairs[@]}"; do
+          key=${pair%%=*} value=${pair#*=}
+          [ "$key" = time ] && value=${value/T/ }
+          options+=("--$key" "$value")
+        done
+        if ! timeout 120 "$bin" simulate "$ghost" "${options[@]}" > "$work/out" 2>&1; then
+          fail "$where: rokusho simulate failed:"
+          cat "$work/out"
+        else
+          expect_lines "$block" "$work/out" "$where" "the simulation"
         fi
         ;;
       log)
