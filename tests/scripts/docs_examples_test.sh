@@ -123,8 +123,8 @@ write_file() { # block ghost path encoding where
   local target="$2/$3"
   mkdir -p "$(dirname "$target")"
   if [ "$4" = shift_jis ]; then
-    if grep -qi '^#charset:[ 	]*utf-8' "$1"; then
-      fail "$5: the file declares #charset: UTF-8 but is written in Shift_JIS (add encoding=utf-8)"
+    if grep -qiE '^(#charset:[ 	]*|charset,)utf-8' "$1"; then
+      fail "$5: the file declares UTF-8 but is written in Shift_JIS (add encoding=utf-8)"
       return
     fi
     if ! iconv -f UTF-8 -t CP932 "$1" >> "$target" 2> "$work/iconv.err"; then
