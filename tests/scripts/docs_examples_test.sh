@@ -48,6 +48,21 @@ while read -r side chapter; do
   fi
 done < <(one_side <(chapters en) <(chapters ja))
 
+# Every relative link of a page leads to a file of the manual.
+while IFS=$'\t' read -r page target; do
+  file="$(dirname "$page")/${target%%#*}"
+  [ -e "$file" ] || fail "docs/${page#"$docs"/}: the link ($target) leads to no file"
+done < <(find "$docs" -name '*.md' -exec awk '
+  /^```/ { code = !code; next }
+  !code {
+    line = $0
+    while (match(line, /\]\([^)]*\)/)) {
+      target = substr(line, RSTART + 2, RLENGTH - 3)
+      line = substr(line, RSTART + RLENGTH)
+      if (target !~ /^[a-z]+:/ && target !~ /^#/) print FILENAME "\t" target
+    }
+  }' {} +)
+
 # Splits one chapter into numbered block files and prints one manifest line per block:
 # kind, line, example, path, encoding, options, block file (tab-separated); errors as
 # "error<TAB>line<TAB>message".
