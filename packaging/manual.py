@@ -35,8 +35,9 @@ HEADING = re.compile(r"^(#{1,6})\s+(.*?)\s*#*\s*$")
 LIST_ITEM = re.compile(r"^(\s*)([-*]|\d+\.)\s+(.*)$")
 TABLE_RULE = re.compile(r"^\|?\s*:?-{3,}:?\s*(\|\s*:?-{3,}:?\s*)*\|?\s*$")
 LINK = re.compile(r"\[([^\]]+)\]\(([^)\s]+)\)")
-STRONG = re.compile(r"\*\*(\S(?:.*?\S)?)\*\*")
-EMPHASIS = re.compile(r"(?<![\w*\\])\*(\S(?:.*?\S)?)\*(?![\w*])")
+STRONG = re.compile(r"\*\*([^*\s](?:[^*]*[^*\s])?)\*\*")
+# Not inside an ASCII word ("ai*.txt"); Japanese text may touch the marks.
+EMPHASIS = re.compile(r"(?<![A-Za-z0-9*\\])\*([^*\s](?:[^*]*[^*\s])?)\*(?![A-Za-z0-9*])")
 
 
 def page_link(url):

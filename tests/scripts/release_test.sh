@@ -185,6 +185,8 @@ cases = [
      '<a href="http://a/b.md">web</a>'),
     ("*em* **strong** ai*.txt `*not*`",
      "<em>em</em> <strong>strong</strong> ai*.txt <code>*not*</code>"),
+    ("a **b** c **d** e *f* g", "a <strong>b</strong> c <strong>d</strong> e <em>f</em> g"),
+    ("\u306f*\u304b\u3064*\u6210", "\u306f<em>\u304b\u3064</em>\u6210"),
     ("> quoted", "<blockquote><p>quoted</p></blockquote>"),
     ("a < b & `<c>`", "<p>a &lt; b &amp; <code>&lt;c&gt;</code></p>"),
 ]
