@@ -107,6 +107,16 @@ def code_block(info, lines, lang):
     return "<figure><figcaption>%s</figcaption>%s</figure>" % (html.escape(caption), body)
 
 
+def join_lines(lines):
+    """A paragraph's lines as one text: Japanese takes no space where a line was broken."""
+    text = ""
+    for line in lines:
+        if text and not (text[-1] >= "\u3000" or line[0] >= "\u3000"):
+            text += " "
+        text += line
+    return text
+
+
 def starts_block(lines, i):
     line = lines[i]
     return (FENCE.match(line) or HEADING.match(line) or LIST_ITEM.match(line)
@@ -208,7 +218,7 @@ def blocks(lines, lang):
         while i < len(lines) and lines[i].strip() != "" and not starts_block(lines, i):
             paragraph.append(lines[i].strip())
             i += 1
-        out.append("<p>%s</p>" % inline(" ".join(paragraph)))
+        out.append("<p>%s</p>" % inline(join_lines(paragraph)))
     return "\n".join(out)
 
 

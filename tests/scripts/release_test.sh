@@ -170,6 +170,7 @@ cases = [
     ("# Title `x`", "<h1>Title <code>x</code></h1>"),
     ("## Part", "<h2>Part</h2>"),
     ("one\ntwo\n\nthree", "<p>one two</p>\n<p>three</p>"),
+    ("\u3042\n\u3044 a\nb\n\u3046", "<p>\u3042\u3044 a b\u3046</p>"),
     ("- a\n  b\n- c", "<ul><li>a b</li><li>c</li></ul>"),
     ("1. a\n2. b", "<ol><li>a</li><li>b</li></ol>"),
     ("- a\n  - b", "<ul><li><p>a</p>\n<ul><li>b</li></ul></li></ul>"),
