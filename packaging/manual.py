@@ -23,6 +23,8 @@ th { background: #f2f2f2; }
 blockquote { border-left: 4px solid #ddd; margin-left: 0; padding-left: 1em; color: #444; }
 """
 
+CONTENTS = {"en": "Contents", "ja": "目次"}
+
 CAPTIONS = {
     "en": {"run": "script for rokusho run", "lint": "rokusho lint prints",
            "log": "the log holds"},
@@ -222,14 +224,17 @@ def blocks(lines, lang):
     return "\n".join(out)
 
 
-def page(markdown, lang):
-    """One markdown text as a whole HTML page (UTF-8)."""
+def page(markdown, lang, contents=None):
+    """One markdown text as a whole HTML page (UTF-8); contents links to the chapter list."""
     lines = markdown.replace("\r\n", "\n").split("\n")
     title = next((HEADING.match(l).group(2) for l in lines if HEADING.match(l)), "Rokusho")
+    body = blocks(lines, lang)
+    if contents:
+        nav = '<p><a href="%s">%s</a></p>' % (contents, CONTENTS.get(lang, CONTENTS["en"]))
+        body = "%s\n%s\n%s" % (nav, body, nav)
     return ("<!DOCTYPE html>\n<html lang=\"%s\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<title>%s</title>\n<style>\n%s</style>\n</head>\n<body>\n%s\n</body>\n</html>\n"
-            % (lang, html.escape(re.sub(r"[`*]", "", title)), STYLE, blocks(lines, lang))
-            ).encode("utf-8")
+            % (lang, html.escape(re.sub(r"[`*]", "", title)), STYLE, body)).encode("utf-8")
 
 
 def manual_members(docs_dir):
@@ -243,7 +248,9 @@ def manual_members(docs_dir):
             path = os.path.join(folder, name)
             relative = os.path.relpath(path, docs_dir).replace(os.sep, "/")
             lang = relative.split("/")[0] if "/" in relative else "ja"  # the entry page is bilingual
+            chapter = "/" in relative and name != "00-index.md"
             with open(path, encoding="utf-8") as f:
                 markdown = f.read()
-            members["manual/" + relative[:-3] + ".html"] = page(markdown, lang)
+            members["manual/" + relative[:-3] + ".html"] = page(
+                markdown, lang, "00-index.html" if chapter else None)
     return members

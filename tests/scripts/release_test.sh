@@ -197,8 +197,9 @@ for markdown, wanted in cases:
     if wanted not in got:
         print("%r gave %r, wanted %r" % (markdown, got, wanted))
         failed = True
-page = manual.page("# T\n", "ja").decode("utf-8")
-if '<html lang="ja">' not in page or '<meta charset="utf-8">' not in page:
+page = manual.page("# T\n", "ja", "00-index.html").decode("utf-8")
+if '<html lang="ja">' not in page or '<meta charset="utf-8">' not in page or \
+        page.count('<a href="00-index.html">') != 2:
     print("page head: %r" % page[:200])
     failed = True
 sys.exit(1 if failed else 0)
