@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Packs the release archive: the DLL, the author's readme and the sample ghost as a .nar.
+"""Packs the release archive: the DLL, the author's readme and manual, and the sample ghost as a
+.nar.
 
-usage: pack.py --dll PATH --ghost DIR --version X.Y.Z --out DIR
+usage: pack.py --dll PATH --ghost DIR --docs DIR --version X.Y.Z --out DIR
 
-Everything but the DLL comes from the repository: the ghost's tree, and from this folder the
-ghost's install.txt, the shell's definitions and the images drawn by draw_surfaces.py.
+Everything but the DLL comes from the repository: the ghost's tree, the manual (docs/, made
+into HTML pages by manual.py), and from this folder the ghost's install.txt, the shell's
+definitions and the images drawn by draw_surfaces.py.
 Members are stored in a fixed order with one fixed time stamp, so the same inputs give the
 same bytes.
 """
@@ -17,6 +19,7 @@ import zipfile
 
 sys.dont_write_bytecode = True  # keep the source tree clean of caches
 import draw_surfaces  # noqa: E402
+import manual  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAMP = (1980, 1, 1, 0, 0, 0)
@@ -93,6 +96,7 @@ def main(argv):
     parser = argparse.ArgumentParser(prog="pack.py")
     parser.add_argument("--dll", required=True)
     parser.add_argument("--ghost", required=True)
+    parser.add_argument("--docs", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args(argv)
@@ -104,6 +108,7 @@ def main(argv):
         "readme.txt": crlf(readme),
         "rokusho-sample.nar": zip_bytes(nar_members(dll, args.ghost), first=["install.txt"]),
     }
+    release.update(manual.manual_members(args.docs))
     os.makedirs(args.out, exist_ok=True)
     target = os.path.join(args.out, "rokusho-%s-win32.zip" % args.version)
     # Written beside the target and renamed, so a failed run never leaves half an archive.

@@ -90,5 +90,5 @@ elif [ ! -f "$dll" ]; then
   exit 1
 fi
 
-python3 -B "$root/packaging/pack.py" --dll "$dll" --ghost "$root/examples/ghost" \
+python3 -B "$root/packaging/pack.py" --dll "$dll" --ghost "$root/examples/ghost" --docs "$root/docs" \
   --version "$version" --out "$out"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The release archive packed from a copy that holds only the repository's own files: its
 # members, the readme's line ends, the ghost's install.txt and descript.txt, the shell's
-# surfaces and images; two runs give the same bytes; bad input leaves no archive behind.
+# surfaces and images, the manual's pages; two runs give the same bytes; bad input leaves no
+# archive behind.
 set -u
 src=$(cd "$2" && pwd)
 work=$(mktemp -d)
@@ -16,7 +17,7 @@ repo="$work/repo"
 mkdir -p "$repo/scripts" "$repo/examples"
 cp "$src/CMakeLists.txt" "$repo/"
 cp "$src/scripts/release.sh" "$repo/scripts/"
-cp -r "$src/packaging" "$src/examples/ghost" "$repo/" 2> /dev/null
+cp -r "$src/packaging" "$src/examples/ghost" "$src/docs" "$repo/" 2> /dev/null
 mv "$repo/ghost" "$repo/examples/ghost"
 # What a ghost run in place leaves behind: never shipped.
 master="$repo/examples/ghost/ghost/master"
@@ -36,10 +37,11 @@ for run in 1 2; do
 done
 cmp -s "$work/out1/$zipname" "$work/out2/$zipname" || fail "two runs give different archives"
 
-python3 - "$work/out1/$zipname" "$work/dummy.dll" "$master" "$version" > "$work/check" 2>&1 <<'PY' ||
-import io, os, re, struct, sys, zipfile, zlib
+python3 - "$work/out1/$zipname" "$work/dummy.dll" "$master" "$version" "$src/docs" \
+  > "$work/check" 2>&1 <<'PY' ||
+import io, os, posixpath, re, struct, sys, zipfile, zlib
 
-path, dll_path, master, version = sys.argv[1:]
+path, dll_path, master, version, docs = sys.argv[1:]
 dll = open(dll_path, "rb").read()
 problems = []
 
@@ -48,15 +50,36 @@ def check(ok, what):
         problems.append(what)
 
 release = zipfile.ZipFile(path)
-check(sorted(release.namelist()) == ["readme.txt", "rokusho-sample.nar", "rokusho.dll"],
+pages = sorted(n for n in release.namelist() if n.startswith("manual/"))
+check(sorted(set(release.namelist()) - set(pages)) == ["readme.txt", "rokusho-sample.nar",
+                                                        "rokusho.dll"],
       "release members: %s" % release.namelist())
+
+# The manual: a page for the entry page and for every chapter of each language, in UTF-8,
+# whose links point to pages, not to markdown files.
+chapters = {lang: sorted(n[:-3] + ".html" for n in os.listdir(os.path.join(docs, lang))
+                         if n.endswith(".md")) for lang in ("en", "ja")}
+check(chapters["en"] and chapters["ja"], "no chapters: %s" % chapters)
+expected = ["manual/index.html"] + ["manual/%s/%s" % (lang, page) for lang in ("en", "ja")
+                                    for page in chapters[lang]]
+check(pages == sorted(expected), "manual pages %s, expected %s" % (pages, sorted(expected)))
+for page in pages:
+    text = release.read(page).decode("utf-8")
+    check('<meta charset="utf-8">' in text, "%s has no UTF-8 meta" % page)
+    check("<h1>" in text and "```" not in text, "%s is not converted" % page)
+    for link in re.findall(r'href="([^"]+)"', text):
+        check(re.match(r"[a-z]+:|#", link) is not None or ".md" not in link,
+              "%s links to %s, not to its page" % (page, link))
+for lang in ("en", "ja"):
+    check(('href="%s/00-index.html"' % lang) in release.read("manual/index.html").decode("utf-8"),
+          "manual/index.html does not lead to %s/00-index.html" % lang)
 check(release.read("rokusho.dll") == dll, "the release's DLL is not the one given")
 
 readme = release.read("readme.txt")
 readme.decode("utf-8")
 check(readme.count(b"\n") > 0 and readme.count(b"\n") == readme.count(b"\r\n")
       and readme.count(b"\r") == readme.count(b"\r\n"), "readme line ends are not CR LF")
-for needed in [b"ghost/master/", b"shiori,rokusho.dll", b"ai*.txt", b"SHIORI.log",
+for needed in [b"ghost/master/", b"shiori,rokusho.dll", b"ai*.txt", b"SHIORI.log", b"manual/",
                b"SHIORI_U.log", ("Rokusho " + version).encode()]:
     check(needed in readme, "readme lacks %r" % needed)
 check(b"@" not in readme, "readme keeps a placeholder")
@@ -135,6 +158,52 @@ print("\n".join(problems))
 sys.exit(1 if problems else 0)
 PY
   { fail "archive contents"; cat "$work/check"; }
+
+# The manual's converter, on each form the manual uses: markdown | what the page must hold.
+python3 - "$repo/packaging" > "$work/check" 2>&1 <<'PY' || { fail "manual pages"; cat "$work/check"; }
+import sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, sys.argv[1])
+import manual
+
+cases = [
+    ("# Title `x`", "<h1>Title <code>x</code></h1>"),
+    ("## Part", "<h2>Part</h2>"),
+    ("one\ntwo\n\nthree", "<p>one two</p>\n<p>three</p>"),
+    ("\u3042\n\u3044 a\nb\n\u3046", "<p>\u3042\u3044 a b\u3046</p>"),
+    ("- a\n  b\n- c", "<ul><li>a b</li><li>c</li></ul>"),
+    ("1. a\n2. b", "<ol><li>a</li><li>b</li></ol>"),
+    ("- a\n  - b", "<ul><li><p>a</p>\n<ul><li>b</li></ul></li></ul>"),
+    ("| a | b |\n|---|---|\n| `x\\|y` | 1 |",
+     "<table><tr><th>a</th><th>b</th></tr><tr><td><code>x|y</code></td><td>1</td></tr></table>"),
+    ("| `a | b` | c |\n|---|---|", "<th><code>a | b</code></th><th>c</th>"),
+    ("```\n<a> & b\n```", "<pre><code>&lt;a&gt; &amp; b</code></pre>"),
+    ("```rokusho-file example=x path=ghost/master/ai.txt\n\\e,hi\n```",
+     "<figcaption>ghost/master/ai.txt</figcaption><pre><code>\\e,hi</code></pre>"),
+    ("```rokusho-run example=x\nOnBoot\n```", "<figcaption>script for rokusho run</figcaption>"),
+    ("[ch](02-files.md) [top](../index.md#x) [web](http://a/b.md)",
+     '<a href="02-files.html">ch</a> <a href="../index.html#x">top</a> '
+     '<a href="http://a/b.md">web</a>'),
+    ("*em* **strong** ai*.txt `*not*`",
+     "<em>em</em> <strong>strong</strong> ai*.txt <code>*not*</code>"),
+    ("a **b** c **d** e *f* g", "a <strong>b</strong> c <strong>d</strong> e <em>f</em> g"),
+    ("\u306f*\u304b\u3064*\u6210", "\u306f<em>\u304b\u3064</em>\u6210"),
+    ("> quoted", "<blockquote><p>quoted</p></blockquote>"),
+    ("a < b & `<c>`", "<p>a &lt; b &amp; <code>&lt;c&gt;</code></p>"),
+]
+failed = False
+for markdown, wanted in cases:
+    got = manual.blocks(markdown.split("\n"), "en")
+    if wanted not in got:
+        print("%r gave %r, wanted %r" % (markdown, got, wanted))
+        failed = True
+page = manual.page("# T\n", "ja", "00-index.html").decode("utf-8")
+if '<html lang="ja">' not in page or '<meta charset="utf-8">' not in page or \
+        page.count('<a href="00-index.html">') != 2:
+    print("page head: %r" % page[:200])
+    failed = True
+sys.exit(1 if failed else 0)
+PY
 
 # Bad input: a non-zero exit and no archive.
 cp -r "$repo" "$work/nodll"

@@ -24,7 +24,9 @@ const char *usage_text =
     "                             boot and N minutes of ticks in fast-forward\n"
     "  lint GHOSTDIR [--strict]   report skipped entries and suspicious conditions\n"
     "  dtx encode|decode IN OUT   write or read the scrambled dictionary form\n"
-    "Run 'rokusho COMMAND --help' for the options of a command.\n";
+    "Run 'rokusho COMMAND --help' for the options of a command.\n"
+    "The ghost author's manual: docs/index.md in the source, manual/index.html in the\n"
+    "release zip.\n";
 
 const std::map<std::string, const char *> command_help = {
     {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--log FILE] [--seed N] [--time TIME]\n"
