@@ -39,7 +39,7 @@ quietly() {
 
 bash "$here/scripts/install-deps.sh"
 [ -f "$native/build.ninja" ] || quietly "$native/parity-build.log" cmake -S "$here" -B "$native" -G Ninja
-quietly "$native/parity-build.log" ninja -C "$native" librokusho.so rokusho_runner
+quietly "$native/parity-build.log" ninja -C "$native" rokusho_shared rokusho_runner
 [ -f "$win/build.ninja" ] || quietly "$win/parity-build.log" \
   cmake -S "$here" -B "$win" --toolchain "$here/cmake/i686-w64-mingw32.cmake" -G Ninja
 quietly "$win/parity-build.log" ninja -C "$win"
