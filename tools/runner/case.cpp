@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "drive.h"
 #include "system.h"
 #include "text.h"
 
@@ -38,24 +36,10 @@ std::string join(const std::string &dir, const std::string &name) {
   return dir + PATH_SEPARATOR + name;
 }
 
-bool read_file(const std::string &path, std::string &out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream s;
-  s << f.rdbuf();
-  out = s.str();
-  return true;
-}
-
 std::string file_text(const std::string &path) {
   std::string text;
   read_file(path, text);
   return text;
-}
-
-void write_file(const std::string &path, const std::string &bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A file's text with its line ends taken out: a name on a line.
@@ -188,8 +172,8 @@ void check_log(RUN &run, const CASE &c) {
 bool prepare(RUN &run, const CASE &c, const std::string &fixtures, std::string &host) {
   std::error_code ec;
   fs::remove_all(run.work, ec);
-  fs::create_directories(run.host_dir, ec);
-  fs::create_directories(run.compare_dir, ec);
+  if (!ec) fs::create_directories(run.host_dir, ec);
+  if (!ec) fs::create_directories(run.compare_dir, ec);
   if (ec) {
     fail(run, run.label, "cannot make " + run.work + ": " + ec.message());
     return false;
@@ -225,7 +209,7 @@ int case_main(const std::vector<std::string> &args) {
   RUN run;
   run.label = c.name + " (" + SIDE + ")";
   run.work = args[3];
-  run.ghost_dir = join(join(run.work, "ghost"), "");
+  run.ghost_dir = join(run.work, "ghost") + PATH_SEPARATOR; // as the host hands it to load
   run.host_dir = join(run.work, "host");
   run.compare_dir = join(run.work, "compare");
   if (c.windows_only && !WINDOWS_SYSTEM) {

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine_host.h"
 #include "system.h"
@@ -70,14 +68,6 @@ OPTIONS parse_options(const std::vector<std::string> &args) {
   return o;
 }
 
-std::string read_all(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) fail("cannot read " + path);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // The bytes a request of the requests file stands for.
 std::string unescape(std::string request) {
   if (request == "{EMPTY}\r\n" || request == "{EMPTY}\n") return {};
@@ -137,7 +127,9 @@ int drive_main(const std::vector<std::string> &args) {
   OPTIONS o = parse_options(args);
   std::string error;
   if (!system_check(error)) fail(error);
-  std::vector<std::string> requests = split_requests(read_all(o.requests));
+  std::string text;
+  if (!read_file(o.requests, text)) fail("cannot read " + o.requests);
+  std::vector<std::string> requests = split_requests(text);
   ENGINE engine;
   if (!engine_open(o.library, o.underscore, engine, error)) fail(error);
 
@@ -161,8 +153,6 @@ int drive_main(const std::vector<std::string> &args) {
   presence_close_all(presence);
   engine_unload(engine);
 
-  std::ofstream f(o.out, std::ios::binary | std::ios::trunc);
-  f.write(out.data(), static_cast<std::streamsize>(out.size()));
-  if (!f) fail("cannot write " + o.out);
+  if (!write_file(o.out, out)) fail("cannot write " + o.out);
   return 0;
 }

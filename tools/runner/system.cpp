@@ -1,5 +1,8 @@
 #include "system.h"
 
+#include <fstream>
+#include <sstream>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -85,24 +88,10 @@ bool cp932_to_utf8(const std::string &bytes, std::string &out) {
   return true;
 }
 
-bool presence_open_mutex(PRESENCE &p, const std::string &name, std::string &error) {
-  HANDLE h = CreateMutexA(nullptr, FALSE, name.c_str());
-  if (!h) {
-    error = "cannot create mutex " + name;
-    return false;
-  }
-  p.mutexes.emplace_back(name, h);
-  return true;
-}
-
-void presence_close_mutex(PRESENCE &p, const std::string &name) {
-  for (auto it = p.mutexes.begin(); it != p.mutexes.end(); ++it)
-    if (it->first == name) {
-      CloseHandle(it->second);
-      p.mutexes.erase(it);
-      return;
-    }
-}
+namespace {
+void *create_mutex(const std::string &name) { return CreateMutexA(nullptr, FALSE, name.c_str()); }
+void release_mutex(const std::string &, void *handle) { CloseHandle(handle); }
+} // namespace
 
 void presence_forget_stale(const std::string &) {}
 
@@ -164,25 +153,17 @@ bool cp932_to_utf8(const std::string &bytes, std::string &out) {
   return ok;
 }
 
-bool presence_open_mutex(PRESENCE &p, const std::string &name, std::string &error) {
+namespace {
+void *create_mutex(const std::string &name) {
   sem_t *s = sem_open(("/" + name).c_str(), O_CREAT, 0600, 0);
-  if (s == SEM_FAILED) {
-    error = "cannot create semaphore " + name;
-    return false;
-  }
-  p.mutexes.emplace_back(name, s);
-  return true;
+  return s == SEM_FAILED ? nullptr : s;
 }
 
-void presence_close_mutex(PRESENCE &p, const std::string &name) {
-  for (auto it = p.mutexes.begin(); it != p.mutexes.end(); ++it)
-    if (it->first == name) {
-      sem_close(static_cast<sem_t *>(it->second));
-      sem_unlink(("/" + name).c_str());
-      p.mutexes.erase(it);
-      return;
-    }
+void release_mutex(const std::string &name, void *handle) {
+  sem_close(static_cast<sem_t *>(handle));
+  sem_unlink(("/" + name).c_str());
 }
+} // namespace
 
 void presence_forget_stale(const std::string &name) { sem_unlink(("/" + name).c_str()); }
 
@@ -194,6 +175,40 @@ bool presence_open_window(PRESENCE &, std::string &error) {
 void presence_close_window(PRESENCE &) {}
 
 #endif
+
+bool presence_open_mutex(PRESENCE &p, const std::string &name, std::string &error) {
+  void *h = create_mutex(name);
+  if (!h) {
+    error = "cannot create mutex " + name;
+    return false;
+  }
+  p.mutexes.emplace_back(name, h);
+  return true;
+}
+
+void presence_close_mutex(PRESENCE &p, const std::string &name) {
+  for (auto it = p.mutexes.begin(); it != p.mutexes.end(); ++it)
+    if (it->first == name) {
+      release_mutex(name, it->second);
+      p.mutexes.erase(it);
+      return;
+    }
+}
+
+bool read_file(const std::string &path, std::string &out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream s;
+  s << f.rdbuf();
+  out = s.str();
+  return true;
+}
+
+bool write_file(const std::string &path, const std::string &bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bool(f);
+}
 
 void presence_close_all(PRESENCE &p) {
   while (!p.mutexes.empty())

@@ -18,6 +18,10 @@ std::string own_executable();
 // Runs the program and waits for it; its output goes where ours goes. Its exit code, or -1
 // when it did not start or did not end by itself.
 int run_program(const std::string &program, const std::vector<std::string> &args);
+// A whole file's bytes; false when it cannot be read.
+bool read_file(const std::string &path, std::string &out);
+// false when the file cannot be written whole.
+bool write_file(const std::string &path, const std::string &bytes);
 // Code page 932 bytes as UTF-8; false when the bytes are not code page 932.
 bool cp932_to_utf8(const std::string &bytes, std::string &out);
 
