@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "dictionary/index.h"
+#include "engine_host.h"
 #include "dictionary/loader.h"
 #include "module/roku.h"
 #include "platform/platform.h"
@@ -30,23 +30,14 @@ const char *const SIZES[] = {"10k", "100k", "1m"};
 
 std::string ghost_dir(int size) { return ghost_root + "/" + SIZES[size] + "/"; }
 
-char *host_block(const std::string &bytes) {
-  char *h = static_cast<char *>(std::malloc(bytes.size() + 1));
-  std::memcpy(h, bytes.data(), bytes.size());
-  return h;
-}
+// The engine linked in, driven through its exports as a host drives them.
+const ENGINE LINKED_ENGINE = {load, request, unload};
 
-int load_dir(const std::string &dir) {
-  return load(host_block(dir), static_cast<long>(dir.size()));
-}
+int load_dir(const std::string &dir) { return engine_load(LINKED_ENGINE, dir); }
 
 std::string send(const std::string &bytes) {
-  long len = static_cast<long>(bytes.size());
-  char *reply = request(host_block(bytes), &len);
-  if (!reply) return "(null)";
-  std::string out(reply, static_cast<size_t>(len));
-  std::free(reply);
-  return out;
+  ENGINE_REPLY reply = engine_request(LINKED_ENGINE, bytes);
+  return reply.null ? "(null)" : reply.bytes;
 }
 
 // The engine holds one ghost at a time; benchmarks of a size load it when another is loaded.

@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 minutes=${1:-5}
 bash "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$here/build" -G Ninja >/dev/null
-ninja -C "$here/build" rokusho_tool rokusho >/dev/null
+ninja -C "$here/build" rokusho_tool rokusho_shared >/dev/null
 echo "== a short session (examples/ghost/demo.txt)"
 "$here/build/rokusho" run "$here/examples/ghost" "$here/examples/ghost/demo.txt"
 echo

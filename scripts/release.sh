@@ -80,7 +80,7 @@ trap 'rm -rf "$staging"' EXIT
 if [ -z "$dll" ]; then
   install_toolchain
   cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/i686-w64-mingw32.cmake" > /dev/null
-  ninja -C "$build" rokusho
+  ninja -C "$build" rokusho_shared
   # The debug information is for us; the users get the same code without it.
   i686-w64-mingw32-strip --strip-debug -o "$staging/rokusho.dll" "$build/rokusho.dll"
   dll="$staging/rokusho.dll"

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 
@@ -194,25 +192,12 @@ TEST_F(RequestsTest, ReplyCharset) {
 }
 
 TEST_F(RequestsTest, UnderscoreAliases) {
-  auto request_alias = reinterpret_cast<char *(*)(char *, long *)>(dlsym(host.handle, "_request"));
-  auto load_alias = reinterpret_cast<int (*)(char *, long)>(dlsym(host.handle, "_load"));
-  auto unload_alias = reinterpret_cast<int (*)()>(dlsym(host.handle, "_unload"));
-  ASSERT_TRUE(request_alias && load_alias && unload_alias);
-
-  char *dir = static_cast<char *>(std::malloc(ghost.path.size()));
-  std::memcpy(dir, ghost.path.data(), ghost.path.size());
-  EXPECT_EQ(load_alias(dir, static_cast<long>(ghost.path.size())), 1);
-
-  const std::string bytes = crlf_request({"GET Version SHIORI/2.0"});
-  char *h = static_cast<char *>(std::malloc(bytes.size()));
-  std::memcpy(h, bytes.data(), bytes.size());
-  long len = static_cast<long>(bytes.size());
-  char *reply = request_alias(h, &len);
-  ASSERT_NE(reply, nullptr);
-  EXPECT_EQ(std::string(reply, static_cast<size_t>(len)),
+  Host aliases(true);
+  EXPECT_EQ(aliases.load(ghost.path), 1);
+  EXPECT_EQ(aliases.request(crlf_request({"GET Version SHIORI/2.0"})),
             "SHIORI/2.6 200 OK\r\nVersion: SHIORI/2.6\r\n" + TAIL);
-  std::free(reply);
-  EXPECT_EQ(unload_alias(), 1);
+  EXPECT_FALSE(aliases.null_reply);
+  EXPECT_EQ(aliases.unload(), 1);
 }
 
 } // namespace

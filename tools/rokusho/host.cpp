@@ -1,13 +1,13 @@
 #include "host.h"
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "engine_host.h"
 #include "module/roku.h"
 #include "platform/platform.h"
 #include "text/charset.h"
@@ -184,14 +184,14 @@ bool log_redirect(const std::string &path, std::string &error) {
   return true;
 }
 
+// The engine linked into the tool, driven through the same exports as a host's.
+const ENGINE LINKED_ENGINE = {load, request, unload};
+
 bool host_load(TOOL_HOST &host, std::string &error) {
   host.descript = DESCRIPT{};
   if (!read_descript(host.descript_path, host.descript) || host.descript.name.empty())
     host.descript.name = host.fallback_name;
-  long len = long(host.ghost_dir.size());
-  char *block = static_cast<char *>(plat_global_alloc(host.ghost_dir.size() + 1));
-  std::memcpy(block, host.ghost_dir.data(), host.ghost_dir.size());
-  if (!load(block, len)) {
+  if (!engine_load(LINKED_ENGINE, host.ghost_dir)) {
     error = "the engine could not load " + host.ghost_dir;
     return false;
   }
@@ -200,19 +200,14 @@ bool host_load(TOOL_HOST &host, std::string &error) {
 }
 
 void host_unload(TOOL_HOST &host) {
-  if (host.loaded) unload();
+  if (host.loaded) engine_unload(LINKED_ENGINE);
   host.loaded = false;
 }
 
 REPLY host_request(TOOL_HOST &, const std::string &text) {
-  long len = long(text.size());
-  char *block = static_cast<char *>(plat_global_alloc(text.size() + 1));
-  std::memcpy(block, text.data(), text.size());
-  char *reply = request(block, &len);
-  if (!reply) return REPLY{};
-  std::string bytes(reply, size_t(len));
-  plat_global_free(reply);
-  return parse_reply(bytes);
+  ENGINE_REPLY reply = engine_request(LINKED_ENGINE, text);
+  if (reply.null) return REPLY{};
+  return parse_reply(reply.bytes);
 }
 
 std::string request_text(const std::string &request_line,
