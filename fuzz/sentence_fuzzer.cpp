@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   int32_t before = tracked_outstanding();
   std::u16string sentence = fields[0];
   finish_sentence(r, sentence);
-  if (expansion_depth() != 0) fuzz_fail("an expansion was left in progress");
+  if (expansion_depth(roku()) != 0) fuzz_fail("an expansion was left in progress");
   if (tracked_outstanding() != before) fuzz_fail("tracked blocks leaked by an expansion");
   fuzz_trim_log();
   return 0;

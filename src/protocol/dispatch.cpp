@@ -1,11 +1,11 @@
 #include "protocol/dispatch.h"
 
-#include "dictionary/loader.h"
-#include "module/roku.h"
 #include "platform/platform.h"
 #include "protocol/handlers.h"
+#include "talk/engine.h"
 #include "talk/events.h"
 #include "talk/expand.h"
+#include "talk/load.h"
 #include "talk/select.h"
 #include "text/log.h"
 

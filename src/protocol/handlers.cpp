@@ -1,9 +1,9 @@
 #include "protocol/handlers.h"
 
-#include <vector>
+#include <algorithm>
 
-#include "dictionary/condition.h"
-#include "module/roku.h"
+#include "talk/engine.h"
+#include "talk/evaluate.h"
 #include "talk/events.h"
 #include "talk/expand.h"
 #include "talk/select.h"
@@ -62,21 +62,16 @@ struct WORD_CLASS {
   const char16_t *key;
   const char16_t *name;
 };
-const WORD_CLASS WORD_CLASSES[] = {
+// Each key is already in normal form (one key, lowered), so an entry holds the class when
+// its sorted keys hold the key.
+constexpr WORD_CLASS WORD_CLASSES[] = {
     {u"%ms", u"\\ms"}, {u"%mz", u"\\mz"}, {u"%ml", u"\\ml"}, {u"%mc", u"\\mc"},
     {u"%mh", u"\\mh"}, {u"%mt", u"\\mt"}, {u"%me", u"\\me"}, {u"%mp", u"\\mp"},
 };
 
 const char16_t *word_class_of(const AAI &entry) {
-  // The class keys in normal form, parsed once rather than for every entry.
-  static const std::vector<ARRAYSTR> class_keys = [] {
-    std::vector<ARRAYSTR> keys;
-    for (const WORD_CLASS &c : WORD_CLASSES)
-      parse_key_list(c.key, keys.emplace_back());
-    return keys;
-  }();
-  for (size_t i = 0; i < class_keys.size(); ++i)
-    if (match_key_list(entry, class_keys[i], false)) return WORD_CLASSES[i].name;
+  for (const WORD_CLASS &c : WORD_CLASSES)
+    if (std::binary_search(entry.keys.begin(), entry.keys.end(), c.key)) return c.name;
   return nullptr;
 }
 

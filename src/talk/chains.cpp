@@ -9,7 +9,7 @@
 
 #include "dictionary/index.h"
 #include "dictionary/records.h"
-#include "module/roku.h"
+#include "talk/engine.h"
 #include "talk/expand.h"
 #include "text/log.h"
 #include "text/trim.h"
@@ -161,27 +161,18 @@ struct PICKS {
   bool expanded[PICK_COUNT] = {};
 };
 
-// Module-level state of pick expansions, bounding their recursion.
-struct PICK_STATE {
-  int32_t expansions_in_progress = 0;
-  // Set when a pick reached the nesting limit; until the outermost pick expansion ends, picks
-  // that may hold slots are given up unexpanded (each would only reach the limit again, and
-  // several slots per pick would multiply that work at every level).
-  bool overflow = false;
-};
-PICK_STATE pick_state;
-
 bool may_hold_slots(const std::u16string &pick) { return pick.find(u'%') != std::u16string::npos; }
 
 // A pick whose expansion the nesting limit refuses may still hold slots; the expansion that
 // called us scans the inserted text again at the same depth, where they would be refused and
 // refilled without end. Such a pick is given up like a slot without candidates.
 void expand_pick(ROKU &roku, std::u16string &pick) {
+  PICK_STATE &pick_state = roku.picks;
   if (pick_state.overflow && may_hold_slots(pick)) {
     pick = MISSING;
     return;
   }
-  bool refused = expansion_depth() >= EXPANSION_LIMIT;
+  bool refused = expansion_depth(roku) >= EXPANSION_LIMIT;
   ++pick_state.expansions_in_progress;
   try {
     expand_sentence(roku, pick); // logs ">change count over" when refused
@@ -211,7 +202,7 @@ void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &to
     }
     sentence.replace(p, token.size() + (numbered ? 1 : 0), picks.text[k]);
     // Many occurrences of one slot multiply a big pick: each insertion counts.
-    if (expansion_over_budget(sentence)) return;
+    if (expansion_over_budget(roku, sentence)) return;
     p = find_slot(sentence, token, p + picks.text[k].size());
   }
 }

@@ -2,10 +2,10 @@
 #include "talk/events.h"
 
 #include "dictionary/index.h"
-#include "dictionary/loader.h"
-#include "module/roku.h"
 #include "platform/platform.h"
+#include "talk/engine.h"
 #include "talk/expand.h"
+#include "talk/load.h"
 #include "talk/programs.h"
 #include "talk/select.h"
 #include "text/trim.h"
@@ -34,7 +34,7 @@ enum { CONTINUE, STOP };
 
 int event_pre_checks(ROKU &roku) {
   REQMSG &req = roku.req;
-  EVENT_STATE &state = event_state();
+  EVENT_STATE &state = roku.events;
   const std::u16string &event = req.event;
   if (contains(event, u"OnWindowStateRestore")) {
     state.skip_uptime_check = true;
@@ -58,7 +58,7 @@ int event_pre_checks(ROKU &roku) {
 }
 
 void stroke_pause(ROKU &roku) {
-  EVENT_STATE &state = event_state();
+  EVENT_STATE &state = roku.events;
   if (roku.move_count > 0) {
     if (++state.stroke_idle_seconds > 2) roku.move_count = 0;
   } else if (state.stroke_idle_seconds > 0) {
@@ -99,7 +99,7 @@ bool random_talk_timer(ROKU &roku) {
 }
 
 void uptime_check(ROKU &roku, std::u16string &derived) {
-  EVENT_STATE &state = event_state();
+  EVENT_STATE &state = roku.events;
   const std::u16string &uptime = roku.req.references[0];
   if (uptime.empty()) return;
   if (state.skip_uptime_check)
@@ -145,11 +145,6 @@ void append_references(const REQMSG &req, std::u16string &key) {
 }
 
 } // namespace
-
-EVENT_STATE &event_state() {
-  static EVENT_STATE state;
-  return state;
-}
 
 void handle_sentence_event(ROKU &roku) {
   std::u16string key;
@@ -237,5 +232,5 @@ void next_news(ROKU &roku, std::u16string &out) {
   }
   out = roku.news[index].text;
   ++roku.news_index;
-  save_settings(roku, roku.speech_frequency, roku.user_name, roku.news_index);
+  save_settings(roku.ghost_dir, roku.speech_frequency, roku.user_name, roku.news_index);
 }

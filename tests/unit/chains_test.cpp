@@ -10,6 +10,7 @@
 #include "talk/expand.h"
 #include "test_support.h"
 #include "variables/values.h"
+#include "talk/evaluate.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(Slots, PicksAreExpandedOnceAndOnlyWhenUsed) {
   EXPECT_EQ(filled.substr(0, equals), filled.substr(equals + 1));
   EXPECT_EQ(filled.size(), 19u);
   std::u16string c;
-  get_variable(*r, u"c", c);
+  get_variable(r->values, u"c", c);
   EXPECT_EQ(c, u"1");
 }
 

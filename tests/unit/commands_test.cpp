@@ -13,6 +13,7 @@
 #include "test_support.h"
 #include "text/charset.h"
 #include "variables/values.h"
+#include "talk/evaluate.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ TEST_F(Commands, AssignmentLogsAndStoresTheFinishedValue) {
   EXPECT_EQ(finish("a\\set[Hour=%hour]b\\set[n=1+2]"), "ab");
   EXPECT_NE(log.text().find("before: %hour\nafter: 4\n"), std::string::npos);
   std::u16string value;
-  get_variable(*r, u"hour", value);
+  get_variable(r->values, u"hour", value);
   EXPECT_EQ(value, u"4");
   EXPECT_EQ(file("rkvar.txt"), HEADER + "hour,4\r\nn,3\r\n");
   EXPECT_EQ(finish("%get[n]"), "3");
@@ -202,7 +203,7 @@ TEST_F(Commands, CommandsThatWriteFilesAreBoundedPerExpansion) {
   const std::string rest = finish("%ref0");
   EXPECT_EQ(rest.substr(0, 5), "\\set["); // where it stopped, the rest stands as written
   std::u16string a;
-  get_variable(*r, u"a", a);
+  get_variable(r->values, u"a", a);
   EXPECT_EQ(a, u"256");
   EXPECT_EQ(file("rkvar.txt"), HEADER + "a,256\r\n");
   EXPECT_NE(log.text().find(">replace count over\n"), std::string::npos);

@@ -44,7 +44,7 @@ struct EventsTest : ::testing::Test {
   int64_t now = 0;
 
   void SetUp() override {
-    event_state() = EVENT_STATE{};
+    roku().events = EVENT_STATE{};
     present_mutexes.clear();
     window_title.clear();
     plat_seam().mutex_exists = fake_mutex;
@@ -117,7 +117,7 @@ TEST_F(EventsTest, RandomTalkComesWhenTheTimerIsDueInsideTheWindow) {
       {3, 51, 80},               // tick 61 falls on second 51: the timer waits for second 10
   };
   for (const Case &c : cases) {
-    event_state() = EVENT_STATE{};
+    roku().events = EVENT_STATE{};
     start_clock_at_second(c.start_second);
     load_ghost(c.frequency);
     roku().talk_seconds = 0;
@@ -213,7 +213,7 @@ TEST_F(EventsTest, TheOtherProgramIsKnownByClassAndTitle) {
       {"Personaware", ""},
   };
   for (const Case &c : cases) {
-    event_state() = EVENT_STATE{};
+    roku().events = EVENT_STATE{};
     window_title = c.title;
     EXPECT_EQ(tick("1"), c.expected); // present at load: comes at the first tick
     window_title.clear();
@@ -277,8 +277,8 @@ TEST(EventKeyTest, NonNumericReferencesJoinTheKey) {
 
 TEST(DerivedEventTest, TheDerivedEventReplacesTheRequestsEvent) {
   auto r = std::make_unique<ROKU>();
-  event_state().skip_uptime_check = false;
-  event_state().last_uptime = u"1";
+  r->events.skip_uptime_check = false;
+  r->events.last_uptime = u"1";
   r->ev_list = {RESIMP(u"OnRKPastTimeChange", u"[%ref0]")};
   r->req.event = u"OnSecondChange";
   r->req.references[0] = u"2";

@@ -12,6 +12,7 @@
 #include "text/tracked.h"
 #include "text/trim.h"
 #include "variables/values.h"
+#include "talk/evaluate.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ TEST_F(ExpandTest, SelfReproducingValuesStop) {
 
   r->ev_list = {RESIMP(u"OnRKJumpEntry", u"again \\rk_jp[loop]")};
   expand(u"\\rk_jp[loop]");
-  EXPECT_EQ(expansion_depth(), 0);
+  EXPECT_EQ(expansion_depth(*r), 0);
 
   // A long value that keeps inserting itself, and a slot met many times whose pick holds the
   // slot again, grow the sentence by a bounded amount only.

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "protocol/dispatch.h"
 #include "protocol/handlers.h"
+#include "talk/load.h"
 #include "test_support.h"
 
 namespace {

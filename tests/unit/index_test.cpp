@@ -14,6 +14,8 @@
 #include "talk/events.h"
 #include "talk/expand.h"
 #include "talk/select.h"
+#include "talk/evaluate.h"
+#include "talk/load.h"
 #include "test_support.h"
 
 namespace {

@@ -19,15 +19,18 @@ TEST(Random, FirstValuesAfterSeedZero) {
     ASSERT_EQ(rnd.uniform(), ref.uniform()) << i;
 }
 
-TEST(Random, InstancesShareOneStateSeededOnceFromTheClock) {
+TEST(Random, EachGeneratorIsSeededFromTheClockWhenMade) {
   set_fake_time(777);
   RANDOM a;
   set_fake_time(999);
-  RANDOM b; // construction does not seed again
-  GENERATOR_MODEL ref;
-  ref.seed(777);
-  for (int i = 0; i < 100; ++i)
-    ASSERT_EQ(i % 2 ? a.uniform() : b.uniform(), ref.uniform()) << i;
+  RANDOM b; // a keeps its own state
+  GENERATOR_MODEL ref_a, ref_b;
+  ref_a.seed(777);
+  ref_b.seed(999);
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(a.uniform(), ref_a.uniform()) << i;
+    ASSERT_EQ(b.uniform(), ref_b.uniform()) << i;
+  }
   clear_fakes();
 }
 

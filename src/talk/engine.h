@@ -1,0 +1,39 @@
+// engine: the engine object ROKU, all the state a ghost's conversation runs on.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "dictionary/dictionary.h"
+#include "environment/cpuinfo.h"
+#include "environment/random.h"
+#include "message/reqmsg.h"
+#include "talk/chains.h"
+#include "talk/commands.h"
+#include "talk/events.h"
+#include "talk/expand.h"
+#include "variables/values.h"
+
+// The dictionary's lists are the engine's own: the units of the dictionary layer see only
+// them, the layers above the whole engine.
+struct ROKU : DICTIONARY {
+  REQMSG req;
+  RPLMSG rpl;
+  RANDOM rnd;
+  CPUINFO cpu;
+  VALUES values;
+  int32_t news_index = 0;
+  std::u16string reply_charset;
+  std::u16string outgoing_references[8];
+  std::u16string jump_entry;
+  int16_t talk_seconds = 0;
+  uint32_t teach_mode = 0;
+  std::u16string user_name;
+  int32_t mikire_count = 0, kasanari_count = 0, move_count = 0;
+  int16_t speech_frequency = 0;
+  uint16_t conversation_open = 0;
+  int32_t current_surface0 = 0, current_surface1 = 10;
+  EVENT_STATE events; // outlives a load
+  EXPANSION_STATE expansion;
+  PICK_STATE picks;
+  COMMAND_STATE commands;
+};
