@@ -34,6 +34,5 @@ struct ROKU : DICTIONARY {
   int32_t current_surface0 = 0, current_surface1 = 10;
   EVENT_STATE events; // outlives a load
   EXPANSION_STATE expansion;
-  PICK_STATE picks;
   COMMAND_STATE commands;
 };

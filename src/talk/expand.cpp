@@ -342,6 +342,7 @@ void expand_sentence(ROKU &roku, std::u16string &sentence) {
     e.writes = 0;
     e.size_limit = sentence.size() + GROWTH_LIMIT;
     e.exhausted = false;
+    e.fills_at_limit = 0;
   }
   // The guard keeps the count right when an error abandons an expansion.
   DEPTH_GUARD guard(e.depth);

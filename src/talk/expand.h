@@ -26,6 +26,8 @@ struct EXPANSION_STATE {
   int32_t writes = 0;
   size_t size_limit = 0;
   bool exhausted = false;
+  // Insertions of picks that may hold slots, unexpanded because the nesting limit refused them.
+  int32_t fills_at_limit = 0;
   HOST_CLOCK host_clock;
 };
 
@@ -41,3 +43,9 @@ bool expansion_over_budget(ROKU &roku, const std::u16string &sentence);
 bool expansion_may_write(ROKU &roku);
 // A nested expansion that would bring the depth above this is refused.
 inline constexpr int32_t EXPANSION_LIMIT = 20;
+// A chain of slots deeper than the nesting limit goes on being filled at the limit, one slot
+// at a time; a slot that fills itself, or slots that fill each other, would do so for ever.
+// Past this many such fills in one top-level expansion, a pick that may hold slots is given
+// up: far more than a chain of distinct slots needs, and each fill counts every place the
+// pick goes into, so slots that multiply stop as soon as plain loops do.
+inline constexpr int32_t FILLS_AT_LIMIT_MAX = 100;
