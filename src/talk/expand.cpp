@@ -13,6 +13,7 @@
 #include "text/log.h"
 #include "text/tracked.h"
 #include "text/trim.h"
+#include "text/version.h"
 #include "variables/values.h"
 
 namespace {
@@ -265,7 +266,7 @@ EXPAND_RESULT request_rows(ROKU &roku, std::u16string &s, size_t p, const SCAN &
   if (starts(s, p, u"%ghost_surf0")) return replace(s, p, 12, req.other_surface0);
   if (starts(s, p, u"%ghost_surf1")) return replace(s, p, 12, req.other_surface1);
   if (starts(s, p, u"%get[")) return variable_value(roku, s, p);
-  if (starts(s, p, u"%ver")) return replace(s, p, 4, u"ROKUSHO/1.0.20");
+  if (starts(s, p, u"%ver")) return replace(s, p, 4, ROKUSHO_VERSION_NAME);
   if (starts(s, p, u"%word")) return req.word.empty() ? EXPAND_SKIP : replace(s, p, 5, req.word);
   if (starts(s, p, u"%week")) return week(host_clock, s, p, scan);
   for (const CPU_FIELD &f : CPU_FIELDS)

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "text/charset.h"
 #include "text/trim.h"
+#include "text/version.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ LOG_STATE log_state;
 constexpr const char *log_name = "SHIORI.log";
 constexpr const char *log_name_utf8 = "SHIORI_U.log";
 constexpr const char16_t *new_log_label = u"----------";
-constexpr const char *version_text = "1,0,20,0";
 
 std::string log_path(const char *name) {
   std::string dir;
@@ -65,7 +65,7 @@ void write_wide(std::FILE *f, const std::u16string &text) {
 }
 
 void write_header(std::FILE *f) {
-  std::fprintf(f, "ROKUSHO version %s\n", version_text);
+  std::fprintf(f, "ROKUSHO version %s\n", ROKUSHO_VERSION_COMMAS);
   std::tm now{};
   plat_localtime(plat_time(), now);
   const std::string date = plat_format_time("%a, %d %b %Y %H:%M:%S %z", now, 256);

@@ -20,10 +20,9 @@ for file in */*; do
   [ -n "${rank[$folder]+x}" ] || fail "$file: folder $folder is in no layer"
   includes[$file]=""
   while IFS= read -r target; do
-    [ -e "$target" ] || continue # a system header
-    includes[$file]+="$target "
     to=${target%%/*}
-    [ -n "${rank[$to]+x}" ] || continue
+    [ -n "${rank[$to]+x}" ] || continue # not one of ours
+    [ -e "$target" ] && includes[$file]+="$target " # a generated header has no includes
     if [ "${rank[$to]}" -gt "${rank[$folder]:-0}" ]; then
       fail "$file includes $target: $to lies above $folder"
     fi
