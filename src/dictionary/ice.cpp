@@ -39,7 +39,7 @@ bool is_skipped_line(const std::u16string &line) {
 
 // Splits one line into an entry. False when the copy's block cannot be had.
 bool add_entry(ICE_READER &r, const std::u16string &line, ARRAYICE &list) {
-  auto *copy = static_cast<char16_t *>(tracked_alloc("roku", __LINE__, (line.size() + 1) * 2));
+  auto *copy = static_cast<char16_t *>(tracked_alloc("ice", __LINE__, (line.size() + 1) * 2));
   if (!copy) return false;
   std::copy(line.begin(), line.end(), copy);
   FIELD_SPLITTER splitter{copy};
@@ -56,7 +56,7 @@ bool add_entry(ICE_READER &r, const std::u16string &line, ARRAYICE &list) {
   } else {
     list.push_back(ICE{pattern, replacement});
   }
-  tracked_free("roku", __LINE__, copy);
+  tracked_free("ice", __LINE__, copy);
   return true;
 }
 
@@ -125,7 +125,7 @@ void load_ice_list(DICTIONARY &dict, const std::string &name, ARRAYICE &list) {
   }
   const std::string &path = scrambled ? scrambled_path : plain_path;
   log_line_bytes(">load ice: ", path);
-  auto *buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER_SIZE));
+  auto *buffer = static_cast<char *>(tracked_alloc("ice", __LINE__, LINE_BUFFER_SIZE));
   if (!buffer) {
     plat_text_close(file);
     log_elapsed(start);
@@ -133,7 +133,7 @@ void load_ice_list(DICTIONARY &dict, const std::string &name, ARRAYICE &list) {
   }
   ICE_READER reader{dict, path, file, scrambled, buffer, {}, {}};
   read_ice_file(reader, list);
-  tracked_free("roku", __LINE__, buffer);
+  tracked_free("ice", __LINE__, buffer);
   plat_text_close(file);
   log_elapsed(start);
 }

@@ -316,14 +316,14 @@ void make_records(DICTIONARY_READER &r) {
 // cannot be had, which ends the whole load.
 bool process_entry(DICTIONARY_READER &r) {
   size_t n = r.entry.size();
-  auto *copy = static_cast<char16_t *>(tracked_alloc("roku", __LINE__, (n + 1) * 2));
+  auto *copy = static_cast<char16_t *>(tracked_alloc("loader", __LINE__, (n + 1) * 2));
   if (!copy) return false;
   std::copy(r.entry.begin(), r.entry.end(), copy);
   r.fields.clear();
   FIELD_SPLITTER splitter{copy};
   for (char16_t *field = next_field(splitter); field; field = next_field(splitter))
     r.fields.emplace_back(field);
-  tracked_free("roku", __LINE__, copy);
+  tracked_free("loader", __LINE__, copy);
   make_records(r);
   r.entry.clear();
   return true;
@@ -442,12 +442,12 @@ void clear_dictionary_lists(DICTIONARY &dict) {
 
 void load_ai_dictionaries(DICTIONARY &dict) {
   clear_dictionary_lists(dict);
-  auto *buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER_SIZE));
+  auto *buffer = static_cast<char *>(tracked_alloc("loader", __LINE__, LINE_BUFFER_SIZE));
   if (!buffer) return;
   LOAD_STATE state;
   if (read_pass(dict, state, buffer, true)) read_pass(dict, state, buffer, false);
   state.main_entries.move_into(dict.ai);
-  tracked_free("roku", __LINE__, buffer);
+  tracked_free("loader", __LINE__, buffer);
 }
 
 void set_diagnostic_sink(DICTIONARY &dict, DIAGNOSTIC_SINK sink) {

@@ -118,7 +118,7 @@ EXPAND_RESULT week(const HOST_CLOCK &host_clock, std::u16string &s, size_t p, co
 // "Y/MO/D H:MI:S" from the first six fields of a host time text, or the text unchanged.
 std::u16string sntp_time(const std::u16string &text) {
   const size_t bytes = (text.size() + 1) * sizeof(char16_t);
-  auto *buffer = static_cast<char16_t *>(tracked_alloc("roku", __LINE__, bytes));
+  auto *buffer = static_cast<char16_t *>(tracked_alloc("expand", __LINE__, bytes));
   if (!buffer) return text;
   std::memcpy(buffer, text.data(), text.size() * sizeof(char16_t));
   buffer[text.size()] = 0;
@@ -127,7 +127,7 @@ std::u16string sntp_time(const std::u16string &text) {
   FIELD_SPLITTER splitter{buffer};
   for (char16_t *field = next_field(splitter); field; field = next_field(splitter))
     if (count < 6) values[count++] = text_to_int(std::u16string(field));
-  tracked_free("roku", __LINE__, buffer);
+  tracked_free("expand", __LINE__, buffer);
   if (count < 6) return text;
   char formatted[96];
   std::snprintf(formatted, sizeof formatted, "%04ld/%02ld/%02ld %02ld:%02ld:%02ld", values[0],

@@ -44,7 +44,7 @@ struct SystemCodepageScope {
 
 void append_units_one_by_one(std::string &out, const std::u16string &text) {
   const size_t room = static_cast<size_t>(plat_max_char_bytes(conversion.codepage)) + 1;
-  auto *block = static_cast<char *>(tracked_alloc("trim", __LINE__, room));
+  auto *block = static_cast<char *>(tracked_alloc("charset", __LINE__, room));
   if (!block) return;
   std::string unit_bytes;
   for (char16_t unit : text) {
@@ -56,7 +56,7 @@ void append_units_one_by_one(std::string &out, const std::u16string &text) {
     std::memcpy(block, unit_bytes.data(), std::min(unit_bytes.size(), room - 1));
     out += block; // as a zero-terminated text: a zero code unit adds nothing
   }
-  tracked_free("trim", __LINE__, block);
+  tracked_free("charset", __LINE__, block);
 }
 
 } // namespace
@@ -139,11 +139,11 @@ void bytes_to_wide(std::u16string &out, std::string bytes) {
   std::u16string converted;
   plat_mb_to_wide(conversion.codepage, bytes, converted); // on a fault: what converted so far
   auto *block = static_cast<char16_t *>(
-      tracked_alloc("trim", __LINE__, (converted.size() + 1) * sizeof(char16_t)));
+      tracked_alloc("charset", __LINE__, (converted.size() + 1) * sizeof(char16_t)));
   if (!block) return;
   std::memcpy(block, converted.data(), converted.size() * sizeof(char16_t));
   out.assign(block, converted.size());
-  tracked_free("trim", __LINE__, block);
+  tracked_free("charset", __LINE__, block);
 }
 
 void wide_to_bytes(std::string &out, const std::u16string &text) {
@@ -153,11 +153,11 @@ void wide_to_bytes(std::string &out, const std::u16string &text) {
     append_units_one_by_one(out, text);
     return;
   }
-  auto *block = static_cast<char *>(tracked_alloc("trim", __LINE__, converted.size() + 1));
+  auto *block = static_cast<char *>(tracked_alloc("charset", __LINE__, converted.size() + 1));
   if (!block) return;
   std::memcpy(block, converted.data(), converted.size());
   out.assign(block, converted.size());
-  tracked_free("trim", __LINE__, block);
+  tracked_free("charset", __LINE__, block);
 }
 
 // Built into a new text: replacing in place would move the rest of a long reply once per

@@ -132,17 +132,17 @@ std::string scramble_decode_file(const std::string &scrambled) {
 }
 
 int16_t read_scrambled_record(SCRAMBLE_STATE &state, char *out, TEXT_FILE *file) {
-  auto *raw = static_cast<char *>(tracked_alloc("trim", __LINE__, record_buffer_size));
+  auto *raw = static_cast<char *>(tracked_alloc("scramble", __LINE__, record_buffer_size));
   if (!raw) return -1;
   size_t len = 0;
   if (!collect_record([file] { return plat_text_getc(file); }, raw, len)) {
-    tracked_free("trim", __LINE__, raw);
+    tracked_free("scramble", __LINE__, raw);
     return 1;
   }
   std::string line;
   decode_into(state, raw, len, line);
   line.copy(out, line.size());
   out[line.size()] = 0;
-  tracked_free("trim", __LINE__, raw);
+  tracked_free("scramble", __LINE__, raw);
   return 0;
 }

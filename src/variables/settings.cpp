@@ -35,7 +35,7 @@ void load_settings(const std::string &dir, int16_t &frequency, std::u16string &n
   frequency = 1;
   TEXT_FILE *file = plat_text_open(settings_path(dir));
   if (!file) return;
-  char *buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER));
+  char *buffer = static_cast<char *>(tracked_alloc("settings", __LINE__, LINE_BUFFER));
   if (!buffer) {
     plat_text_close(file);
     return;
@@ -47,7 +47,7 @@ void load_settings(const std::string &dir, int16_t &frequency, std::u16string &n
     utf8_decode(line, raw);
     apply_entry(line, frequency, name, index);
   }
-  tracked_free("roku", __LINE__, buffer);
+  tracked_free("settings", __LINE__, buffer);
   plat_text_close(file);
 }
 

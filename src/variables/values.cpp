@@ -33,7 +33,7 @@ struct LINE_READER {
   TEXT_FILE *file;
   char *buffer = nullptr;
   ~LINE_READER() {
-    if (buffer) tracked_free("roku", __LINE__, buffer);
+    if (buffer) tracked_free("values", __LINE__, buffer);
     plat_text_close(file);
   }
 };
@@ -84,7 +84,7 @@ void load_variables(VALUES &values, const std::string &dir) {
   TEXT_FILE *file = plat_text_open(dir + VARIABLES_FILE);
   if (!file) return;
   LINE_READER reader{file};
-  reader.buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER_SIZE));
+  reader.buffer = static_cast<char *>(tracked_alloc("values", __LINE__, LINE_BUFFER_SIZE));
   if (!reader.buffer) return;
   VARIABLE_INDEX index;
   for (size_t i = 0; i < values.size(); ++i)
