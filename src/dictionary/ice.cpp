@@ -6,30 +6,23 @@
 #include "dictionary/loader.h"
 #include "platform/platform.h"
 #include "text/charset.h"
+#include "text/lines.h"
 #include "text/log.h"
-#include "text/scramble.h"
 #include "text/tracked.h"
 #include "text/trim.h"
 
 namespace {
 
-constexpr int LINE_BUFFER_SIZE = 10000;
-
 struct ICE_READER {
   const DICTIONARY &dict;
   const std::string &path;
-  TEXT_FILE *file;
-  bool scrambled;
-  char *buffer;
-  CHARSET_STATE charset;
-  SCRAMBLE_STATE scramble;
+  LINE_READER lines;
   int line_number = 0;
 };
 
 bool read_line(ICE_READER &r) {
   ++r.line_number;
-  if (r.scrambled) return read_scrambled_record(r.scramble, r.buffer, r.file) == 0;
-  return plat_text_gets(r.file, r.buffer, LINE_BUFFER_SIZE);
+  return read_piece(r.lines);
 }
 
 bool is_skipped_line(const std::u16string &line) {
@@ -61,15 +54,15 @@ bool add_entry(ICE_READER &r, const std::u16string &line, ARRAYICE &list) {
 }
 
 void read_ice_file(ICE_READER &r, ARRAYICE &list) {
-  charset_file_opened(r.charset);
+  charset_file_opened(r.lines.charset);
   while (read_line(r)) {
-    if (r.buffer[0] == '#') {
+    if (r.lines.buffer[0] == '#') {
       std::string declared;
-      charset_hash_line(r.charset, r.buffer, declared);
+      read_declaration(r.lines, declared);
       continue;
     }
     std::u16string line;
-    charset_convert_line(r.charset, line, std::string(r.buffer));
+    piece_text(r.lines, line);
     if (is_skipped_line(line)) continue;
     if (!add_entry(r, line, list)) return;
   }
@@ -131,7 +124,7 @@ void load_ice_list(DICTIONARY &dict, const std::string &name, ARRAYICE &list) {
     log_elapsed(start);
     return;
   }
-  ICE_READER reader{dict, path, file, scrambled, buffer, {}, {}};
+  ICE_READER reader{dict, path, {file, scrambled, buffer, {}, {}, {}}};
   read_ice_file(reader, list);
   tracked_free("ice", __LINE__, buffer);
   plat_text_close(file);

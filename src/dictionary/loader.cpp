@@ -10,14 +10,12 @@
 #include "dictionary/index.h"
 #include "platform/platform.h"
 #include "text/charset.h"
+#include "text/lines.h"
 #include "text/log.h"
-#include "text/scramble.h"
 #include "text/tracked.h"
 #include "text/trim.h"
 
 namespace {
-
-constexpr int LINE_BUFFER_SIZE = 10000;
 
 // The conditions compiled during one load, found again by their text: each is kept as a
 // response without text, which new responses copy. Open addressing with the text's hash in
@@ -138,25 +136,20 @@ struct DICTIONARY_READER {
   DICTIONARY &dict;
   LOAD_STATE &state;
   const std::string &path;
-  TEXT_FILE *file;
-  bool scrambled;
-  char *buffer;
-  CHARSET_STATE charset;
-  SCRAMBLE_STATE scramble;
+  LINE_READER lines;
   bool at_end = false;
   bool block_comment = false;
   bool at_line_start = true;
   int line_number = 0;
   int block_comment_line = 0;
   std::u16string entry, pending;
-  std::string raw_line;
   std::u16string line;
   int entry_line = 0, pending_line = 0;
   ARRAYSTR fields;
 
   DICTIONARY_READER(DICTIONARY &dict, LOAD_STATE &state, const std::string &path, TEXT_FILE *file,
                     bool scrambled, char *buffer)
-      : dict(dict), state(state), path(path), file(file), scrambled(scrambled), buffer(buffer) {}
+      : dict(dict), state(state), path(path), lines{file, scrambled, buffer, {}, {}, {}} {}
 };
 
 const SHARED_LIST &key_list(DICTIONARY_READER &r, const std::u16string &key_text) {
@@ -178,23 +171,17 @@ void report(const DICTIONARY_READER &r, int line, bool error, const char *messag
 
 // Fills the line buffer with the next physical line; at the end of the file it is emptied.
 void read_next_line(DICTIONARY_READER &r) {
-  r.buffer[0] = 0;
+  char *buffer = r.lines.buffer;
+  buffer[0] = 0;
   if (r.at_end) return;
-  if (r.scrambled) {
-    int16_t result = read_scrambled_record(r.scramble, r.buffer, r.file);
-    if (result != 0) {
-      r.buffer[0] = 0;
-      r.at_end = true;
-      return;
-    }
-  } else if (!plat_text_gets(r.file, r.buffer, LINE_BUFFER_SIZE)) {
+  if (!read_piece(r.lines)) {
     r.at_end = true;
     return;
   }
   // Pieces of an overlong line keep the number of the line they belong to.
   if (r.at_line_start) ++r.line_number;
-  size_t n = std::char_traits<char>::length(r.buffer);
-  r.at_line_start = r.scrambled || (n > 0 && r.buffer[n - 1] == '\n');
+  size_t n = std::char_traits<char>::length(buffer);
+  r.at_line_start = r.lines.scrambled || (n > 0 && buffer[n - 1] == '\n');
 }
 
 bool begins_with(const std::u16string &s, std::u16string_view start) {
@@ -335,7 +322,7 @@ bool is_blank_line(const std::u16string &line) {
 
 // Reads the entries of one open file. False when the load must end.
 bool read_dictionary_file(DICTIONARY_READER &r) {
-  charset_file_opened(r.charset);
+  charset_file_opened(r.lines.charset);
   for (;;) {
     if (!r.pending.empty()) {
       r.entry.swap(r.pending); // both keep their buffers for the lines to come
@@ -344,15 +331,14 @@ bool read_dictionary_file(DICTIONARY_READER &r) {
       continue;
     }
     read_next_line(r);
-    if (r.buffer[0] == '#') {
+    if (r.lines.buffer[0] == '#') {
       std::string declared;
-      if (charset_hash_line(r.charset, r.buffer, declared)) log_line_bytes(declared);
+      if (read_declaration(r.lines, declared)) log_line_bytes(declared);
       continue;
     }
     // The same two strings serve every line of the file.
     std::u16string &line = r.line;
-    r.raw_line.assign(r.buffer);
-    charset_convert_line(r.charset, line, r.raw_line);
+    piece_text(r.lines, line);
     if (is_hidden(r, line)) continue;
     if (!line.empty() && (line[0] == u' ' || line[0] == u'\t')) {
       trim_blanks(line);

@@ -11,6 +11,7 @@
 #include "talk/events.h"
 #include "talk/select.h"
 #include "text/charset.h"
+#include "text/lines.h"
 #include "text/log.h"
 #include "text/trim.h"
 #include "variables/settings.h"
@@ -111,7 +112,7 @@ std::u16string teach_file_field(const std::u16string &word) {
 
 // The reader takes lines of at most this many bytes; a longer one would come back cut, its
 // tail read as a line of its own (and possibly as an entry of another kind).
-const size_t TEACH_LINE_LIMIT = 9999;
+const size_t TEACH_LINE_LIMIT = LINE_BUFFER_SIZE - 1;
 
 void teach(ROKU &roku, const std::u16string &word_class) {
   const std::u16string &word = roku.req.word;

@@ -3,13 +3,12 @@
 
 #include "platform/platform.h"
 #include "text/charset.h"
+#include "text/lines.h"
 #include "text/tracked.h"
 #include "text/trim.h"
 #include "variables/values.h"
 
 namespace {
-
-const int LINE_BUFFER = 10000;
 
 std::string settings_path(const std::string &dir) { return dir + "rkconf" + ".txt"; }
 
@@ -35,14 +34,15 @@ void load_settings(const std::string &dir, int16_t &frequency, std::u16string &n
   frequency = 1;
   TEXT_FILE *file = plat_text_open(settings_path(dir));
   if (!file) return;
-  char *buffer = static_cast<char *>(tracked_alloc("settings", __LINE__, LINE_BUFFER));
+  char *buffer = static_cast<char *>(tracked_alloc("settings", __LINE__, LINE_BUFFER_SIZE));
   if (!buffer) {
     plat_text_close(file);
     return;
   }
   // A last line without a line end is kept: a hand-edited file often lacks the final break.
+  LINE_READER reader{file, false, buffer, {}, {}, {}};
   std::string raw;
-  while (read_whole_line(file, buffer, LINE_BUFFER, raw)) {
+  while (read_whole_line(reader, raw)) {
     std::u16string line;
     utf8_decode(line, raw);
     apply_entry(line, frequency, name, index);

@@ -7,13 +7,13 @@
 
 #include "platform/platform.h"
 #include "text/charset.h"
+#include "text/lines.h"
 #include "text/tracked.h"
 #include "text/trim.h"
 
 namespace {
 
 const char *const VARIABLES_FILE = "rkvar.txt";
-const int LINE_BUFFER_SIZE = 10000;
 
 // Temporary ("_…") and unnamed variables live in memory only.
 bool is_persistent(const VALUE &v) { return !v.name.empty() && v.name[0] != u'_'; }
@@ -29,10 +29,10 @@ void save_variables(const VALUES &values, const std::string &dir) {
 }
 
 // Closes the file and gives the line buffer back also when decoding raises.
-struct LINE_READER {
+struct OPEN_FILE {
   TEXT_FILE *file;
   char *buffer = nullptr;
-  ~LINE_READER() {
+  ~OPEN_FILE() {
     if (buffer) tracked_free("values", __LINE__, buffer);
     plat_text_close(file);
   }
@@ -83,15 +83,16 @@ void get_variable(const VALUES &values, const std::u16string &name, std::u16stri
 void load_variables(VALUES &values, const std::string &dir) {
   TEXT_FILE *file = plat_text_open(dir + VARIABLES_FILE);
   if (!file) return;
-  LINE_READER reader{file};
-  reader.buffer = static_cast<char *>(tracked_alloc("values", __LINE__, LINE_BUFFER_SIZE));
-  if (!reader.buffer) return;
+  OPEN_FILE open{file};
+  open.buffer = static_cast<char *>(tracked_alloc("values", __LINE__, LINE_BUFFER_SIZE));
+  if (!open.buffer) return;
+  LINE_READER reader{file, false, open.buffer, {}, {}, {}};
   VARIABLE_INDEX index;
   for (size_t i = 0; i < values.size(); ++i)
     index.emplace(values[i].name, i);
   // A last line without a line end is read like any other.
   std::string line;
-  while (read_whole_line(file, reader.buffer, LINE_BUFFER_SIZE, line))
+  while (read_whole_line(reader, line))
     load_variable_line(values, index, line);
 }
 
@@ -99,18 +100,4 @@ std::u16string line_safe(std::u16string text) {
   for (char16_t &c : text)
     if (c == u'\n' || c == u'\r' || c == 0x1A || c == 0) c = u' ';
   return text;
-}
-
-bool read_whole_line(TEXT_FILE *file, char *buffer, int size, std::string &line) {
-  line.clear();
-  bool read = false;
-  while (plat_text_gets(file, buffer, size)) {
-    read = true;
-    const size_t length = std::strlen(buffer);
-    line.append(buffer, length);
-    // Only a piece that filled the buffer without reaching a line end goes on; a zero byte
-    // inside ends the text of its piece, as it always did.
-    if (length + 1 < static_cast<size_t>(size) || buffer[length - 1] == '\n') return true;
-  }
-  return read;
 }

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-struct TEXT_FILE;
-
 struct VALUE {
   std::u16string name;
   std::u16string value;
@@ -19,9 +17,6 @@ void store_variable(VALUES &values, const std::string &dir, const std::u16string
 void get_variable(const VALUES &values, const std::u16string &name, std::u16string &out);
 void load_variables(VALUES &values, const std::string &dir);
 
-// The next line of a file the engine writes itself, whole however long (a value may be longer
-// than the buffer), read through buffer of size bytes; false at the end of the file.
-bool read_whole_line(TEXT_FILE *file, char *buffer, int size, std::string &line);
 // text as one line of such a file holds it: a line break would split its line, a 0x1A byte
 // ends a file read in text mode (and every entry after it), and a zero unit would vanish from
 // the file (two names could then meet), so each becomes a space.
