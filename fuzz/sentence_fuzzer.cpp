@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (int i = 0; i < 8; ++i)
     r.req.references[i] = fields[1 + i];
   r.req.x_time = fields[9];
-  r.req.event = fields[10].empty() ? u"OnBoot" : fields[10];
+  r.event = fields[10].empty() ? u"OnBoot" : fields[10];
   r.req.word = fields[11];
   if (!fields[12].empty()) r.user_name = fields[12];
 

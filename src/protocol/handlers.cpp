@@ -77,8 +77,8 @@ const char16_t *word_class_of(const AAI &entry) {
 
 void finish_and_answer(ROKU &roku, std::u16string &sentence, const char16_t *status) {
   finish_sentence(roku, sentence);
-  roku.rpl.status = status;
-  roku.rpl.sentence = sentence;
+  roku.reply.status = status;
+  roku.reply.sentence = sentence;
 }
 
 void teach_reply(ROKU &roku) {
@@ -98,33 +98,33 @@ void teach_reply(ROKU &roku) {
   if (!sentence.empty())
     finish_and_answer(roku, sentence, u"312 Advice");
   else
-    roku.rpl.status = u"204 No Content";
+    roku.reply.status = u"204 No Content";
 }
 
 } // namespace
 
 void handle_communication(ROKU &roku) {
   REQMSG &req = roku.req;
-  RPLMSG &rpl = roku.rpl;
+  TALK_REPLY &reply = roku.reply;
   std::u16string sentence;
   reply_lookup(roku, sentence, req.sentence);
   if (sentence.empty()) return;
   finish_sentence(roku, sentence);
-  rpl.status = u"200 OK";
-  rpl.sentence = sentence;
+  reply.status = u"200 OK";
+  reply.sentence = sentence;
   if (req.sender.empty() || req.age.empty()) return;
   int32_t age = text_to_int(req.age);
   if (age > 20 || roku.conversation_open == 0) return;
-  rpl.sender = req.owner_ghost;
-  rpl.to = req.sender;
-  rpl.age = int_text(age + 1);
+  reply.sender = req.owner_ghost;
+  reply.to = req.sender;
+  reply.age = int_text(age + 1);
 }
 
 void handle_word_by_type(ROKU &roku) {
   std::u16string word;
   draw_ai_sentence(roku, word, roku.req.type);
   finish_sentence(roku, word);
-  roku.rpl.status = u"200 OK";
+  roku.reply.status = u"200 OK";
   roku.rpl.word = word;
 }
 
@@ -143,10 +143,10 @@ void handle_word_by_class(ROKU &roku) {
     result += ITEM_SEPARATOR;
   }
   if (result.empty()) {
-    roku.rpl.status = u"204 No Content";
+    roku.reply.status = u"204 No Content";
     return;
   }
-  roku.rpl.status = u"200 OK";
+  roku.reply.status = u"200 OK";
   roku.rpl.word = result;
 }
 
@@ -158,11 +158,11 @@ void handle_string(ROKU &roku) {
   else
     string_lookup(roku, text, id);
   if (text.empty()) {
-    roku.rpl.status = u"204 No Content";
+    roku.reply.status = u"204 No Content";
     return;
   }
   finish_sentence(roku, text);
-  roku.rpl.status = u"200 OK";
+  roku.reply.status = u"200 OK";
   roku.rpl.string = text;
 }
 
@@ -177,7 +177,7 @@ void handle_status(ROKU &roku) {
     if (i) text += u',';
     text += int_text(figure);
   }
-  roku.rpl.status = u"200 OK";
+  roku.reply.status = u"200 OK";
   roku.rpl.status_text = text;
 }
 
@@ -188,7 +188,7 @@ void handle_teach(ROKU &roku) {
     ~END_OF_TEACHING() { roku.teach_mode = 0; }
   } end_of_teaching{roku};
   if (roku.req.word.empty())
-    roku.rpl.status = u"400 Bad Request";
+    roku.reply.status = u"400 Bad Request";
   else
     teach_reply(roku);
 }

@@ -166,7 +166,7 @@ std::u16string jump_sentence(ROKU &roku) {
 }
 
 std::u16string jump(ROKU &roku, const std::u16string &entry) {
-  roku.req.event = u"OnRKJumpEntry";
+  roku.event = u"OnRKJumpEntry";
   roku.jump_entry = entry;
   COMMAND_STATE &state = roku.commands;
   if (state.jump_overflow) return std::u16string();

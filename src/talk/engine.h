@@ -13,11 +13,22 @@
 #include "talk/expand.h"
 #include "variables/values.h"
 
+// What talk answers a request with; the protocol layer builds the reply from it.
+struct TALK_REPLY {
+  std::u16string status;
+  std::u16string sentence;
+  std::u16string sender, to, age; // when the talk is addressed to another ghost
+  std::u16string references[8];
+};
+
 // The dictionary's lists are the engine's own: the units of the dictionary layer see only
 // them, the layers above the whole engine.
 struct ROKU : DICTIONARY {
   REQMSG req;
   RPLMSG rpl;
+  // The event talk answers: the request's, the one a tick derived from it, or a jump's.
+  std::u16string event;
+  TALK_REPLY reply;
   RANDOM rnd;
   CPUINFO cpu;
   VALUES values;

@@ -22,12 +22,12 @@ bool chance(ROKU &roku, int k) { return roku.rnd.index_below(k) == 1; }
 
 void reply_sentence(ROKU &roku, std::u16string &sentence) {
   if (sentence.empty()) {
-    roku.rpl.status = u"204 No Content";
+    roku.reply.status = u"204 No Content";
     return;
   }
   finish_sentence(roku, sentence);
-  roku.rpl.status = u"200 OK";
-  roku.rpl.sentence = sentence;
+  roku.reply.status = u"200 OK";
+  roku.reply.sentence = sentence;
 }
 
 enum { CONTINUE, STOP };
@@ -35,12 +35,12 @@ enum { CONTINUE, STOP };
 int event_pre_checks(ROKU &roku) {
   REQMSG &req = roku.req;
   EVENT_STATE &state = roku.events;
-  const std::u16string &event = req.event;
+  const std::u16string &event = roku.event;
   if (contains(event, u"OnWindowStateRestore")) {
     state.skip_uptime_check = true;
   } else if (contains(event, u"OnMouseMove")) {
     if (req.references[3].empty() || req.references[4].empty()) {
-      roku.rpl.status = u"204 No Content";
+      roku.reply.status = u"204 No Content";
       return STOP;
     }
     ++roku.move_count;
@@ -51,7 +51,7 @@ int event_pre_checks(ROKU &roku) {
   } else if (contains(event, u"OnUpdateComplete")) {
     load_dictionaries(roku);
   } else if (contains(event, u"OnTeachStart") && roku.teach_mode) {
-    roku.rpl.status = u"204 No Content";
+    roku.reply.status = u"204 No Content";
     return STOP;
   }
   return CONTINUE;
@@ -132,7 +132,7 @@ std::u16string second_tick(ROKU &roku) {
              u"OnRKKasanariSolve", derived);
   for (WATCHED program : {WATCH_KINOKO, WATCH_NEKODORIF, WATCH_ARE})
     if (derived.empty()) come_and_gone_check(roku, program, derived);
-  if (derived.empty()) roku.rpl.status = u"204 No Content";
+  if (derived.empty()) roku.reply.status = u"204 No Content";
   return derived;
 }
 
@@ -148,12 +148,12 @@ void append_references(const REQMSG &req, std::u16string &key) {
 
 void handle_sentence_event(ROKU &roku) {
   std::u16string key;
-  if (contains(roku.req.event, u"OnSecondChange")) {
+  if (contains(roku.event, u"OnSecondChange")) {
     key = second_tick(roku);
     if (key.empty()) return;
-    roku.req.event = key;
+    roku.event = key;
   } else {
-    key = roku.req.event;
+    key = roku.event;
     if (event_pre_checks(roku) == STOP) return;
   }
   // The counters go by the event, not the key: a reference that joins the key must not keep
@@ -191,14 +191,14 @@ void random_talk(ROKU &roku) {
 }
 
 void reply_to_other_ghost(ROKU &roku) {
-  roku.rpl.sender = roku.req.owner_ghost;
-  roku.rpl.to = roku.req.other_ghost;
-  roku.rpl.age = u"0";
+  roku.reply.sender = roku.req.owner_ghost;
+  roku.reply.to = roku.req.other_ghost;
+  roku.reply.age = u"0";
   for (int i = 0; i < 8; ++i) {
     if (roku.outgoing_references[i].empty()) continue;
     std::u16string value = roku.outgoing_references[i];
     finish_sentence(roku, value);
-    roku.rpl.references[i] = value;
+    roku.reply.references[i] = value;
   }
 }
 

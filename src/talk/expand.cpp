@@ -152,7 +152,7 @@ std::u16string doubled_backslashes(const std::u16string &text) {
 EXPAND_RESULT reference(ROKU &roku, std::u16string &s, size_t p) {
   const int n = s[p + 4] - u'0';
   const std::u16string &r = roku.req.references[n];
-  const std::u16string &e = roku.req.event;
+  const std::u16string &e = roku.event;
   if (r.empty()) return replace(s, p, 5, MISSING);
   if (e == u"OnSNTPCompare" && (n == 1 || n == 2)) return replace(s, p, 5, sntp_time(r));
   if (is_drop_event(e) && n == 0) return replace(s, p, 5, doubled_backslashes(r));

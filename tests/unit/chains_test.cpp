@@ -187,7 +187,7 @@ TEST_F(Slots, LoopsOfSlotsEndPastTheBoundOfFillsAtTheNestingLimit) {
 TEST_F(Slots, PickStillHoldingItsTokenIsInsertedOnce) {
   // The update-complete reference ends the pick's expansion with the token still in it.
   word("\\[ref]", "%ref1");
-  r->req.event = u"OnUpdateComplete";
+  r->event = u"OnUpdateComplete";
   r->req.references[1] = u"%[ref]";
   EXPECT_EQ(fill("x%[ref]y%[ref]", "%[ref]"), "x%[ref]y%[ref]");
 }

@@ -165,14 +165,14 @@ TEST_F(ExpandTest, ReferenceValuesAndTheirEvents) {
   for (const RefCase &c : cases) {
     for (auto &ref : r->req.references)
       ref.clear();
-    r->req.event = c.event;
+    r->event = c.event;
     r->req.references[c.index] = c.value;
     EXPECT_EQ(U8(expand(c.sentence)), U8(c.expected)) << U8(c.event) << " " << c.index;
   }
 }
 
 TEST_F(ExpandTest, HostTimeReferenceWithoutAWorkingBlockStaysAsSent) {
-  r->req.event = u"OnSNTPCompare";
+  r->event = u"OnSNTPCompare";
   r->req.references[1] = u"2003,4,5,6,7,8";
   tracked_fail_after(0);
   const std::u16string text = expand(u"%ref1");
