@@ -310,8 +310,8 @@ bool over_budget(EXPANSION_STATE &e, const std::u16string &s) {
 
 void scan_sentence(ROKU &roku, std::u16string &s, const SCAN &scan) {
   // The next "%" and backslash at or after the scan position. A skip leaves the text as it is, so
-  // only the mark just handled is looked for again: searching for both at every skip made a
-  // long text full of one mark and free of the other quadratic.
+  // only the mark just handled is looked for again: searching for both at every skip would make
+  // a long text full of one mark and free of the other quadratic.
   size_t percent = s.find(u'%'), backslash = s.find(u'\\');
   while (!roku.expansion.exhausted) {
     if (percent == std::u16string::npos && backslash == std::u16string::npos) return;
