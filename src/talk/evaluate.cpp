@@ -1,4 +1,4 @@
-// evaluate: compiled conditions evaluated against a context, with the engine's values.
+// evaluate: conditions and assigned expressions, evaluated with the engine's values.
 #include "talk/evaluate.h"
 
 #include <algorithm>
