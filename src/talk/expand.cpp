@@ -309,27 +309,22 @@ bool over_budget(EXPANSION_STATE &e, const std::u16string &s) {
 }
 
 void scan_sentence(ROKU &roku, std::u16string &s, const SCAN &scan) {
-  // The next "%" and backslash at or after the scan position. A skip leaves the text as it is, so
-  // only the mark just handled is looked for again: searching for both at every skip would make
-  // a long text full of one mark and free of the other quadratic.
-  size_t percent = s.find(u'%'), backslash = s.find(u'\\');
-  while (!roku.expansion.exhausted) {
-    if (percent == std::u16string::npos && backslash == std::u16string::npos) return;
-    const bool is_variable = percent < backslash;
-    const size_t at_pos = is_variable ? percent : backslash;
+  // The first "%" or backslash at or after the scan position, searched for together: the search
+  // ends at the nearest mark, so a skip costs the text up to the next mark and a replacement
+  // the text up to the next mark after it, never the rest of a long sentence that lacks one.
+  constexpr const char16_t *MARKS = u"%\\";
+  size_t at_pos = s.find_first_of(MARKS);
+  while (!roku.expansion.exhausted && at_pos != std::u16string::npos) {
+    const bool is_variable = s[at_pos] == u'%';
     const EXPAND_RESULT result =
         is_variable ? variable(roku, s, at_pos, scan) : handle_command(roku, s, at_pos);
     if (result == EXPAND_END) return;
     if (result == EXPAND_SKIP) {
-      if (is_variable)
-        percent = s.find(u'%', at_pos + 1);
-      else
-        backslash = s.find(u'\\', at_pos + 1);
+      at_pos = s.find_first_of(MARKS, at_pos + 1);
       continue;
     }
     if (over_budget(roku.expansion, s)) return;
-    percent = s.find(u'%', at_pos);
-    backslash = s.find(u'\\', at_pos);
+    at_pos = s.find_first_of(MARKS, at_pos);
   }
 }
 
