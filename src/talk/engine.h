@@ -7,7 +7,6 @@
 #include "environment/cpuinfo.h"
 #include "environment/random.h"
 #include "message/reqmsg.h"
-#include "talk/chains.h"
 #include "talk/commands.h"
 #include "talk/events.h"
 #include "talk/expand.h"
