@@ -4,7 +4,6 @@
 #include "protocol/handlers.h"
 #include "talk/engine.h"
 #include "talk/events.h"
-#include "talk/expand.h"
 #include "talk/load.h"
 #include "talk/select.h"
 #include "text/log.h"
@@ -143,8 +142,6 @@ void test_talk(ROKU &roku) {
     random_talk(roku);
     return;
   }
-  finish_sentence(roku, sentence);
+  answer_sentence(roku, sentence, u"200 OK");
   reply_to_other_ghost(roku);
-  roku.reply.status = u"200 OK";
-  roku.reply.sentence = sentence;
 }

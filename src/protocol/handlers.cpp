@@ -75,12 +75,6 @@ const char16_t *word_class_of(const AAI &entry) {
   return nullptr;
 }
 
-void finish_and_answer(ROKU &roku, std::u16string &sentence, const char16_t *status) {
-  finish_sentence(roku, sentence);
-  roku.reply.status = status;
-  roku.reply.sentence = sentence;
-}
-
 void teach_reply(ROKU &roku) {
   REQMSG &req = roku.req;
   std::u16string sentence;
@@ -91,12 +85,12 @@ void teach_reply(ROKU &roku) {
   if (!sentence.empty()) {
     // The teach command is looked for before expansion, which consumes it.
     bool teaches = sentence.find(u"\\rk_tc[") != std::u16string::npos;
-    finish_and_answer(roku, sentence, teaches ? u"200 OK" : u"311 Not Enough");
+    answer_sentence(roku, sentence, teaches ? u"200 OK" : u"311 Not Enough");
     return;
   }
   teach_lookup(roku, sentence, req.word, false);
   if (!sentence.empty())
-    finish_and_answer(roku, sentence, u"312 Advice");
+    answer_sentence(roku, sentence, u"312 Advice");
   else
     roku.reply.status = u"204 No Content";
 }
@@ -109,9 +103,7 @@ void handle_communication(ROKU &roku) {
   std::u16string sentence;
   reply_lookup(roku, sentence, req.sentence);
   if (sentence.empty()) return;
-  finish_sentence(roku, sentence);
-  reply.status = u"200 OK";
-  reply.sentence = sentence;
+  answer_sentence(roku, sentence, u"200 OK");
   if (req.sender.empty() || req.age.empty()) return;
   int32_t age = text_to_int(req.age);
   if (age > 20 || roku.conversation_open == 0) return;

@@ -21,13 +21,10 @@ bool contains(const std::u16string &text, const char16_t *part) {
 bool chance(ROKU &roku, int k) { return roku.rnd.index_below(k) == 1; }
 
 void reply_sentence(ROKU &roku, std::u16string &sentence) {
-  if (sentence.empty()) {
+  if (sentence.empty())
     roku.reply.status = u"204 No Content";
-    return;
-  }
-  finish_sentence(roku, sentence);
-  roku.reply.status = u"200 OK";
-  roku.reply.sentence = sentence;
+  else
+    answer_sentence(roku, sentence, u"200 OK");
 }
 
 enum { CONTINUE, STOP };
@@ -188,6 +185,12 @@ void random_talk(ROKU &roku) {
     }
   }
   reply_sentence(roku, sentence);
+}
+
+void answer_sentence(ROKU &roku, std::u16string &sentence, const char16_t *status) {
+  finish_sentence(roku, sentence);
+  roku.reply.status = status;
+  roku.reply.sentence = sentence;
 }
 
 void reply_to_other_ghost(ROKU &roku) {

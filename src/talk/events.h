@@ -10,6 +10,8 @@ void random_talk(ROKU &roku);
 void reply_to_other_ghost(ROKU &roku);
 void draw_ai_sentence(ROKU &roku, std::u16string &out, const std::u16string &key);
 void next_news(ROKU &roku, std::u16string &out);
+// Finishes the sentence for the reply and answers with it and the status.
+void answer_sentence(ROKU &roku, std::u16string &sentence, const char16_t *status);
 
 // What the tick and the event checks remember between requests; a load does not reset it.
 struct EVENT_STATE {
