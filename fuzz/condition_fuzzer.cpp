@@ -9,6 +9,7 @@
 #include "module/roku.h"
 #include "talk/expand.h"
 #include "text/tracked.h"
+#include "talk/evaluate.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz_load_ghost();
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   list.emplace_back(condition, u"x");
   check_conditions(r, list);
 
-  if (expansion_depth() != 0) fuzz_fail("an expansion was left in progress");
+  if (expansion_depth(roku()) != 0) fuzz_fail("an expansion was left in progress");
   if (tracked_outstanding() != before) fuzz_fail("tracked blocks leaked by a condition");
   fuzz_trim_log();
   return 0;

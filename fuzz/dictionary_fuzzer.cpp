@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string plain = dir + "ai.txt", scrambled = dir + "ai.dtx";
   std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
   roku().rnd.seed(1);
-  event_state() = EVENT_STATE{};
+  roku().events = EVENT_STATE{};
   fuzz_remove_file(dir + "ai.teach.txt");
   switch (data[0] % 3) {
   case 0:

@@ -20,7 +20,7 @@ namespace {
 // A small ghost that reaches every kind of entry: word classes, key lists, random talk with
 // slots, a chain, news, events with conditions (mouse ones too), replies, greetings, strings,
 // teaching, commands, variables and both ICE lists.
-const char *const DICTIONARY = R"(#charset: UTF-8
+const char *const SMALL_DICTIONARY = R"(#charset: UTF-8
 // words
 \ms,apple,banana,cherry
 \mz,cat,dog
@@ -117,7 +117,7 @@ void fuzz_remove_file(const std::string &path) {
 }
 
 const std::string &fuzz_ghost_dictionary() {
-  static const std::string text = DICTIONARY;
+  static const std::string text = SMALL_DICTIONARY;
   return text;
 }
 
@@ -126,7 +126,7 @@ const std::string &fuzz_ghost_dir() {
   ghost_dir_path = make_dir();
   std::atexit(remove_dir);
   const std::string &d = ghost_dir_path;
-  fuzz_write_file(d + "ai.txt", DICTIONARY);
+  fuzz_write_file(d + "ai.txt", SMALL_DICTIONARY);
   // Shift_JIS: "ぼく" becomes "おいら" for the main character.
   fuzz_write_file(d + "ice0.lst", "\x82\xda\x82\xad,\x82\xa8\x82\xa2\x82\xe7\n"
                                   "apple,APPLE\n");
@@ -171,7 +171,7 @@ void fuzz_load_ghost() {
 void fuzz_restore_ghost() {
   const std::string &dir = fuzz_ghost_dir();
   roku() = *loaded_state;
-  event_state() = EVENT_STATE{};
+  roku().events = EVENT_STATE{};
   roku().rnd.seed(1);
   fuzz_write_file(dir + "rkvar.txt", saved_variables);
   fuzz_write_file(dir + "rkconf.txt", saved_settings);

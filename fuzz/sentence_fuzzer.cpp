@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (int i = 0; i < 8; ++i)
     r.req.references[i] = fields[1 + i];
   r.req.x_time = fields[9];
-  r.req.event = fields[10].empty() ? u"OnBoot" : fields[10];
+  r.event = fields[10].empty() ? u"OnBoot" : fields[10];
   r.req.word = fields[11];
   if (!fields[12].empty()) r.user_name = fields[12];
 
   int32_t before = tracked_outstanding();
   std::u16string sentence = fields[0];
   finish_sentence(r, sentence);
-  if (expansion_depth() != 0) fuzz_fail("an expansion was left in progress");
+  if (expansion_depth(roku()) != 0) fuzz_fail("an expansion was left in progress");
   if (tracked_outstanding() != before) fuzz_fail("tracked blocks leaked by an expansion");
   fuzz_trim_log();
   return 0;

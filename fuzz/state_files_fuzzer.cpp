@@ -12,6 +12,7 @@
 #include "text/trim.h"
 #include "variables/settings.h"
 #include "variables/values.h"
+#include "talk/evaluate.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void fuzz_variables(const std::string &bytes) {
   fuzz_write_file(path, bytes);
   engine->values.clear();
   int32_t before = tracked_outstanding();
-  load_variables(*engine);
+  load_variables(engine->values, engine->ghost_dir);
   check_tracked(before, "tracked blocks leaked by load_variables");
   for (size_t i = 0; i < engine->values.size(); ++i)
     for (size_t j = i + 1; j < engine->values.size(); ++j)
@@ -50,7 +51,7 @@ void fuzz_variables(const std::string &bytes) {
   VALUES loaded = engine->values;
   set_variable(*engine, u"fuzz.marker", u"1");
   engine->values.clear();
-  load_variables(*engine);
+  load_variables(engine->values, engine->ghost_dir);
   // Names come back as one line of the file holds them, trimmed: another name that differs only
   // by blanks or line-breaking characters at its ends meets this one there, and the later wins.
   auto file_name = [](const VALUE &v) {
@@ -67,7 +68,7 @@ void fuzz_variables(const std::string &bytes) {
         !storable(v.name, false) || !storable(v.value, true) || shares_its_name(v))
       continue;
     std::u16string back;
-    get_variable(*engine, v.name, back);
+    get_variable(engine->values, v.name, back);
     if (back != v.value) fuzz_fail("a variable changed through a save and a load", bytes);
   }
 }
@@ -78,13 +79,13 @@ void fuzz_settings(const std::string &bytes) {
   std::u16string name;
   int32_t index = 0;
   int32_t before = tracked_outstanding();
-  load_settings(*engine, frequency, name, index);
+  load_settings(engine->ghost_dir, frequency, name, index);
   check_tracked(before, "tracked blocks leaked by load_settings");
-  save_settings(*engine, frequency, name, index);
+  save_settings(engine->ghost_dir, frequency, name, index);
   int16_t frequency2 = 0;
   std::u16string name2;
   int32_t index2 = 0;
-  load_settings(*engine, frequency2, name2, index2);
+  load_settings(engine->ghost_dir, frequency2, name2, index2);
   int16_t expected = frequency < 0 || frequency > 999 ? 1 : frequency;
   if (frequency2 != expected || index2 != index)
     fuzz_fail("a number setting changed through a save and a load", bytes);

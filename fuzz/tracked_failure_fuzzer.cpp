@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   tracked_fail_after(-1);
   if (tracked_outstanding() != before) fuzz_fail("tracked blocks leaked after a failed allocation");
-  if (expansion_depth() != 0) fuzz_fail("an expansion was left in progress");
+  if (expansion_depth(roku()) != 0) fuzz_fail("an expansion was left in progress");
   fuzz_restore_ghost();
   fuzz_expect_alive();
   fuzz_trim_log();

@@ -2,37 +2,27 @@
 
 #include <algorithm>
 
+#include "dictionary/dictionary.h"
 #include "dictionary/loader.h"
-#include "module/roku.h"
 #include "platform/platform.h"
 #include "text/charset.h"
+#include "text/lines.h"
 #include "text/log.h"
-#include "text/scramble.h"
 #include "text/tracked.h"
 #include "text/trim.h"
 
 namespace {
 
-constexpr int LINE_BUFFER_SIZE = 10000;
-
 struct ICE_READER {
+  const DICTIONARY &dict;
   const std::string &path;
-  TEXT_FILE *file;
-  bool scrambled;
-  char *buffer;
-  CHARSET_STATE charset;
-  bool first_read = true;
+  LINE_READER lines;
   int line_number = 0;
 };
 
 bool read_line(ICE_READER &r) {
   ++r.line_number;
-  if (r.scrambled) {
-    bool first = r.first_read;
-    r.first_read = false;
-    return read_scrambled_record(r.buffer, r.file, first) == 0;
-  }
-  return plat_text_gets(r.file, r.buffer, LINE_BUFFER_SIZE);
+  return read_piece(r.lines);
 }
 
 bool is_skipped_line(const std::u16string &line) {
@@ -42,34 +32,37 @@ bool is_skipped_line(const std::u16string &line) {
 
 // Splits one line into an entry. False when the copy's block cannot be had.
 bool add_entry(ICE_READER &r, const std::u16string &line, ARRAYICE &list) {
-  auto *copy = static_cast<char16_t *>(tracked_alloc("roku", __LINE__, (line.size() + 1) * 2));
+  auto *copy = static_cast<char16_t *>(tracked_alloc("ice", __LINE__, (line.size() + 1) * 2));
   if (!copy) return false;
   std::copy(line.begin(), line.end(), copy);
-  char16_t *pattern = next_field(copy);
-  char16_t *replacement = pattern ? next_field(nullptr) : nullptr;
+  FIELD_SPLITTER splitter{copy};
+  char16_t *pattern = next_field(splitter);
+  char16_t *replacement = pattern ? next_field(splitter) : nullptr;
   if (!replacement) {
     if (pattern && *pattern)
-      report_diagnostic(r.path, r.line_number, true, "list line skipped: it has no replacement");
+      report_diagnostic(r.dict, r.path, r.line_number, true,
+                        "list line skipped: it has no replacement");
   } else if (!*pattern) {
     // An empty pattern would match at every position: such an entry is never kept.
-    report_diagnostic(r.path, r.line_number, true, "list line skipped: its pattern is empty");
+    report_diagnostic(r.dict, r.path, r.line_number, true,
+                      "list line skipped: its pattern is empty");
   } else {
     list.push_back(ICE{pattern, replacement});
   }
-  tracked_free("roku", __LINE__, copy);
+  tracked_free("ice", __LINE__, copy);
   return true;
 }
 
 void read_ice_file(ICE_READER &r, ARRAYICE &list) {
-  charset_file_opened(r.charset);
+  charset_file_opened(r.lines.charset);
   while (read_line(r)) {
-    if (r.buffer[0] == '#') {
+    if (r.lines.buffer[0] == '#') {
       std::string declared;
-      charset_hash_line(r.charset, r.buffer, declared);
+      read_declaration(r.lines, declared);
       continue;
     }
     std::u16string line;
-    charset_convert_line(r.charset, line, std::string(r.buffer));
+    piece_text(r.lines, line);
     if (is_skipped_line(line)) continue;
     if (!add_entry(r, line, list)) return;
   }
@@ -107,11 +100,11 @@ int scope_switch_at(const std::u16string &s, size_t i) {
 
 } // namespace
 
-void load_ice_list(ROKU &roku, const std::string &name, ARRAYICE &list) {
+void load_ice_list(DICTIONARY &dict, const std::string &name, ARRAYICE &list) {
   list.clear();
   uint32_t start = plat_tick();
-  std::string scrambled_path = roku.ghost_dir + name + ".dtx";
-  std::string plain_path = roku.ghost_dir + name + ".lst";
+  std::string scrambled_path = dict.ghost_dir + name + ".dtx";
+  std::string plain_path = dict.ghost_dir + name + ".lst";
   bool scrambled = true;
   TEXT_FILE *file = plat_text_open(scrambled_path);
   if (!file) {
@@ -125,15 +118,15 @@ void load_ice_list(ROKU &roku, const std::string &name, ARRAYICE &list) {
   }
   const std::string &path = scrambled ? scrambled_path : plain_path;
   log_line_bytes(">load ice: ", path);
-  auto *buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER_SIZE));
+  auto *buffer = static_cast<char *>(tracked_alloc("ice", __LINE__, LINE_BUFFER_SIZE));
   if (!buffer) {
     plat_text_close(file);
     log_elapsed(start);
     return;
   }
-  ICE_READER reader{path, file, scrambled, buffer, {}};
+  ICE_READER reader{dict, path, {file, scrambled, buffer, {}, {}, {}}};
   read_ice_file(reader, list);
-  tracked_free("roku", __LINE__, buffer);
+  tracked_free("ice", __LINE__, buffer);
   plat_text_close(file);
   log_elapsed(start);
 }
@@ -144,13 +137,13 @@ void apply_ice(const ARRAYICE &list, std::u16string &segment) {
     if (!entry.pattern.empty()) replace_all(segment, entry, limit);
 }
 
-void apply_scope_ice(ROKU &roku, std::u16string &sentence) {
+void apply_scope_ice(const DICTIONARY &dict, std::u16string &sentence) {
   std::u16string result, segment;
   int scope = 0;
   for (size_t i = 0; i < sentence.size(); ++i) {
     int next = scope_switch_at(sentence, i);
     if (next >= 0) {
-      apply_ice(roku.ice[scope], segment);
+      apply_ice(dict.ice[scope], segment);
       result += segment;
       segment.clear();
       scope = next;
@@ -158,7 +151,7 @@ void apply_scope_ice(ROKU &roku, std::u16string &sentence) {
     segment += sentence[i];
   }
   if (!segment.empty()) {
-    apply_ice(roku.ice[scope], segment);
+    apply_ice(dict.ice[scope], segment);
     result += segment;
   }
   if (!result.empty()) sentence = std::move(result);

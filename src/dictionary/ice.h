@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-struct ROKU;
+struct DICTIONARY;
 
 struct ICE {
   std::u16string pattern;
@@ -11,6 +11,8 @@ struct ICE {
 };
 using ARRAYICE = std::vector<ICE>;
 
-void load_ice_list(ROKU &roku, const std::string &name, ARRAYICE &list);
+// Reads the list name (".dtx", else ".lst") of the dictionary's ghost directory into list.
+void load_ice_list(DICTIONARY &dict, const std::string &name, ARRAYICE &list);
 void apply_ice(const ARRAYICE &list, std::u16string &segment);
-void apply_scope_ice(ROKU &roku, std::u16string &sentence);
+// Each character's part of the sentence with that character's list.
+void apply_scope_ice(const DICTIONARY &dict, std::u16string &sentence);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "module/roku.h"
+#include "dictionary/dictionary.h"
 #include "text/trim.h"
 
 namespace {
@@ -282,43 +282,43 @@ bool event_index_lookup(const EVENT_INDEX &index, const ARRAYRESIMP &list,
   return true;
 }
 
-const EVENT_INDEX *event_index_of(const ROKU &roku, const ARRAYRESIMP &list) {
-  const DICTIONARY_INDEX &index = roku.index;
-  if (&list == &roku.ev_list) return &index.ev;
-  if (&list == &roku.re_list) return &index.re;
-  if (&list == &roku.hl_list) return &index.hl;
-  if (&list == &roku.id_list) return &index.id;
-  if (&list == &roku.tc_list) return &index.tc;
+const EVENT_INDEX *event_index_of(const DICTIONARY &dict, const ARRAYRESIMP &list) {
+  const DICTIONARY_INDEX &index = dict.index;
+  if (&list == &dict.ev_list) return &index.ev;
+  if (&list == &dict.re_list) return &index.re;
+  if (&list == &dict.hl_list) return &index.hl;
+  if (&list == &dict.id_list) return &index.id;
+  if (&list == &dict.tc_list) return &index.tc;
   return nullptr;
 }
 
-void build_dictionary_index(ROKU &roku) {
-  DICTIONARY_INDEX &index = roku.index;
-  build_key_index(index.ai, roku.ai);
-  build_key_index(index.ai_random, roku.ai_random);
-  const ARRAYCHAIN &chains = roku.chains;
+void build_dictionary_index(DICTIONARY &dict) {
+  DICTIONARY_INDEX &index = dict.index;
+  build_key_index(index.ai, dict.ai);
+  build_key_index(index.ai_random, dict.ai_random);
+  const ARRAYCHAIN &chains = dict.chains;
   build_keys(index.chain_first, chains.size(),
              [&chains](size_t p) -> const SHARED_LIST & { return chains[p].first.keys; });
   mark_built(index.chain_first.list, chains.data(), chains.size());
   build_keys(index.chain_second, chains.size(),
              [&chains](size_t p) -> const SHARED_LIST & { return chains[p].second.keys; });
   mark_built(index.chain_second.list, chains.data(), chains.size());
-  build_event_index(index.re, roku.re_list);
-  build_event_index(index.hl, roku.hl_list);
-  build_event_index(index.ev, roku.ev_list);
-  build_event_index(index.id, roku.id_list);
-  build_event_index(index.tc, roku.tc_list);
+  build_event_index(index.re, dict.re_list);
+  build_event_index(index.hl, dict.hl_list);
+  build_event_index(index.ev, dict.ev_list);
+  build_event_index(index.id, dict.id_list);
+  build_event_index(index.tc, dict.tc_list);
 }
 
-void clear_dictionary_index(ROKU &roku) { roku.index = DICTIONARY_INDEX{}; }
+void clear_dictionary_index(DICTIONARY &dict) { dict.index = DICTIONARY_INDEX{}; }
 
-void append_ai_entry(ROKU &roku, AAI entry) {
-  KEY_INDEX &index = roku.index.ai;
-  const bool was_in_step = in_step(index.list, roku.ai.data(), roku.ai.size());
-  roku.ai.push_back(std::move(entry));
+void append_ai_entry(DICTIONARY &dict, AAI entry) {
+  KEY_INDEX &index = dict.index.ai;
+  const bool was_in_step = in_step(index.list, dict.ai.data(), dict.ai.size());
+  dict.ai.push_back(std::move(entry));
   if (!was_in_step) return;
-  const uint32_t p = static_cast<uint32_t>(roku.ai.size() - 1);
-  for (const std::u16string &key : roku.ai.back().keys) {
+  const uint32_t p = static_cast<uint32_t>(dict.ai.size() - 1);
+  for (const std::u16string &key : dict.ai.back().keys) {
     auto it = std::lower_bound(index.keys.begin(), index.keys.end(), key);
     size_t at = static_cast<size_t>(it - index.keys.begin());
     if (it == index.keys.end() || *it != key) {
@@ -327,5 +327,44 @@ void append_ai_entry(ROKU &roku, AAI entry) {
     }
     index.where[at].push_back(p);
   }
-  mark_built(index.list, roku.ai.data(), roku.ai.size());
+  mark_built(index.list, dict.ai.data(), dict.ai.size());
+}
+
+namespace {
+
+template <typename LIST>
+void rebind(INDEXED_LIST &indexed, const LIST &original, const LIST &copy) {
+  if (in_step(indexed, original.data(), original.size()))
+    mark_built(indexed, copy.data(), copy.size());
+  else
+    indexed = INDEXED_LIST{};
+}
+
+void rebind_index(DICTIONARY &copy, const DICTIONARY &original) {
+  DICTIONARY_INDEX &index = copy.index;
+  rebind(index.ai.list, original.ai, copy.ai);
+  rebind(index.ai_random.list, original.ai_random, copy.ai_random);
+  rebind(index.chain_first.list, original.chains, copy.chains);
+  rebind(index.chain_second.list, original.chains, copy.chains);
+  rebind(index.re.list, original.re_list, copy.re_list);
+  rebind(index.hl.list, original.hl_list, copy.hl_list);
+  rebind(index.ev.list, original.ev_list, copy.ev_list);
+  rebind(index.id.list, original.id_list, copy.id_list);
+  rebind(index.tc.list, original.tc_list, copy.tc_list);
+}
+
+} // namespace
+
+DICTIONARY::DICTIONARY(const DICTIONARY &other)
+    : DICTIONARY_LISTS(other), index(other.index), diagnostics(other.diagnostics) {
+  rebind_index(*this, other);
+}
+
+DICTIONARY &DICTIONARY::operator=(const DICTIONARY &other) {
+  if (this == &other) return *this;
+  DICTIONARY_LISTS::operator=(other);
+  index = other.index;
+  diagnostics = other.diagnostics;
+  rebind_index(*this, other);
+  return *this;
 }

@@ -10,7 +10,7 @@
 
 #include "dictionary/records.h"
 
-struct ROKU;
+struct DICTIONARY;
 
 using POSITIONS = std::vector<uint32_t>;
 
@@ -52,10 +52,10 @@ struct DICTIONARY_INDEX {
   EVENT_INDEX re, hl, ev, id, tc;
 };
 
-void build_dictionary_index(ROKU &roku);
-void clear_dictionary_index(ROKU &roku);
+void build_dictionary_index(DICTIONARY &dict);
+void clear_dictionary_index(DICTIONARY &dict);
 // Appends a taught entry to the main AI list and keeps its index in step.
-void append_ai_entry(ROKU &roku, AAI entry);
+void append_ai_entry(DICTIONARY &dict, AAI entry);
 
 void build_key_index(KEY_INDEX &index, const ARRAYAAI &list);
 void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list);
@@ -69,5 +69,5 @@ bool key_index_lookup(const KEY_INDEX &index, const void *data, size_t size, con
 // term test passes, ascending; a mouse key gets only entries before mouse_end.
 bool event_index_lookup(const EVENT_INDEX &index, const ARRAYRESIMP &list,
                         const std::u16string &key, bool mouse_key, POSITIONS &out);
-// The index of one of the engine's response lists, or nullptr for any other list.
-const EVENT_INDEX *event_index_of(const ROKU &roku, const ARRAYRESIMP &list);
+// The index of one of the dictionary's response lists, or nullptr for any other list.
+const EVENT_INDEX *event_index_of(const DICTIONARY &dict, const ARRAYRESIMP &list);

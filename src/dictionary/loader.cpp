@@ -6,29 +6,16 @@
 #include <unordered_map>
 
 #include "dictionary/condition.h"
+#include "dictionary/dictionary.h"
 #include "dictionary/index.h"
-#include "dictionary/postload.h"
-#include "module/roku.h"
 #include "platform/platform.h"
 #include "text/charset.h"
+#include "text/lines.h"
 #include "text/log.h"
-#include "text/scramble.h"
 #include "text/tracked.h"
 #include "text/trim.h"
-#include "variables/values.h"
 
 namespace {
-
-constexpr int LINE_BUFFER_SIZE = 10000;
-
-// Module state: the lint's sink, and while it is set the place of every response record made
-// by the last load (indexed by RESIMP::origin).
-struct ORIGIN {
-  std::string file;
-  int line;
-};
-DIAGNOSTIC_SINK diagnostic_sink;
-std::vector<ORIGIN> record_origins;
 
 // The conditions compiled during one load, found again by their text: each is kept as a
 // response without text, which new responses copy. Open addressing with the text's hash in
@@ -146,28 +133,23 @@ struct LOAD_STATE {
 
 // One dictionary file being read. Nothing here outlives the file.
 struct DICTIONARY_READER {
-  ROKU &roku;
+  DICTIONARY &dict;
   LOAD_STATE &state;
   const std::string &path;
-  TEXT_FILE *file;
-  bool scrambled;
-  char *buffer;
-  CHARSET_STATE charset;
-  bool first_read = true;
+  LINE_READER lines;
   bool at_end = false;
   bool block_comment = false;
   bool at_line_start = true;
   int line_number = 0;
   int block_comment_line = 0;
   std::u16string entry, pending;
-  std::string raw_line;
   std::u16string line;
   int entry_line = 0, pending_line = 0;
   ARRAYSTR fields;
 
-  DICTIONARY_READER(ROKU &roku, LOAD_STATE &state, const std::string &path, TEXT_FILE *file,
+  DICTIONARY_READER(DICTIONARY &dict, LOAD_STATE &state, const std::string &path, TEXT_FILE *file,
                     bool scrambled, char *buffer)
-      : roku(roku), state(state), path(path), file(file), scrambled(scrambled), buffer(buffer) {}
+      : dict(dict), state(state), path(path), lines{file, scrambled, buffer, {}, {}, {}} {}
 };
 
 const SHARED_LIST &key_list(DICTIONARY_READER &r, const std::u16string &key_text) {
@@ -184,29 +166,22 @@ RESIMP make_resimp(DICTIONARY_READER &r, const std::u16string &condition_text,
 }
 
 void report(const DICTIONARY_READER &r, int line, bool error, const char *message) {
-  if (diagnostic_sink) diagnostic_sink(DIAGNOSTIC{r.path, line, error, message});
+  report_diagnostic(r.dict, r.path, line, error, message);
 }
 
 // Fills the line buffer with the next physical line; at the end of the file it is emptied.
 void read_next_line(DICTIONARY_READER &r) {
-  r.buffer[0] = 0;
+  char *buffer = r.lines.buffer;
+  buffer[0] = 0;
   if (r.at_end) return;
-  if (r.scrambled) {
-    int16_t result = read_scrambled_record(r.buffer, r.file, r.first_read);
-    r.first_read = false;
-    if (result != 0) {
-      r.buffer[0] = 0;
-      r.at_end = true;
-      return;
-    }
-  } else if (!plat_text_gets(r.file, r.buffer, LINE_BUFFER_SIZE)) {
+  if (!read_piece(r.lines)) {
     r.at_end = true;
     return;
   }
   // Pieces of an overlong line keep the number of the line they belong to.
   if (r.at_line_start) ++r.line_number;
-  size_t n = std::char_traits<char>::length(r.buffer);
-  r.at_line_start = r.scrambled || (n > 0 && r.buffer[n - 1] == '\n');
+  size_t n = std::char_traits<char>::length(buffer);
+  r.at_line_start = r.lines.scrambled || (n > 0 && buffer[n - 1] == '\n');
 }
 
 bool begins_with(const std::u16string &s, std::u16string_view start) {
@@ -234,12 +209,12 @@ bool is_hidden(DICTIONARY_READER &r, const std::u16string &line) {
   return r.block_comment;
 }
 
-ARRAYRESIMP *response_list(ROKU &roku, std::u16string_view tag) {
-  if (tag == u"\\re") return &roku.re_list;
-  if (tag == u"\\hl") return &roku.hl_list;
-  if (tag == u"\\ev") return &roku.ev_list;
-  if (tag == u"\\id") return &roku.id_list;
-  if (tag == u"\\tc") return &roku.tc_list;
+ARRAYRESIMP *response_list(DICTIONARY &dict, std::u16string_view tag) {
+  if (tag == u"\\re") return &dict.re_list;
+  if (tag == u"\\hl") return &dict.hl_list;
+  if (tag == u"\\ev") return &dict.ev_list;
+  if (tag == u"\\id") return &dict.id_list;
+  if (tag == u"\\tc") return &dict.tc_list;
   return nullptr;
 }
 
@@ -259,9 +234,9 @@ void make_chain(DICTIONARY_READER &r) {
     AAI first(key_list(r, f[1]), f[2]), second(key_list(r, f[3]), f[4]);
     r.state.main_entries.push_back(first);
     r.state.main_entries.push_back(second);
-    r.roku.chains.emplace_back(std::move(first), std::move(second),
+    r.dict.chains.emplace_back(std::move(first), std::move(second),
                                with_cue ? f[5] : std::u16string());
-    ++r.roku.chain_count;
+    ++r.dict.chain_count;
   } else if (given == 3) {
     if (!filled(1, 2)) {
       report(r, r.entry_line, true, "chain entry skipped: its key or its text is empty");
@@ -269,8 +244,8 @@ void make_chain(DICTIONARY_READER &r) {
     }
     AAI first(key_list(r, f[1]), f[2]);
     r.state.main_entries.push_back(first);
-    r.roku.chains.emplace_back(std::move(first), AAI(key_list(r, u""), u""), f[3]);
-    ++r.roku.chain_count;
+    r.dict.chains.emplace_back(std::move(first), AAI(key_list(r, u""), u""), f[3]);
+    ++r.dict.chain_count;
   } else {
     report(r, r.entry_line, true,
            "chain entry skipped: it needs a key and a text, then a cue or a second key and text");
@@ -283,10 +258,11 @@ void make_response(DICTIONARY_READER &r, ARRAYRESIMP &list) {
     return;
   }
   list.push_back(make_resimp(r, r.fields[1], std::move(r.fields[2])));
-  ++r.roku.response_count;
-  if (diagnostic_sink) {
-    list.back().origin = static_cast<int32_t>(record_origins.size());
-    record_origins.push_back(ORIGIN{r.path, r.entry_line});
+  ++r.dict.response_count;
+  LOAD_DIAGNOSTICS &diagnostics = r.dict.diagnostics;
+  if (diagnostics.sink) {
+    list.back().origin = static_cast<int32_t>(diagnostics.origins.size());
+    diagnostics.origins.push_back(RECORD_ORIGIN{r.path, r.entry_line});
   }
 }
 
@@ -296,7 +272,7 @@ void make_plain(DICTIONARY_READER &r) {
   const SHARED_LIST &keys = key_list(r, key);
   for (size_t i = 1; i < r.fields.size(); ++i) {
     if (random_talk)
-      r.roku.ai_random.emplace_back(keys, std::move(r.fields[i]));
+      r.dict.ai_random.emplace_back(keys, std::move(r.fields[i]));
     else
       r.state.main_entries.push_back(AAI(keys, std::move(r.fields[i])));
   }
@@ -313,10 +289,10 @@ void make_records(DICTIONARY_READER &r) {
     make_chain(r);
   } else if (tag == u"\\nw") {
     if (r.fields.size() >= 3)
-      r.roku.news.emplace_back(r.fields[1], r.fields[2]);
+      r.dict.news.emplace_back(r.fields[1], r.fields[2]);
     else
       report(r, r.entry_line, true, "news entry skipped: it needs a label and a text");
-  } else if (ARRAYRESIMP *list = response_list(r.roku, tag)) {
+  } else if (ARRAYRESIMP *list = response_list(r.dict, tag)) {
     make_response(r, *list);
   } else {
     make_plain(r);
@@ -327,13 +303,14 @@ void make_records(DICTIONARY_READER &r) {
 // cannot be had, which ends the whole load.
 bool process_entry(DICTIONARY_READER &r) {
   size_t n = r.entry.size();
-  auto *copy = static_cast<char16_t *>(tracked_alloc("roku", __LINE__, (n + 1) * 2));
+  auto *copy = static_cast<char16_t *>(tracked_alloc("loader", __LINE__, (n + 1) * 2));
   if (!copy) return false;
   std::copy(r.entry.begin(), r.entry.end(), copy);
   r.fields.clear();
-  for (char16_t *field = next_field(copy); field; field = next_field(nullptr))
+  FIELD_SPLITTER splitter{copy};
+  for (char16_t *field = next_field(splitter); field; field = next_field(splitter))
     r.fields.emplace_back(field);
-  tracked_free("roku", __LINE__, copy);
+  tracked_free("loader", __LINE__, copy);
   make_records(r);
   r.entry.clear();
   return true;
@@ -345,7 +322,7 @@ bool is_blank_line(const std::u16string &line) {
 
 // Reads the entries of one open file. False when the load must end.
 bool read_dictionary_file(DICTIONARY_READER &r) {
-  charset_file_opened(r.charset);
+  charset_file_opened(r.lines.charset);
   for (;;) {
     if (!r.pending.empty()) {
       r.entry.swap(r.pending); // both keep their buffers for the lines to come
@@ -354,15 +331,14 @@ bool read_dictionary_file(DICTIONARY_READER &r) {
       continue;
     }
     read_next_line(r);
-    if (r.buffer[0] == '#') {
+    if (r.lines.buffer[0] == '#') {
       std::string declared;
-      if (charset_hash_line(r.charset, r.buffer, declared)) log_line_bytes(declared);
+      if (read_declaration(r.lines, declared)) log_line_bytes(declared);
       continue;
     }
     // The same two strings serve every line of the file.
     std::u16string &line = r.line;
-    r.raw_line.assign(r.buffer);
-    charset_convert_line(r.charset, line, r.raw_line);
+    piece_text(r.lines, line);
     if (is_hidden(r, line)) continue;
     if (!line.empty() && (line[0] == u' ' || line[0] == u'\t')) {
       trim_blanks(line);
@@ -385,7 +361,7 @@ bool read_dictionary_file(DICTIONARY_READER &r) {
       if (!process_entry(r)) return false;
       continue;
     }
-    if (diagnostic_sink && !r.at_end && !is_blank_line(line))
+    if (r.dict.diagnostics.sink && !r.at_end && !is_blank_line(line))
       report(r, r.line_number, false,
              r.entry.empty() ? "line ignored: it is neither an entry, a continuation nor a comment"
                              : "line ends the entry and is ignored: a continuation must begin "
@@ -403,16 +379,16 @@ bool has_suffix(const std::string &name, const char *suffix) {
 }
 
 // One pass over the files of one form. False when the load must end.
-bool read_pass(ROKU &roku, LOAD_STATE &state, char *buffer, bool scrambled) {
+bool read_pass(DICTIONARY &dict, LOAD_STATE &state, char *buffer, bool scrambled) {
   std::vector<std::string> names =
-      plat_find_files(roku.ghost_dir, "ai", scrambled ? ".dtx" : ".txt");
+      plat_find_files(dict.ghost_dir, "ai", scrambled ? ".dtx" : ".txt");
   if (names.empty()) {
     log_line_bytes(scrambled ? ">ai*.dtx not found!" : ">ai*.txt not found!");
     return true;
   }
   for (const std::string &name : names) {
     if (!has_suffix(name, ".txt") && !has_suffix(name, ".dtx")) continue;
-    std::string path = roku.ghost_dir + name;
+    std::string path = dict.ghost_dir + name;
     uint32_t start = plat_tick();
     TEXT_FILE *file = plat_text_open(path);
     if (!file) {
@@ -420,7 +396,7 @@ bool read_pass(ROKU &roku, LOAD_STATE &state, char *buffer, bool scrambled) {
       continue;
     }
     log_line_bytes(">load ai: ", path);
-    DICTIONARY_READER reader(roku, state, path, file, scrambled, buffer);
+    DICTIONARY_READER reader(dict, state, path, file, scrambled, buffer);
     bool go_on = read_dictionary_file(reader);
     plat_text_close(file);
     if (!go_on) return false;
@@ -431,63 +407,57 @@ bool read_pass(ROKU &roku, LOAD_STATE &state, char *buffer, bool scrambled) {
 
 } // namespace
 
-void clear_dictionary_lists(ROKU &roku) {
-  roku.chain_count = 0;
-  roku.response_count = 0;
-  std::fill(std::begin(roku.status_counts), std::end(roku.status_counts), 0);
+void clear_dictionary_lists(DICTIONARY &dict) {
+  dict.chain_count = 0;
+  dict.response_count = 0;
+  std::fill(std::begin(dict.status_counts), std::end(dict.status_counts), 0);
   // Freed, not only emptied: the entries of the new load wait in blocks of their own, and
   // the list is reserved again at its new size once they are read.
-  ARRAYAAI().swap(roku.ai);
-  roku.ai_random.clear();
-  roku.chains.clear();
-  roku.re_list.clear();
-  roku.hl_list.clear();
-  roku.ev_list.clear();
-  roku.id_list.clear();
-  roku.tc_list.clear();
-  roku.news.clear();
-  record_origins.clear();
-  clear_dictionary_index(roku);
+  ARRAYAAI().swap(dict.ai);
+  dict.ai_random.clear();
+  dict.chains.clear();
+  dict.re_list.clear();
+  dict.hl_list.clear();
+  dict.ev_list.clear();
+  dict.id_list.clear();
+  dict.tc_list.clear();
+  dict.news.clear();
+  dict.diagnostics.origins.clear();
+  clear_dictionary_index(dict);
 }
 
-void load_dictionaries(ROKU &roku) {
-  log_line(u"");
-  load_ai_dictionaries(roku);
-  process_loaded_dictionaries(roku);
-  log_line(u"");
-  load_ice_list(roku, "ice0", roku.ice[0]);
-  load_ice_list(roku, "ice1", roku.ice[1]);
-  load_variables(roku);
-  log_line(u"");
-}
-
-void load_ai_dictionaries(ROKU &roku) {
-  clear_dictionary_lists(roku);
-  auto *buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER_SIZE));
+void load_ai_dictionaries(DICTIONARY &dict) {
+  clear_dictionary_lists(dict);
+  auto *buffer = static_cast<char *>(tracked_alloc("loader", __LINE__, LINE_BUFFER_SIZE));
   if (!buffer) return;
   LOAD_STATE state;
-  if (read_pass(roku, state, buffer, true)) read_pass(roku, state, buffer, false);
-  state.main_entries.move_into(roku.ai);
-  tracked_free("roku", __LINE__, buffer);
+  if (read_pass(dict, state, buffer, true)) read_pass(dict, state, buffer, false);
+  state.main_entries.move_into(dict.ai);
+  tracked_free("loader", __LINE__, buffer);
 }
 
-void set_diagnostic_sink(DIAGNOSTIC_SINK sink) {
-  diagnostic_sink = std::move(sink);
-  if (!diagnostic_sink) record_origins.clear();
+void set_diagnostic_sink(DICTIONARY &dict, DIAGNOSTIC_SINK sink) {
+  dict.diagnostics.sink = std::move(sink);
+  if (!dict.diagnostics.sink) dict.diagnostics.origins.clear();
 }
 
-bool diagnostic_sink_set() { return static_cast<bool>(diagnostic_sink); }
-
-void report_diagnostic(const std::string &file, int line, bool error, const std::string &message) {
-  if (diagnostic_sink) diagnostic_sink(DIAGNOSTIC{file, line, error, message});
+bool diagnostic_sink_set(const DICTIONARY &dict) {
+  return static_cast<bool>(dict.diagnostics.sink);
 }
 
-void report_record_diagnostic(int32_t origin, bool error, const std::string &message) {
-  if (!diagnostic_sink) return;
-  if (origin >= 0 && static_cast<size_t>(origin) < record_origins.size()) {
-    const ORIGIN &o = record_origins[origin];
-    diagnostic_sink(DIAGNOSTIC{o.file, o.line, error, message});
+void report_diagnostic(const DICTIONARY &dict, const std::string &file, int line, bool error,
+                       const std::string &message) {
+  if (dict.diagnostics.sink) dict.diagnostics.sink(DIAGNOSTIC{file, line, error, message});
+}
+
+void report_record_diagnostic(const DICTIONARY &dict, int32_t origin, bool error,
+                              const std::string &message) {
+  const LOAD_DIAGNOSTICS &diagnostics = dict.diagnostics;
+  if (!diagnostics.sink) return;
+  if (origin >= 0 && static_cast<size_t>(origin) < diagnostics.origins.size()) {
+    const RECORD_ORIGIN &o = diagnostics.origins[origin];
+    diagnostics.sink(DIAGNOSTIC{o.file, o.line, error, message});
   } else {
-    diagnostic_sink(DIAGNOSTIC{"", 0, error, message});
+    diagnostics.sink(DIAGNOSTIC{"", 0, error, message});
   }
 }

@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "dictionary/condition.h"
+#include "dictionary/dictionary.h"
 #include "dictionary/index.h"
-#include "module/roku.h"
 #include "platform/platform.h"
 #include "text/log.h"
 
@@ -181,10 +181,10 @@ void sort_by_rank_and_text(std::vector<RECORD> &list, std::vector<uint32_t> rank
 
 // Two entries that tie are the same entry twice (compressed next), so the order they end up
 // in is of no consequence.
-void sort_entries(ROKU &roku) { sort_by_rank_and_text(roku.ai, key_list_ranks(roku.ai)); }
+void sort_entries(DICTIONARY &dict) { sort_by_rank_and_text(dict.ai, key_list_ranks(dict.ai)); }
 
-void compress_entries(ROKU &roku) {
-  roku.ai.erase(std::unique(roku.ai.begin(), roku.ai.end(), same_entry), roku.ai.end());
+void compress_entries(DICTIONARY &dict) {
+  dict.ai.erase(std::unique(dict.ai.begin(), dict.ai.end(), same_entry), dict.ai.end());
 }
 
 // Indexes into status_counts; the taught half is the built-in index + TAUGHT.
@@ -248,21 +248,21 @@ void scale_figures(int32_t *counts) {
   }
 }
 
-void calculate_graph(ROKU &roku) {
+void calculate_graph(DICTIONARY &dict) {
   int32_t counts[12] = {};
   GRAPH_QUERIES queries;
   // The sorted list holds long runs of one shared key list: classify each run once.
   const AAI *previous = nullptr;
   MAIN_FIGURE figure{};
-  for (const AAI &e : roku.ai) {
+  for (const AAI &e : dict.ai) {
     if (!previous || !e.keys.same_as(previous->keys)) figure = main_figure(e, queries);
     previous = &e;
     count_main_entry(figure, counts);
   }
-  for (const AAI &e : roku.ai_random)
+  for (const AAI &e : dict.ai_random)
     count_random_entry(e, queries, counts);
   counts[COMPLEXITY] = wrap_add(counts[COMPLEXITY],
-                                2 * static_cast<int64_t>(roku.chain_count) + roku.response_count);
+                                2 * static_cast<int64_t>(dict.chain_count) + dict.response_count);
   scale_figures(counts);
   for (int group : {0, static_cast<int>(TAUGHT)}) {
     int32_t total = 0;
@@ -271,7 +271,7 @@ void calculate_graph(ROKU &roku) {
     counts[group + TOTAL] = total;
   }
   for (int i = 0; i < 12; ++i)
-    roku.status_counts[i] = std::min(counts[i], 1500);
+    dict.status_counts[i] = std::min(counts[i], 1500);
 }
 
 // The rank of each single event term among the distinct ones (0 for other records).
@@ -303,8 +303,8 @@ uint64_t response_group(const RESIMP &r, uint32_t term_rank) {
   return group | (r.event_term_count == 1 ? term_rank : 0);
 }
 
-void sort_events(ROKU &roku) {
-  ARRAYRESIMP &list = roku.ev_list;
+void sort_events(DICTIONARY &dict) {
+  ARRAYRESIMP &list = dict.ev_list;
   std::vector<uint32_t> ranks = event_term_ranks(list);
   std::vector<uint64_t> groups(list.size());
   for (size_t p = 0; p < list.size(); ++p)
@@ -319,21 +319,21 @@ void sort_events(ROKU &roku) {
   sort_by_rank_and_text(list, std::move(ranks));
 }
 
-void check_response_lists(ROKU &roku) {
-  check_conditions(roku, roku.ev_list);
-  check_conditions(roku, roku.re_list);
-  check_conditions(roku, roku.hl_list);
-  check_conditions(roku, roku.tc_list);
+void check_response_lists(DICTIONARY &dict) {
+  check_conditions(dict, dict.ev_list);
+  check_conditions(dict, dict.re_list);
+  check_conditions(dict, dict.hl_list);
+  check_conditions(dict, dict.tc_list);
 }
 
 struct STEP {
   const char *title;
-  void (*run)(ROKU &);
+  void (*run)(DICTIONARY &);
 };
 
 } // namespace
 
-void process_loaded_dictionaries(ROKU &roku) {
+void process_loaded_dictionaries(DICTIONARY &dict) {
   static const STEP steps[] = {
       {">AI DICTIONARY SORT", sort_entries},      {">AI DICTIONARY COMPRESS", compress_entries},
       {">AI GRAPH CALCULATION", calculate_graph}, {">EVENT SORT", sort_events},
@@ -343,9 +343,9 @@ void process_loaded_dictionaries(ROKU &roku) {
   for (const STEP &step : steps) {
     log_line_bytes(step.title);
     uint32_t start = plat_tick();
-    step.run(roku);
+    step.run(dict);
     log_elapsed(start);
   }
   // After the sorts: the indexes hold positions in the final order.
-  build_dictionary_index(roku);
+  build_dictionary_index(dict);
 }

@@ -1,6 +1,6 @@
 // postload: sort, compress, status figures, event order and condition check after loading.
 #pragma once
 
-struct ROKU;
+struct DICTIONARY;
 
-void process_loaded_dictionaries(ROKU &roku);
+void process_loaded_dictionaries(DICTIONARY &dict);

@@ -9,8 +9,8 @@
 
 namespace {
 
-const char16_t *READY = u"Ready";
-const char16_t *NOT_READY = u"NotReady";
+const char16_t *const READY = u"Ready";
+const char16_t *const NOT_READY = u"NotReady";
 
 const char16_t *feature(uint32_t reg, int bit) { return (reg >> bit) & 1 ? READY : NOT_READY; }
 

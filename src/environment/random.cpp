@@ -4,40 +4,27 @@
 
 namespace {
 
-const int table_size = 197;
-const uint32_t multiplier = 1566083941u;
-
-// Shared by every RANDOM: seeded once per process, never again by a new load.
-struct GENERATOR_STATE {
-  uint32_t x = 0;
-  double table[table_size] = {};
-  int index = table_size - 1;
-  bool seeded = false;
-};
-constinit GENERATOR_STATE state;
-
-double step() {
-  state.x = state.x * multiplier + 1u; // unsigned: mod 2^32
-  return state.x * (1.0 / 4294967296.0);
-}
+constexpr uint32_t multiplier = 1566083941u;
 
 } // namespace
 
-RANDOM::RANDOM() {
-  if (!state.seeded) seed(static_cast<uint32_t>(plat_time()));
+double RANDOM::step() {
+  x = x * multiplier + 1u; // unsigned: mod 2^32
+  return x * (1.0 / 4294967296.0);
 }
 
+RANDOM::RANDOM() { seed(static_cast<uint32_t>(plat_time())); }
+
 void RANDOM::seed(uint32_t s) {
-  state.x = s;
-  for (double &entry : state.table)
+  x = s;
+  for (double &entry : table)
     entry = step();
-  state.seeded = true;
 }
 
 double RANDOM::uniform() {
-  state.index = static_cast<int>(state.table[state.index] * table_size);
-  const double result = state.table[state.index];
-  state.table[state.index] = step();
+  index = static_cast<int>(table[index] * RANDOM_TABLE_SIZE);
+  const double result = table[index];
+  table[index] = step();
   return result;
 }
 

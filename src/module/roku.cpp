@@ -2,13 +2,12 @@
 
 #include <cstring>
 
-#include "dictionary/loader.h"
 #include "platform/platform.h"
 #include "protocol/dispatch.h"
+#include "talk/load.h"
 #include "text/charset.h"
 #include "text/log.h"
 #include "text/tracked.h"
-#include "variables/settings.h"
 
 ROKU &roku() {
   static ROKU engine;
@@ -53,8 +52,7 @@ int load_steps(ROKU &engine, char *h, long len) {
   log_line(u"----------");
   select_charset(".ocp");
   log_line_bytes("load: ", engine.ghost_dir);
-  load_dictionaries(engine);
-  load_settings(engine, engine.speech_frequency, engine.user_name, engine.news_index);
+  load_ghost(engine);
   return 1;
 }
 

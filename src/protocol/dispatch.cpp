@@ -1,11 +1,10 @@
 #include "protocol/dispatch.h"
 
-#include "dictionary/loader.h"
-#include "module/roku.h"
 #include "platform/platform.h"
 #include "protocol/handlers.h"
+#include "talk/engine.h"
 #include "talk/events.h"
-#include "talk/expand.h"
+#include "talk/load.h"
 #include "talk/select.h"
 #include "text/log.h"
 
@@ -17,11 +16,11 @@ struct DISPATCH_FLAGS {
   bool trace = true;
 };
 
-void answer(ROKU &roku, const char16_t *status) { roku.rpl.status = status; }
+void answer(ROKU &roku, const char16_t *status) { roku.reply.status = status; }
 
 void dispatch_sentence(ROKU &roku, DISPATCH_FLAGS &flags) {
   REQMSG &req = roku.req;
-  if (!req.event.empty()) {
+  if (!roku.event.empty()) {
     handle_sentence_event(roku);
     if (req.references[0] == u"test")
       flags.trace = false;
@@ -87,10 +86,20 @@ void choose_branch(ROKU &roku, DISPATCH_FLAGS &flags) {
   }
 }
 
+void take_talk_reply(RPLMSG &rpl, const TALK_REPLY &reply) {
+  rpl.status = reply.status;
+  rpl.sentence = reply.sentence;
+  rpl.sender = reply.sender;
+  rpl.to = reply.to;
+  rpl.age = reply.age;
+  for (int i = 0; i < 8; ++i)
+    rpl.references[i] = reply.references[i];
+}
+
 void write_trace(ROKU &roku, uint32_t start) {
   log_line(u"[request]\n", roku.req.text);
-  if (!roku.req.event.empty()) {
-    log_line(u"*Event: ", roku.req.event);
+  if (!roku.event.empty()) {
+    log_line(u"*Event: ", roku.event);
     log_line(u"");
   }
   log_elapsed(start);
@@ -112,10 +121,13 @@ void dispatch(ROKU &roku, const std::string &request, std::string &reply) {
   uint32_t start = plat_tick();
   read_memory_status(roku.cpu);
   rplmsg_reset(roku.rpl);
+  roku.reply = TALK_REPLY{};
   reqmsg_parse(roku.req, request, roku.rnd);
+  roku.event = roku.req.event;
 
   choose_branch(roku, flags);
 
+  take_talk_reply(roku.rpl, roku.reply);
   reply = rplmsg_build(roku.rpl, roku.reply_charset);
   if (roku.rpl.status == u"204 No Content") return;
   if (flags.trace || roku.rpl.status != u"200 OK") write_trace(roku, start);
@@ -130,8 +142,6 @@ void test_talk(ROKU &roku) {
     random_talk(roku);
     return;
   }
-  finish_sentence(roku, sentence);
+  answer_sentence(roku, sentence, u"200 OK");
   reply_to_other_ghost(roku);
-  roku.rpl.status = u"200 OK";
-  roku.rpl.sentence = sentence;
 }

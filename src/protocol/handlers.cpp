@@ -1,9 +1,9 @@
 #include "protocol/handlers.h"
 
-#include <vector>
+#include <algorithm>
 
-#include "dictionary/condition.h"
-#include "module/roku.h"
+#include "talk/engine.h"
+#include "talk/evaluate.h"
 #include "talk/events.h"
 #include "talk/expand.h"
 #include "talk/select.h"
@@ -62,28 +62,17 @@ struct WORD_CLASS {
   const char16_t *key;
   const char16_t *name;
 };
-const WORD_CLASS WORD_CLASSES[] = {
+// Each key is already in normal form (one key, lowered), so an entry holds the class when
+// its sorted keys hold the key.
+constexpr WORD_CLASS WORD_CLASSES[] = {
     {u"%ms", u"\\ms"}, {u"%mz", u"\\mz"}, {u"%ml", u"\\ml"}, {u"%mc", u"\\mc"},
     {u"%mh", u"\\mh"}, {u"%mt", u"\\mt"}, {u"%me", u"\\me"}, {u"%mp", u"\\mp"},
 };
 
 const char16_t *word_class_of(const AAI &entry) {
-  // The class keys in normal form, parsed once rather than for every entry.
-  static const std::vector<ARRAYSTR> class_keys = [] {
-    std::vector<ARRAYSTR> keys;
-    for (const WORD_CLASS &c : WORD_CLASSES)
-      parse_key_list(c.key, keys.emplace_back());
-    return keys;
-  }();
-  for (size_t i = 0; i < class_keys.size(); ++i)
-    if (match_key_list(entry, class_keys[i], false)) return WORD_CLASSES[i].name;
+  for (const WORD_CLASS &c : WORD_CLASSES)
+    if (std::binary_search(entry.keys.begin(), entry.keys.end(), c.key)) return c.name;
   return nullptr;
-}
-
-void finish_and_answer(ROKU &roku, std::u16string &sentence, const char16_t *status) {
-  finish_sentence(roku, sentence);
-  roku.rpl.status = status;
-  roku.rpl.sentence = sentence;
 }
 
 void teach_reply(ROKU &roku) {
@@ -96,40 +85,38 @@ void teach_reply(ROKU &roku) {
   if (!sentence.empty()) {
     // The teach command is looked for before expansion, which consumes it.
     bool teaches = sentence.find(u"\\rk_tc[") != std::u16string::npos;
-    finish_and_answer(roku, sentence, teaches ? u"200 OK" : u"311 Not Enough");
+    answer_sentence(roku, sentence, teaches ? u"200 OK" : u"311 Not Enough");
     return;
   }
   teach_lookup(roku, sentence, req.word, false);
   if (!sentence.empty())
-    finish_and_answer(roku, sentence, u"312 Advice");
+    answer_sentence(roku, sentence, u"312 Advice");
   else
-    roku.rpl.status = u"204 No Content";
+    roku.reply.status = u"204 No Content";
 }
 
 } // namespace
 
 void handle_communication(ROKU &roku) {
   REQMSG &req = roku.req;
-  RPLMSG &rpl = roku.rpl;
+  TALK_REPLY &reply = roku.reply;
   std::u16string sentence;
   reply_lookup(roku, sentence, req.sentence);
   if (sentence.empty()) return;
-  finish_sentence(roku, sentence);
-  rpl.status = u"200 OK";
-  rpl.sentence = sentence;
+  answer_sentence(roku, sentence, u"200 OK");
   if (req.sender.empty() || req.age.empty()) return;
   int32_t age = text_to_int(req.age);
   if (age > 20 || roku.conversation_open == 0) return;
-  rpl.sender = req.owner_ghost;
-  rpl.to = req.sender;
-  rpl.age = int_text(age + 1);
+  reply.sender = req.owner_ghost;
+  reply.to = req.sender;
+  reply.age = int_text(age + 1);
 }
 
 void handle_word_by_type(ROKU &roku) {
   std::u16string word;
   draw_ai_sentence(roku, word, roku.req.type);
   finish_sentence(roku, word);
-  roku.rpl.status = u"200 OK";
+  roku.reply.status = u"200 OK";
   roku.rpl.word = word;
 }
 
@@ -148,10 +135,10 @@ void handle_word_by_class(ROKU &roku) {
     result += ITEM_SEPARATOR;
   }
   if (result.empty()) {
-    roku.rpl.status = u"204 No Content";
+    roku.reply.status = u"204 No Content";
     return;
   }
-  roku.rpl.status = u"200 OK";
+  roku.reply.status = u"200 OK";
   roku.rpl.word = result;
 }
 
@@ -163,11 +150,11 @@ void handle_string(ROKU &roku) {
   else
     string_lookup(roku, text, id);
   if (text.empty()) {
-    roku.rpl.status = u"204 No Content";
+    roku.reply.status = u"204 No Content";
     return;
   }
   finish_sentence(roku, text);
-  roku.rpl.status = u"200 OK";
+  roku.reply.status = u"200 OK";
   roku.rpl.string = text;
 }
 
@@ -182,7 +169,7 @@ void handle_status(ROKU &roku) {
     if (i) text += u',';
     text += int_text(figure);
   }
-  roku.rpl.status = u"200 OK";
+  roku.reply.status = u"200 OK";
   roku.rpl.status_text = text;
 }
 
@@ -193,7 +180,7 @@ void handle_teach(ROKU &roku) {
     ~END_OF_TEACHING() { roku.teach_mode = 0; }
   } end_of_teaching{roku};
   if (roku.req.word.empty())
-    roku.rpl.status = u"400 Bad Request";
+    roku.reply.status = u"400 Bad Request";
   else
     teach_reply(roku);
 }

@@ -9,7 +9,7 @@
 
 #include "dictionary/index.h"
 #include "dictionary/records.h"
-#include "module/roku.h"
+#include "talk/engine.h"
 #include "talk/expand.h"
 #include "text/log.h"
 #include "text/trim.h"
@@ -159,41 +159,31 @@ void mark_missing(std::u16string &sentence, const std::u16string &token) {
 struct PICKS {
   std::u16string text[PICK_COUNT];
   bool expanded[PICK_COUNT] = {};
+  bool at_limit[PICK_COUNT] = {}; // came back unexpanded from the nesting limit, maybe with slots
 };
-
-// Module-level state of pick expansions, bounding their recursion.
-struct PICK_STATE {
-  int32_t expansions_in_progress = 0;
-  // Set when a pick reached the nesting limit; until the outermost pick expansion ends, picks
-  // that may hold slots are given up unexpanded (each would only reach the limit again, and
-  // several slots per pick would multiply that work at every level).
-  bool overflow = false;
-};
-PICK_STATE pick_state;
 
 bool may_hold_slots(const std::u16string &pick) { return pick.find(u'%') != std::u16string::npos; }
 
-// A pick whose expansion the nesting limit refuses may still hold slots; the expansion that
-// called us scans the inserted text again at the same depth, where they would be refused and
-// refilled without end. Such a pick is given up like a slot without candidates.
-void expand_pick(ROKU &roku, std::u16string &pick) {
-  if (pick_state.overflow && may_hold_slots(pick)) {
+// A pick whose expansion the nesting limit refuses comes back as it is, and the expansion
+// that called us scans it again at the same depth, filling the slots it holds there. Only a
+// loop of slots keeps doing so; past the bound of such insertions a pick that may hold slots
+// is given up like a slot without candidates, at any depth (several slots per pick would
+// otherwise multiply the work at every level). True when the pick came back so.
+bool expand_pick(ROKU &roku, std::u16string &pick) {
+  if (roku.expansion.fills_at_limit > FILLS_AT_LIMIT_MAX && may_hold_slots(pick)) {
     pick = MISSING;
-    return;
+    return false;
   }
-  bool refused = expansion_depth() >= EXPANSION_LIMIT;
-  ++pick_state.expansions_in_progress;
-  try {
-    expand_sentence(roku, pick); // logs ">change count over" when refused
-  } catch (...) {
-    pick_state = PICK_STATE{};
-    throw;
-  }
-  if (refused && may_hold_slots(pick)) {
-    pick_state.overflow = true;
-    pick = MISSING;
-  }
-  if (--pick_state.expansions_in_progress == 0) pick_state.overflow = false;
+  bool refused = expansion_depth(roku) >= EXPANSION_LIMIT;
+  expand_sentence(roku, pick); // logs ">change count over" when refused
+  return refused && may_hold_slots(pick);
+}
+
+// Counts the insertion of a pick that came back from the limit; past the bound it is given up.
+void count_fill_at_limit(ROKU &roku, PICKS &picks, int k) {
+  if (!picks.at_limit[k] || ++roku.expansion.fills_at_limit <= FILLS_AT_LIMIT_MAX) return;
+  picks.text[k] = MISSING;
+  picks.at_limit[k] = false;
 }
 
 // Plain occurrences take pick 0, an occurrence followed by a digit 2 to 9 the pick before
@@ -206,12 +196,13 @@ void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &to
     bool numbered = is_pick_digit(sentence, after);
     int k = numbered ? sentence[after] - u'1' : 0;
     if (!picks.expanded[k]) {
-      expand_pick(roku, picks.text[k]);
+      picks.at_limit[k] = expand_pick(roku, picks.text[k]);
       picks.expanded[k] = true;
     }
+    count_fill_at_limit(roku, picks, k);
     sentence.replace(p, token.size() + (numbered ? 1 : 0), picks.text[k]);
     // Many occurrences of one slot multiply a big pick: each insertion counts.
-    if (expansion_over_budget(sentence)) return;
+    if (expansion_over_budget(roku, sentence)) return;
     p = find_slot(sentence, token, p + picks.text[k].size());
   }
 }

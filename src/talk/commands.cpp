@@ -5,11 +5,13 @@
 
 #include "dictionary/index.h"
 #include "dictionary/records.h"
-#include "module/roku.h"
 #include "platform/platform.h"
+#include "talk/engine.h"
+#include "talk/evaluate.h"
 #include "talk/events.h"
 #include "talk/select.h"
 #include "text/charset.h"
+#include "text/lines.h"
 #include "text/log.h"
 #include "text/trim.h"
 #include "variables/settings.h"
@@ -46,16 +48,6 @@ const COMMAND_NAME COMMAND_NAMES[] = {
     {u"\\rk_nw", CMD_NW},  {u"\\rk_nr", CMD_NR},
 };
 
-// Module-level state of the jump and greeting commands, bounding their recursion.
-struct COMMAND_STATE {
-  int32_t jumps_in_progress = 0;
-  // Set when a jump reached the nesting limit; until the outermost jump ends, further jumps
-  // are removed without effect (each would only reach the limit again).
-  bool jump_overflow = false;
-  bool greeting_in_progress = false;
-};
-COMMAND_STATE state;
-
 // The command at q, and the length of its name.
 COMMAND find_command(const std::u16string &sentence, size_t q, size_t &name_length) {
   if (has_at(u"\\rk_", sentence, q)) {
@@ -80,11 +72,12 @@ bool is_bracketed(COMMAND c) {
 }
 
 void reload_settings(ROKU &roku) {
-  load_settings(roku, roku.speech_frequency, roku.user_name, roku.news_index);
+  load_settings(roku.ghost_dir, roku.speech_frequency, roku.user_name, roku.news_index);
 }
 
 void set_frequency(ROKU &roku, const std::u16string &argument) {
-  save_settings(roku, static_cast<int16_t>(text_to_int(argument)), roku.user_name, roku.news_index);
+  save_settings(roku.ghost_dir, static_cast<int16_t>(text_to_int(argument)), roku.user_name,
+                roku.news_index);
   reload_settings(roku);
 }
 
@@ -119,12 +112,12 @@ std::u16string teach_file_field(const std::u16string &word) {
 
 // The reader takes lines of at most this many bytes; a longer one would come back cut, its
 // tail read as a line of its own (and possibly as an entry of another kind).
-const size_t TEACH_LINE_LIMIT = 9999;
+const size_t TEACH_LINE_LIMIT = LINE_BUFFER_SIZE - 1;
 
 void teach(ROKU &roku, const std::u16string &word_class) {
   const std::u16string &word = roku.req.word;
   if (word_class == u"name") {
-    save_settings(roku, roku.speech_frequency, word, roku.news_index);
+    save_settings(roku.ghost_dir, roku.speech_frequency, word, roku.news_index);
     reload_settings(roku);
     return;
   }
@@ -145,6 +138,7 @@ void set_outgoing_references(ROKU &roku, std::u16string list) {
 }
 
 void greet_other_ghost(ROKU &roku) {
+  COMMAND_STATE &state = roku.commands;
   // An outgoing reference holding "\rk_hl" would start the greeting again inside itself.
   if (state.greeting_in_progress) return;
   state.greeting_in_progress = true;
@@ -159,21 +153,22 @@ void greet_other_ghost(ROKU &roku) {
 
 std::u16string jump_sentence(ROKU &roku) {
   // At the limit the conditions' own expansions and the finish are refused (and logged).
-  bool refused = expansion_depth() >= EXPANSION_LIMIT;
+  bool refused = expansion_depth(roku) >= EXPANSION_LIMIT;
   std::u16string sentence;
   event_lookup(roku, sentence, u"OnRKJumpEntry");
   if (!sentence.empty()) finish_sentence(roku, sentence);
   if (refused) {
     // Unexpanded, the sentence would be scanned again at the same place without end.
-    state.jump_overflow = true;
+    roku.commands.jump_overflow = true;
     sentence.clear();
   }
   return sentence;
 }
 
 std::u16string jump(ROKU &roku, const std::u16string &entry) {
-  roku.req.event = u"OnRKJumpEntry";
+  roku.event = u"OnRKJumpEntry";
   roku.jump_entry = entry;
+  COMMAND_STATE &state = roku.commands;
   if (state.jump_overflow) return std::u16string();
   ++state.jumps_in_progress;
   std::u16string sentence;
@@ -236,7 +231,7 @@ std::u16string run_command(ROKU &roku, COMMAND command, const std::u16string &ar
   }
   case CMD_NR:
     roku.news_index = 0;
-    save_settings(roku, roku.speech_frequency, roku.user_name, 0);
+    save_settings(roku.ghost_dir, roku.speech_frequency, roku.user_name, 0);
     break;
   case CMD_SET:
     assign(roku, argument);
@@ -267,7 +262,7 @@ EXPAND_RESULT handle_command(ROKU &roku, std::u16string &sentence, size_t q) {
   // Requests from outside the machine may change nothing.
   std::u16string replacement;
   if (roku.req.security_level != u"external") {
-    if (writes_files(command) && !expansion_may_write()) return EXPAND_END;
+    if (writes_files(command) && !expansion_may_write(roku)) return EXPAND_END;
     replacement = run_command(roku, command, argument);
   }
   sentence.replace(q, length, replacement);

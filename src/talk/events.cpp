@@ -2,10 +2,10 @@
 #include "talk/events.h"
 
 #include "dictionary/index.h"
-#include "dictionary/loader.h"
-#include "module/roku.h"
 #include "platform/platform.h"
+#include "talk/engine.h"
 #include "talk/expand.h"
+#include "talk/load.h"
 #include "talk/programs.h"
 #include "talk/select.h"
 #include "text/trim.h"
@@ -21,26 +21,23 @@ bool contains(const std::u16string &text, const char16_t *part) {
 bool chance(ROKU &roku, int k) { return roku.rnd.index_below(k) == 1; }
 
 void reply_sentence(ROKU &roku, std::u16string &sentence) {
-  if (sentence.empty()) {
-    roku.rpl.status = u"204 No Content";
-    return;
-  }
-  finish_sentence(roku, sentence);
-  roku.rpl.status = u"200 OK";
-  roku.rpl.sentence = sentence;
+  if (sentence.empty())
+    roku.reply.status = u"204 No Content";
+  else
+    answer_sentence(roku, sentence, u"200 OK");
 }
 
 enum { CONTINUE, STOP };
 
 int event_pre_checks(ROKU &roku) {
   REQMSG &req = roku.req;
-  EVENT_STATE &state = event_state();
-  const std::u16string &event = req.event;
+  EVENT_STATE &state = roku.events;
+  const std::u16string &event = roku.event;
   if (contains(event, u"OnWindowStateRestore")) {
     state.skip_uptime_check = true;
   } else if (contains(event, u"OnMouseMove")) {
     if (req.references[3].empty() || req.references[4].empty()) {
-      roku.rpl.status = u"204 No Content";
+      roku.reply.status = u"204 No Content";
       return STOP;
     }
     ++roku.move_count;
@@ -51,14 +48,14 @@ int event_pre_checks(ROKU &roku) {
   } else if (contains(event, u"OnUpdateComplete")) {
     load_dictionaries(roku);
   } else if (contains(event, u"OnTeachStart") && roku.teach_mode) {
-    roku.rpl.status = u"204 No Content";
+    roku.reply.status = u"204 No Content";
     return STOP;
   }
   return CONTINUE;
 }
 
 void stroke_pause(ROKU &roku) {
-  EVENT_STATE &state = event_state();
+  EVENT_STATE &state = roku.events;
   if (roku.move_count > 0) {
     if (++state.stroke_idle_seconds > 2) roku.move_count = 0;
   } else if (state.stroke_idle_seconds > 0) {
@@ -99,7 +96,7 @@ bool random_talk_timer(ROKU &roku) {
 }
 
 void uptime_check(ROKU &roku, std::u16string &derived) {
-  EVENT_STATE &state = event_state();
+  EVENT_STATE &state = roku.events;
   const std::u16string &uptime = roku.req.references[0];
   if (uptime.empty()) return;
   if (state.skip_uptime_check)
@@ -132,7 +129,7 @@ std::u16string second_tick(ROKU &roku) {
              u"OnRKKasanariSolve", derived);
   for (WATCHED program : {WATCH_KINOKO, WATCH_NEKODORIF, WATCH_ARE})
     if (derived.empty()) come_and_gone_check(roku, program, derived);
-  if (derived.empty()) roku.rpl.status = u"204 No Content";
+  if (derived.empty()) roku.reply.status = u"204 No Content";
   return derived;
 }
 
@@ -146,19 +143,14 @@ void append_references(const REQMSG &req, std::u16string &key) {
 
 } // namespace
 
-EVENT_STATE &event_state() {
-  static EVENT_STATE state;
-  return state;
-}
-
 void handle_sentence_event(ROKU &roku) {
   std::u16string key;
-  if (contains(roku.req.event, u"OnSecondChange")) {
+  if (contains(roku.event, u"OnSecondChange")) {
     key = second_tick(roku);
     if (key.empty()) return;
-    roku.req.event = key;
+    roku.event = key;
   } else {
-    key = roku.req.event;
+    key = roku.event;
     if (event_pre_checks(roku) == STOP) return;
   }
   // The counters go by the event, not the key: a reference that joins the key must not keep
@@ -195,15 +187,21 @@ void random_talk(ROKU &roku) {
   reply_sentence(roku, sentence);
 }
 
+void answer_sentence(ROKU &roku, std::u16string &sentence, const char16_t *status) {
+  finish_sentence(roku, sentence);
+  roku.reply.status = status;
+  roku.reply.sentence = sentence;
+}
+
 void reply_to_other_ghost(ROKU &roku) {
-  roku.rpl.sender = roku.req.owner_ghost;
-  roku.rpl.to = roku.req.other_ghost;
-  roku.rpl.age = u"0";
+  roku.reply.sender = roku.req.owner_ghost;
+  roku.reply.to = roku.req.other_ghost;
+  roku.reply.age = u"0";
   for (int i = 0; i < 8; ++i) {
     if (roku.outgoing_references[i].empty()) continue;
     std::u16string value = roku.outgoing_references[i];
     finish_sentence(roku, value);
-    roku.rpl.references[i] = value;
+    roku.reply.references[i] = value;
   }
 }
 
@@ -237,5 +235,5 @@ void next_news(ROKU &roku, std::u16string &out) {
   }
   out = roku.news[index].text;
   ++roku.news_index;
-  save_settings(roku, roku.speech_frequency, roku.user_name, roku.news_index);
+  save_settings(roku.ghost_dir, roku.speech_frequency, roku.user_name, roku.news_index);
 }

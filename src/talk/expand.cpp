@@ -6,13 +6,14 @@
 #include <ctime>
 
 #include "dictionary/ice.h"
-#include "module/roku.h"
 #include "platform/platform.h"
 #include "talk/chains.h"
 #include "talk/commands.h"
+#include "talk/engine.h"
 #include "text/log.h"
 #include "text/tracked.h"
 #include "text/trim.h"
+#include "text/version.h"
 #include "variables/values.h"
 
 namespace {
@@ -29,21 +30,7 @@ const size_t WORK_LIMIT = size_t{1} << 25;
 // A command inserted again and again (an assignment inside a self-inserting reference) would
 // otherwise replace a file on disk at every insertion.
 const int32_t WRITE_LIMIT = 256;
-const char16_t *MISSING = u"\uFF1F";
-
-int32_t depth = 0;
-int32_t replacements = 0;
-size_t work = 0;
-int32_t writes = 0;
-size_t size_limit = 0;
-bool exhausted = false;
-
-// The host's clock from "X-RK-Time:", kept until the next expansion that finds one.
-struct HOST_CLOCK {
-  int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  std::u16string weekday;
-};
-HOST_CLOCK host_clock;
+const char16_t *const MISSING = u"\uFF1F";
 
 // What one expansion reads once at its start.
 struct SCAN {
@@ -52,7 +39,8 @@ struct SCAN {
 };
 
 struct DEPTH_GUARD {
-  DEPTH_GUARD() { ++depth; }
+  int32_t &depth;
+  explicit DEPTH_GUARD(int32_t &d) : depth(d) { ++depth; }
   ~DEPTH_GUARD() { --depth; }
 };
 
@@ -76,7 +64,7 @@ bool scan_long(const std::u16string &s, size_t &i, int32_t &out) {
 }
 
 // "year,month,day,hour,minute,second,weekday"; fields not supplied stay 0 or empty.
-void read_host_clock(const std::u16string &text) {
+void read_host_clock(HOST_CLOCK &host_clock, const std::u16string &text) {
   host_clock = HOST_CLOCK{};
   int32_t *fields[6] = {&host_clock.year, &host_clock.month,  &host_clock.day,
                         &host_clock.hour, &host_clock.minute, &host_clock.second};
@@ -119,8 +107,9 @@ int32_t weekday_index(const std::tm &t) {
   return (y + y / 4 + y / 400 + (13 * m + 8) / 5 + d - y / 100) % 7;
 }
 
-EXPAND_RESULT week(std::u16string &s, size_t p, const SCAN &scan) {
-  static const char16_t *NAMES[7] = {u"sun", u"mon", u"tue", u"wed", u"thu", u"fri", u"sat"};
+EXPAND_RESULT week(const HOST_CLOCK &host_clock, std::u16string &s, size_t p, const SCAN &scan) {
+  static constexpr const char16_t *NAMES[7] = {u"sun", u"mon", u"tue", u"wed",
+                                               u"thu", u"fri", u"sat"};
   if (scan.host_time) return replace(s, p, 5, host_clock.weekday);
   int32_t w = weekday_index(scan.local);
   return replace(s, p, 5, w >= 0 && w < 7 ? NAMES[w] : u"");
@@ -129,16 +118,16 @@ EXPAND_RESULT week(std::u16string &s, size_t p, const SCAN &scan) {
 // "Y/MO/D H:MI:S" from the first six fields of a host time text, or the text unchanged.
 std::u16string sntp_time(const std::u16string &text) {
   const size_t bytes = (text.size() + 1) * sizeof(char16_t);
-  auto *buffer = static_cast<char16_t *>(tracked_alloc("roku", __LINE__, bytes));
+  auto *buffer = static_cast<char16_t *>(tracked_alloc("expand", __LINE__, bytes));
   if (!buffer) return text;
   std::memcpy(buffer, text.data(), text.size() * sizeof(char16_t));
   buffer[text.size()] = 0;
-  // The whole split runs to its end, so the splitter's cursor never outlives the buffer.
   long values[6] = {};
   int count = 0;
-  for (char16_t *field = next_field(buffer); field; field = next_field(nullptr))
+  FIELD_SPLITTER splitter{buffer};
+  for (char16_t *field = next_field(splitter); field; field = next_field(splitter))
     if (count < 6) values[count++] = text_to_int(std::u16string(field));
-  tracked_free("roku", __LINE__, buffer);
+  tracked_free("expand", __LINE__, buffer);
   if (count < 6) return text;
   char formatted[96];
   std::snprintf(formatted, sizeof formatted, "%04ld/%02ld/%02ld %02ld:%02ld:%02ld", values[0],
@@ -163,7 +152,7 @@ std::u16string doubled_backslashes(const std::u16string &text) {
 EXPAND_RESULT reference(ROKU &roku, std::u16string &s, size_t p) {
   const int n = s[p + 4] - u'0';
   const std::u16string &r = roku.req.references[n];
-  const std::u16string &e = roku.req.event;
+  const std::u16string &e = roku.event;
   if (r.empty()) return replace(s, p, 5, MISSING);
   if (e == u"OnSNTPCompare" && (n == 1 || n == 2)) return replace(s, p, 5, sntp_time(r));
   if (is_drop_event(e) && n == 0) return replace(s, p, 5, doubled_backslashes(r));
@@ -207,7 +196,7 @@ EXPAND_RESULT variable_value(ROKU &roku, std::u16string &s, size_t p) {
   const size_t close = s.find(u']', p);
   if (close == std::u16string::npos) return EXPAND_END;
   std::u16string value;
-  get_variable(roku, s.substr(p + 5, close - (p + 5)), value);
+  get_variable(roku.values, s.substr(p + 5, close - (p + 5)), value);
   return replace(s, p, close - p + 1, value);
 }
 
@@ -238,6 +227,7 @@ bool starts(const std::u16string &s, size_t p, const char16_t *name) {
 
 // The rows whose first letter is m, u, d or k: named values, else a slot.
 bool letter_rows(ROKU &roku, std::u16string &s, size_t p, const SCAN &scan, EXPAND_RESULT &out) {
+  const HOST_CLOCK &host_clock = roku.expansion.host_clock;
   const bool host = scan.host_time;
   const std::tm &t = scan.local;
   if (starts(s, p, u"%minute"))
@@ -261,6 +251,7 @@ bool letter_rows(ROKU &roku, std::u16string &s, size_t p, const SCAN &scan, EXPA
 
 EXPAND_RESULT request_rows(ROKU &roku, std::u16string &s, size_t p, const SCAN &scan) {
   const REQMSG &req = roku.req;
+  const HOST_CLOCK &host_clock = roku.expansion.host_clock;
   const bool host = scan.host_time;
   const std::tm &t = scan.local;
   if (starts(s, p, u"%sender")) return replace(s, p, 7, req.sender);
@@ -275,9 +266,9 @@ EXPAND_RESULT request_rows(ROKU &roku, std::u16string &s, size_t p, const SCAN &
   if (starts(s, p, u"%ghost_surf0")) return replace(s, p, 12, req.other_surface0);
   if (starts(s, p, u"%ghost_surf1")) return replace(s, p, 12, req.other_surface1);
   if (starts(s, p, u"%get[")) return variable_value(roku, s, p);
-  if (starts(s, p, u"%ver")) return replace(s, p, 4, u"ROKUSHO/1.0.20");
+  if (starts(s, p, u"%ver")) return replace(s, p, 4, ROKUSHO_VERSION_NAME);
   if (starts(s, p, u"%word")) return req.word.empty() ? EXPAND_SKIP : replace(s, p, 5, req.word);
-  if (starts(s, p, u"%week")) return week(s, p, scan);
+  if (starts(s, p, u"%week")) return week(host_clock, s, p, scan);
   for (const CPU_FIELD &f : CPU_FIELDS)
     if (starts(s, p, f.name))
       return replace(s, p, std::char_traits<char16_t>::length(f.name), roku.cpu.*f.field);
@@ -303,65 +294,62 @@ EXPAND_RESULT variable(ROKU &roku, std::u16string &s, size_t p, const SCAN &scan
   return request_rows(roku, s, p, scan);
 }
 
-void spend_budget() {
-  exhausted = true;
+void spend_budget(EXPANSION_STATE &e) {
+  e.exhausted = true;
   log_line_bytes(">replace count over");
 }
 
-bool over_budget(const std::u16string &s) {
-  if (exhausted) return true;
-  work += s.size();
-  if (++replacements <= REPLACEMENT_LIMIT && s.size() <= size_limit && work <= WORK_LIMIT)
+bool over_budget(EXPANSION_STATE &e, const std::u16string &s) {
+  if (e.exhausted) return true;
+  e.work += s.size();
+  if (++e.replacements <= REPLACEMENT_LIMIT && s.size() <= e.size_limit && e.work <= WORK_LIMIT)
     return false;
-  spend_budget();
+  spend_budget(e);
   return true;
 }
 
 void scan_sentence(ROKU &roku, std::u16string &s, const SCAN &scan) {
-  // The next "%" and backslash at or after the scan position. A skip leaves the text as it is, so
-  // only the mark just handled is looked for again: searching for both at every skip made a
-  // long text full of one mark and free of the other quadratic.
-  size_t percent = s.find(u'%'), backslash = s.find(u'\\');
-  while (!exhausted) {
-    if (percent == std::u16string::npos && backslash == std::u16string::npos) return;
-    const bool is_variable = percent < backslash;
-    const size_t at_pos = is_variable ? percent : backslash;
+  // The first "%" or backslash at or after the scan position, searched for together: the search
+  // ends at the nearest mark, so a skip costs the text up to the next mark and a replacement
+  // the text up to the next mark after it, never the rest of a long sentence that lacks one.
+  constexpr const char16_t *MARKS = u"%\\";
+  size_t at_pos = s.find_first_of(MARKS);
+  while (!roku.expansion.exhausted && at_pos != std::u16string::npos) {
+    const bool is_variable = s[at_pos] == u'%';
     const EXPAND_RESULT result =
         is_variable ? variable(roku, s, at_pos, scan) : handle_command(roku, s, at_pos);
     if (result == EXPAND_END) return;
     if (result == EXPAND_SKIP) {
-      if (is_variable)
-        percent = s.find(u'%', at_pos + 1);
-      else
-        backslash = s.find(u'\\', at_pos + 1);
+      at_pos = s.find_first_of(MARKS, at_pos + 1);
       continue;
     }
-    if (over_budget(s)) return;
-    percent = s.find(u'%', at_pos);
-    backslash = s.find(u'\\', at_pos);
+    if (over_budget(roku.expansion, s)) return;
+    at_pos = s.find_first_of(MARKS, at_pos);
   }
 }
 
 } // namespace
 
 void expand_sentence(ROKU &roku, std::u16string &sentence) {
-  if (depth == 0) {
-    replacements = 0;
-    work = 0;
-    writes = 0;
-    size_limit = sentence.size() + GROWTH_LIMIT;
-    exhausted = false;
+  EXPANSION_STATE &e = roku.expansion;
+  if (e.depth == 0) {
+    e.replacements = 0;
+    e.work = 0;
+    e.writes = 0;
+    e.size_limit = sentence.size() + GROWTH_LIMIT;
+    e.exhausted = false;
+    e.fills_at_limit = 0;
   }
   // The guard keeps the count right when an error abandons an expansion.
-  DEPTH_GUARD guard;
-  if (depth > EXPANSION_LIMIT) {
+  DEPTH_GUARD guard(e.depth);
+  if (e.depth > EXPANSION_LIMIT) {
     log_line_bytes(">change count over");
     return;
   }
   SCAN scan;
   plat_localtime(plat_time(), scan.local);
   scan.host_time = !roku.req.x_time.empty();
-  if (scan.host_time) read_host_clock(roku.req.x_time);
+  if (scan.host_time) read_host_clock(e.host_clock, roku.req.x_time);
   scan_sentence(roku, sentence, scan);
 }
 
@@ -370,13 +358,16 @@ void finish_sentence(ROKU &roku, std::u16string &sentence) {
   apply_scope_ice(roku, sentence);
 }
 
-int32_t expansion_depth() { return depth; }
+int32_t expansion_depth(const ROKU &roku) { return roku.expansion.depth; }
 
-bool expansion_over_budget(const std::u16string &sentence) { return over_budget(sentence); }
+bool expansion_over_budget(ROKU &roku, const std::u16string &sentence) {
+  return over_budget(roku.expansion, sentence);
+}
 
-bool expansion_may_write() {
-  if (exhausted) return false;
-  if (++writes <= WRITE_LIMIT) return true;
-  spend_budget();
+bool expansion_may_write(ROKU &roku) {
+  EXPANSION_STATE &e = roku.expansion;
+  if (e.exhausted) return false;
+  if (++e.writes <= WRITE_LIMIT) return true;
+  spend_budget(e);
   return false;
 }

@@ -1,8 +1,8 @@
 // programs: other desktop programs (kinoko, nekodorif, Are) coming and going.
 #include "talk/programs.h"
 
-#include "module/roku.h"
 #include "platform/platform.h"
+#include "talk/engine.h"
 #include "talk/events.h"
 
 namespace {
@@ -36,7 +36,7 @@ int32_t program_present(ROKU &, WATCHED program) {
 }
 
 void come_and_gone_check(ROKU &roku, WATCHED program, std::u16string &derived) {
-  int32_t &seen = event_state().presence[program];
+  int32_t &seen = roku.events.presence[program];
   if (seen == 0 && program_present(roku, program) == 1) {
     derived = EVENTS[program].come;
     seen = 1;

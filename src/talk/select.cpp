@@ -3,14 +3,14 @@
 
 #include <string_view>
 
-#include "dictionary/condition.h"
 #include "dictionary/index.h"
-#include "module/roku.h"
+#include "talk/engine.h"
+#include "talk/evaluate.h"
 
 namespace {
 
-const std::u16string MOUSE_MARK = u"OnMouse";
-const std::u16string PLACEHOLDER = u"\u2025\u2025\u2025";
+constexpr std::u16string_view MOUSE_MARK = u"OnMouse";
+constexpr std::u16string_view PLACEHOLDER = u"\u2025\u2025\u2025";
 
 bool contains(const std::u16string &text, std::u16string_view part) {
   return text.find(part) != std::u16string::npos;
@@ -73,7 +73,7 @@ void select_response(ROKU &roku, std::u16string &out, std::u16string key, const 
   if (candidates.empty() && noref) widen_and_gather(roku, candidates, key, list, u"noref");
   if (candidates.empty()) widen_and_gather(roku, candidates, key, list, u"nohit");
   if (candidates.empty()) {
-    out = quiet ? std::u16string() : PLACEHOLDER;
+    out = quiet ? std::u16string() : std::u16string(PLACEHOLDER);
     return;
   }
   out = candidates[roku.rnd.index_below(static_cast<int32_t>(candidates.size()))]->text;

@@ -14,14 +14,17 @@ namespace {
 // The active conversion, process-wide: a code page of the platform layer. The engine selects
 // the system code page before anything is converted; starting there keeps early log lines
 // readable too.
-int active_codepage = PLAT_CP_SYSTEM;
+struct CONVERSION {
+  int codepage = PLAT_CP_SYSTEM;
+};
+CONVERSION conversion;
 
-const char *const system_name = ".ocp";
-const char *const japanese_name = "Shift_JIS";
-const char *const korean_name = "EUC-KR";
+constexpr const char *system_name = ".ocp";
+constexpr const char *japanese_name = "Shift_JIS";
+constexpr const char *korean_name = "EUC-KR";
 
 // The byte appended for a code unit the active conversion lacks: "■" in Shift_JIS.
-const char unrepresentable_bytes[] = "\x81\xA1";
+constexpr char unrepresentable_bytes[] = "\x81\xA1";
 
 // "う゛" with the separate voicing mark, and the same with a space between them.
 constexpr std::string_view u_with_voicing_mark = "\x82\xA4\x81\x4A";
@@ -40,20 +43,20 @@ struct SystemCodepageScope {
 };
 
 void append_units_one_by_one(std::string &out, const std::u16string &text) {
-  const size_t room = static_cast<size_t>(plat_max_char_bytes(active_codepage)) + 1;
-  auto *block = static_cast<char *>(tracked_alloc("trim", __LINE__, room));
+  const size_t room = static_cast<size_t>(plat_max_char_bytes(conversion.codepage)) + 1;
+  auto *block = static_cast<char *>(tracked_alloc("charset", __LINE__, room));
   if (!block) return;
   std::string unit_bytes;
   for (char16_t unit : text) {
     std::memset(block, 0, room);
-    if (!plat_wide_unit_to_mb(active_codepage, unit, unit_bytes)) {
+    if (!plat_wide_unit_to_mb(conversion.codepage, unit, unit_bytes)) {
       out += unrepresentable_bytes;
       continue;
     }
     std::memcpy(block, unit_bytes.data(), std::min(unit_bytes.size(), room - 1));
     out += block; // as a zero-terminated text: a zero code unit adds nothing
   }
-  tracked_free("trim", __LINE__, block);
+  tracked_free("charset", __LINE__, block);
 }
 
 } // namespace
@@ -126,34 +129,35 @@ void bytes_to_wide(std::u16string &out, std::string bytes) {
   out.clear();
   // The Japanese conversion is code page 932 however it was selected: ".ocp" on a Japanese
   // system is the same conversion as "Shift_JIS".
-  const int codepage = active_codepage == PLAT_CP_SYSTEM ? plat_system_codepage() : active_codepage;
+  const int codepage =
+      conversion.codepage == PLAT_CP_SYSTEM ? plat_system_codepage() : conversion.codepage;
   if (codepage == PLAT_CP_JAPANESE) {
     const size_t at = bytes.find(u_with_voicing_mark);
     if (at != std::string::npos)
       bytes.replace(at, u_with_voicing_mark.size(), u_spaced_voicing_mark);
   }
   std::u16string converted;
-  plat_mb_to_wide(active_codepage, bytes, converted); // on a fault: what converted so far
+  plat_mb_to_wide(conversion.codepage, bytes, converted); // on a fault: what converted so far
   auto *block = static_cast<char16_t *>(
-      tracked_alloc("trim", __LINE__, (converted.size() + 1) * sizeof(char16_t)));
+      tracked_alloc("charset", __LINE__, (converted.size() + 1) * sizeof(char16_t)));
   if (!block) return;
   std::memcpy(block, converted.data(), converted.size() * sizeof(char16_t));
   out.assign(block, converted.size());
-  tracked_free("trim", __LINE__, block);
+  tracked_free("charset", __LINE__, block);
 }
 
 void wide_to_bytes(std::string &out, const std::u16string &text) {
   out.clear();
   std::string converted;
-  if (!plat_wide_to_mb(active_codepage, text, converted)) {
+  if (!plat_wide_to_mb(conversion.codepage, text, converted)) {
     append_units_one_by_one(out, text);
     return;
   }
-  auto *block = static_cast<char *>(tracked_alloc("trim", __LINE__, converted.size() + 1));
+  auto *block = static_cast<char *>(tracked_alloc("charset", __LINE__, converted.size() + 1));
   if (!block) return;
   std::memcpy(block, converted.data(), converted.size());
   out.assign(block, converted.size());
-  tracked_free("trim", __LINE__, block);
+  tracked_free("charset", __LINE__, block);
 }
 
 // Built into a new text: replacing in place would move the rest of a long reply once per
@@ -179,15 +183,15 @@ void select_charset(std::string name) {
   if (name.empty()) return;
   to_lower_bytes(name);
   if (name == system_name)
-    active_codepage = PLAT_CP_SYSTEM;
+    conversion.codepage = PLAT_CP_SYSTEM;
   else if (name == lowered(japanese_name))
-    active_codepage = PLAT_CP_JAPANESE;
+    conversion.codepage = PLAT_CP_JAPANESE;
   else if (name == lowered(korean_name))
-    active_codepage = PLAT_CP_KOREAN;
+    conversion.codepage = PLAT_CP_KOREAN;
 }
 
 std::string active_charset() {
-  switch (active_codepage) {
+  switch (conversion.codepage) {
   case PLAT_CP_JAPANESE:
     return japanese_name;
   case PLAT_CP_KOREAN:

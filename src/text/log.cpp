@@ -6,19 +6,22 @@
 #include "platform/platform.h"
 #include "text/charset.h"
 #include "text/trim.h"
+#include "text/version.h"
 
 namespace {
 
 enum : uint16_t { LOG_UNPROBED = 0, LOG_OFF = 1, LOG_ON = 2 };
 
 // Decided by the first entry of the process and kept: a later load does not probe again.
-uint16_t log_state = LOG_UNPROBED;
-bool log_utf8 = false;
+struct LOG_STATE {
+  uint16_t probe = LOG_UNPROBED;
+  bool utf8 = false;
+};
+LOG_STATE log_state;
 
-const char *const log_name = "SHIORI.log";
-const char *const log_name_utf8 = "SHIORI_U.log";
-const char16_t *const new_log_label = u"----------";
-const char *const version_text = "1,0,20,0";
+constexpr const char *log_name = "SHIORI.log";
+constexpr const char *log_name_utf8 = "SHIORI_U.log";
+constexpr const char16_t *new_log_label = u"----------";
 
 std::string log_path(const char *name) {
   std::string dir;
@@ -35,12 +38,12 @@ bool can_read(const std::string &path) {
 
 void probe() {
   if (can_read(log_path(log_name))) {
-    log_state = LOG_ON;
+    log_state.probe = LOG_ON;
   } else if (can_read(log_path(log_name_utf8))) {
-    log_utf8 = true;
-    log_state = LOG_ON;
+    log_state.utf8 = true;
+    log_state.probe = LOG_ON;
   } else {
-    log_state = LOG_OFF;
+    log_state.probe = LOG_OFF;
   }
 }
 
@@ -53,7 +56,7 @@ void write_wide(std::FILE *f, const std::u16string &text) {
   const std::string remembered = active_charset();
   select_charset(".ocp");
   std::string bytes;
-  if (log_utf8)
+  if (log_state.utf8)
     utf8_encode(bytes, text);
   else
     wide_to_bytes(bytes, text);
@@ -62,7 +65,7 @@ void write_wide(std::FILE *f, const std::u16string &text) {
 }
 
 void write_header(std::FILE *f) {
-  std::fprintf(f, "ROKUSHO version %s\n", version_text);
+  std::fprintf(f, "ROKUSHO version %s\n", ROKUSHO_VERSION_COMMAS);
   std::tm now{};
   plat_localtime(plat_time(), now);
   const std::string date = plat_format_time("%a, %d %b %Y %H:%M:%S %z", now, 256);
@@ -72,18 +75,15 @@ void write_header(std::FILE *f) {
 } // namespace
 
 bool log_enabled() {
-  if (log_state == LOG_UNPROBED) probe();
-  return log_state == LOG_ON;
+  if (log_state.probe == LOG_UNPROBED) probe();
+  return log_state.probe == LOG_ON;
 }
 
-void log_reset_probe() {
-  log_state = LOG_UNPROBED;
-  log_utf8 = false;
-}
+void log_reset_probe() { log_state = LOG_STATE{}; }
 
 std::FILE *log_open(std::u16string label) {
   if (!log_enabled()) return nullptr;
-  const std::string path = log_path(log_utf8 ? log_name_utf8 : log_name);
+  const std::string path = log_path(log_state.utf8 ? log_name_utf8 : log_name);
   return std::fopen(path.c_str(), label == new_log_label ? "wb" : "ab");
 }
 

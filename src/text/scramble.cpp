@@ -7,19 +7,16 @@ namespace {
 
 // The running offset only matters modulo 16 to the decoder; the encoder uses the full value
 // to vary the upper bits of the characters it writes.
-const uint8_t start_offset = 0x35;
-const uint8_t first_step = 7;
-const uint8_t second_step = 13;
-const uint8_t wrap_bound = 233; // wrap_bound - 1 + both steps stays below 256
+constexpr uint8_t start_offset = SCRAMBLE_START_OFFSET;
+constexpr uint8_t first_step = 7;
+constexpr uint8_t second_step = 13;
+constexpr uint8_t wrap_bound = 233; // wrap_bound - 1 + both steps stays below 256
 
-const size_t record_chars_max = 9999;
-const size_t line_bytes_max = record_chars_max / 2;
-const size_t record_buffer_size = 10000;
-const int record_end = '@';
-const int end_of_text = 0x1A;
-
-// The running offset of read_scrambled_record, process-wide.
-SCRAMBLE_STATE reader_state = {start_offset};
+constexpr size_t record_chars_max = 9999;
+constexpr size_t line_bytes_max = record_chars_max / 2;
+constexpr size_t record_buffer_size = 10000;
+constexpr int record_end = '@';
+constexpr int end_of_text = 0x1A;
 
 void advance_second(SCRAMBLE_STATE &state) {
   state.offset = static_cast<uint8_t>(state.offset + second_step);
@@ -134,19 +131,18 @@ std::string scramble_decode_file(const std::string &scrambled) {
   return plain;
 }
 
-int16_t read_scrambled_record(char *out, TEXT_FILE *file, bool first) {
-  auto *raw = static_cast<char *>(tracked_alloc("trim", __LINE__, record_buffer_size));
+int16_t read_scrambled_record(SCRAMBLE_STATE &state, char *out, TEXT_FILE *file) {
+  auto *raw = static_cast<char *>(tracked_alloc("scramble", __LINE__, record_buffer_size));
   if (!raw) return -1;
-  if (first) scramble_reset(reader_state);
   size_t len = 0;
   if (!collect_record([file] { return plat_text_getc(file); }, raw, len)) {
-    tracked_free("trim", __LINE__, raw);
+    tracked_free("scramble", __LINE__, raw);
     return 1;
   }
   std::string line;
-  decode_into(reader_state, raw, len, line);
+  decode_into(state, raw, len, line);
   line.copy(out, line.size());
   out[line.size()] = 0;
-  tracked_free("trim", __LINE__, raw);
+  tracked_free("scramble", __LINE__, raw);
   return 0;
 }

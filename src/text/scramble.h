@@ -15,14 +15,17 @@
 
 struct TEXT_FILE;
 
-// Decodes the next record of file into out (10000 bytes, zero-terminated). 0 decoded,
-// 1 end of file, -1 no record buffer. first resets the running offset.
-int16_t read_scrambled_record(char *out, TEXT_FILE *file, bool first);
+// The running offset of one scrambled text; a reader of a file holds one from its start.
+inline constexpr uint8_t SCRAMBLE_START_OFFSET = 0x35;
+struct SCRAMBLE_STATE {
+  uint8_t offset = SCRAMBLE_START_OFFSET;
+};
+
+// Decodes the next record of file into out (10000 bytes, zero-terminated) with the file's
+// running offset. 0 decoded, 1 end of file, -1 no record buffer.
+int16_t read_scrambled_record(SCRAMBLE_STATE &state, char *out, TEXT_FILE *file);
 
 // Decodes one raw record (the characters between two "@") with a running offset.
-struct SCRAMBLE_STATE {
-  uint8_t offset;
-};
 void scramble_reset(SCRAMBLE_STATE &state);
 std::string scramble_decode_record(SCRAMBLE_STATE &state, const std::string &raw);
 // Encodes the bytes of one plain line (with its line end, at most 4999 bytes) as one record,

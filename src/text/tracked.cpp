@@ -8,16 +8,20 @@
 
 namespace {
 
-// Blocks handed out and not yet released; the only record of them.
-int32_t outstanding = 0;
-// Allocations left before the test hook makes one fail; negative: none will.
-int32_t fail_countdown = -1;
-// Set while an allocation failure is being logged: the log itself allocates, and a heap that
-// is truly exhausted would otherwise recurse without end.
-bool reporting_failure = false;
+// Process-wide: blocks outlive any one load.
+struct TRACKED_STATE {
+  // Blocks handed out and not yet released; the only record of them.
+  int32_t outstanding = 0;
+  // Allocations left before the test hook makes one fail; negative: none will.
+  int32_t fail_countdown = -1;
+  // Set while an allocation failure is being logged: the log itself allocates, and a heap
+  // that is truly exhausted would otherwise recurse without end.
+  bool reporting_failure = false;
+};
+TRACKED_STATE tracked;
 
-const size_t header_size = 4;
-const unsigned char guard = 0xFF;
+constexpr size_t header_size = 4;
+constexpr unsigned char guard = 0xFF;
 
 uint32_t read_size(const unsigned char *block) {
   return static_cast<uint32_t>(block[0]) | static_cast<uint32_t>(block[1]) << 8 |
@@ -30,8 +34,8 @@ void write_size(unsigned char *block, uint32_t n) {
 }
 
 bool hook_says_fail() {
-  if (fail_countdown < 0) return false;
-  if (fail_countdown-- > 0) return false;
+  if (tracked.fail_countdown < 0) return false;
+  if (tracked.fail_countdown-- > 0) return false;
   return true;
 }
 
@@ -50,16 +54,16 @@ bool shown_as_itself(unsigned char c) {
 void *tracked_alloc(const char *unit, int line, size_t n) {
   auto *block = static_cast<unsigned char *>(system_block(n));
   if (!block) {
-    if (!reporting_failure) {
-      reporting_failure = true;
+    if (!tracked.reporting_failure) {
+      tracked.reporting_failure = true;
       log_line_bytes("Memory allocate error! : ", unit, line);
-      reporting_failure = false;
+      tracked.reporting_failure = false;
     }
     return nullptr;
   }
   write_size(block, static_cast<uint32_t>(n));
   block[header_size + n] = guard;
-  ++outstanding;
+  ++tracked.outstanding;
   return block + header_size;
 }
 
@@ -73,7 +77,7 @@ void tracked_free(const char *unit, int line, void *p) {
     tracked_dump("Dump", block, n);
   }
   plat_global_free(block);
-  --outstanding;
+  --tracked.outstanding;
 }
 
 void tracked_dump(const std::string &title, const unsigned char *block, uint32_t n) {
@@ -94,9 +98,9 @@ void tracked_dump(const std::string &title, const unsigned char *block, uint32_t
 }
 
 void tracked_leak_check() {
-  if (outstanding != 0) log_line_bytes("Memory leak!");
+  if (tracked.outstanding != 0) log_line_bytes("Memory leak!");
 }
 
-int32_t tracked_outstanding() { return outstanding; }
+int32_t tracked_outstanding() { return tracked.outstanding; }
 
-void tracked_fail_after(int32_t n) { fail_countdown = n; }
+void tracked_fail_after(int32_t n) { tracked.fail_countdown = n; }

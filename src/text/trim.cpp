@@ -9,9 +9,6 @@
 
 namespace {
 
-// The one split in progress; null until the first split starts.
-char16_t *field_cursor = nullptr;
-
 bool is_byte_blank(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 bool is_delimiter(char16_t c) { return c == u',' || c == u'\r' || c == u'\n'; }
@@ -152,11 +149,10 @@ bool has_at(const std::u16string &s, const std::u16string &t, size_t p) {
   return t.size() - p >= s.size() && t.compare(p, s.size(), s) == 0;
 }
 
-char16_t *next_field(char16_t *p) {
-  if (p) field_cursor = p;
-  if (!field_cursor || *field_cursor == 0) return nullptr;
-  char16_t *start = field_cursor;
-  char16_t *c = field_cursor;
+char16_t *next_field(FIELD_SPLITTER &splitter) {
+  if (!splitter.cursor || *splitter.cursor == 0) return nullptr;
+  char16_t *start = splitter.cursor;
+  char16_t *c = splitter.cursor;
   // Characters are copied from c down to w, which falls behind c by one for each escaped
   // comma: the field comes out as if each backslash had been removed by moving the rest of
   // the buffer left, without moving it once per backslash. Later fields are not moved; they
@@ -181,7 +177,7 @@ char16_t *next_field(char16_t *p) {
     }
   }
   *w = 0;
-  field_cursor = c;
+  splitter.cursor = c;
   trim_field(start);
   return start;
 }

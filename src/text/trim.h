@@ -32,8 +32,12 @@ struct UNIT_SET {
   bool may_hold(const std::u16string &text) const { return !text.empty() && units.test(text[0]); }
 };
 
-// Splits a zero-terminated wide buffer in place; null continues the split in progress.
-char16_t *next_field(char16_t *p);
+// A split of a zero-terminated wide buffer in place, field by field.
+struct FIELD_SPLITTER {
+  char16_t *cursor = nullptr; // where the next field starts; null before any buffer
+};
+// The next field, or null when the buffer is used up.
+char16_t *next_field(FIELD_SPLITTER &splitter);
 
 void host_directory(std::string &out);
 void host_file_name(std::string &out);

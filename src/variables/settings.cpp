@@ -1,18 +1,16 @@
 // settings: the settings file "rkconf.txt" (speech frequency, user name, news index).
 #include "variables/settings.h"
-#include "variables/values.h"
 
-#include "module/roku.h"
 #include "platform/platform.h"
 #include "text/charset.h"
+#include "text/lines.h"
 #include "text/tracked.h"
 #include "text/trim.h"
+#include "variables/values.h"
 
 namespace {
 
-const int LINE_BUFFER = 10000;
-
-std::string settings_path(const ROKU &roku) { return roku.ghost_dir + "rkconf" + ".txt"; }
+std::string settings_path(const std::string &dir) { return dir + "rkconf" + ".txt"; }
 
 void apply_entry(const std::u16string &line, int16_t &frequency, std::u16string &name,
                  int32_t &index) {
@@ -31,27 +29,30 @@ void apply_entry(const std::u16string &line, int16_t &frequency, std::u16string 
 
 } // namespace
 
-void load_settings(ROKU &roku, int16_t &frequency, std::u16string &name, int32_t &index) {
+void load_settings(const std::string &dir, int16_t &frequency, std::u16string &name,
+                   int32_t &index) {
   frequency = 1;
-  TEXT_FILE *file = plat_text_open(settings_path(roku));
+  TEXT_FILE *file = plat_text_open(settings_path(dir));
   if (!file) return;
-  char *buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER));
+  char *buffer = static_cast<char *>(tracked_alloc("settings", __LINE__, LINE_BUFFER_SIZE));
   if (!buffer) {
     plat_text_close(file);
     return;
   }
   // A last line without a line end is kept: a hand-edited file often lacks the final break.
+  LINE_READER reader{file, false, buffer, {}, {}, {}};
   std::string raw;
-  while (read_whole_line(file, buffer, LINE_BUFFER, raw)) {
+  while (read_whole_line(reader, raw)) {
     std::u16string line;
     utf8_decode(line, raw);
     apply_entry(line, frequency, name, index);
   }
-  tracked_free("roku", __LINE__, buffer);
+  tracked_free("settings", __LINE__, buffer);
   plat_text_close(file);
 }
 
-void save_settings(ROKU &roku, int16_t frequency, const std::u16string &name, int32_t index) {
+void save_settings(const std::string &dir, int16_t frequency, const std::u16string &name,
+                   int32_t index) {
   if (frequency < 0 || frequency > 999) frequency = 1;
   std::u16string entries;
   entries += u"speech.frequency," + int_text(frequency) + u"\r\n";
@@ -62,5 +63,5 @@ void save_settings(ROKU &roku, int16_t frequency, const std::u16string &name, in
   utf8_encode(encoded, entries);
   bytes += encoded;
   // Written beside and renamed over the old file, so a failed write keeps the old settings.
-  plat_write_file_atomic(settings_path(roku), bytes);
+  plat_write_file_atomic(settings_path(dir), bytes);
 }

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-struct ROKU;
-
-void load_settings(ROKU &roku, int16_t &frequency, std::u16string &name, int32_t &index);
-void save_settings(ROKU &roku, int16_t frequency, const std::u16string &name, int32_t index);
+// dir is the ghost's directory.
+void load_settings(const std::string &dir, int16_t &frequency, std::u16string &name,
+                   int32_t &index);
+void save_settings(const std::string &dir, int16_t frequency, const std::u16string &name,
+                   int32_t index);

@@ -1,71 +1,39 @@
 // values: user variables, their substitution into expressions, and the variables file.
 #include "variables/values.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
-#include "module/roku.h"
 #include "platform/platform.h"
-#include "talk/expand.h"
 #include "text/charset.h"
+#include "text/lines.h"
 #include "text/tracked.h"
 #include "text/trim.h"
-#include "variables/expression.h"
 
 namespace {
 
 const char *const VARIABLES_FILE = "rkvar.txt";
-const int LINE_BUFFER_SIZE = 10000;
-
-VALUE *find_variable(ROKU &roku, const std::u16string &name) {
-  for (VALUE &v : roku.values)
-    if (v.name == name) return &v;
-  return nullptr;
-}
-
-void store_variable(ROKU &roku, const std::u16string &name, const std::u16string &value) {
-  if (VALUE *v = find_variable(roku, name))
-    v->value = value;
-  else
-    roku.values.push_back(VALUE{name, value});
-}
 
 // Temporary ("_…") and unnamed variables live in memory only.
 bool is_persistent(const VALUE &v) { return !v.name.empty() && v.name[0] != u'_'; }
 
-void save_variables(ROKU &roku) {
+void save_variables(const VALUES &values, const std::string &dir) {
   std::u16string body;
-  for (const VALUE &v : roku.values)
+  for (const VALUE &v : values)
     if (is_persistent(v)) body += line_safe(v.name) + u"," + line_safe(v.value) + u"\r\n";
   std::string bytes;
   utf8_encode(bytes, body);
   // Written whole through a replacement file: a failed write keeps the old file intact.
-  plat_write_file_atomic(roku.ghost_dir + VARIABLES_FILE, "#charset: UTF-8\n" + bytes);
-}
-
-bool is_expression_operator(char16_t c) {
-  return c == u'(' || c == u')' || c == u'*' || c == u'+' || c == u'-' || c == u'/' || c == u'\\';
-}
-
-// The value a token of an expression stands for.
-std::u16string resolve_token(ROKU &roku, const std::u16string &token) {
-  std::u16string out = token;
-  if (token[0] == u'%') {
-    expand_sentence(roku, out);
-  } else if (!is_number(token)) {
-    const VALUE *v = find_variable(roku, token);
-    if (!v) throw EXPRESSION_ERROR("invalid");
-    out = v->value;
-  }
-  return out;
+  plat_write_file_atomic(dir + VARIABLES_FILE, "#charset: UTF-8\n" + bytes);
 }
 
 // Closes the file and gives the line buffer back also when decoding raises.
-struct LINE_READER {
+struct OPEN_FILE {
   TEXT_FILE *file;
   char *buffer = nullptr;
-  ~LINE_READER() {
-    if (buffer) tracked_free("roku", __LINE__, buffer);
+  ~OPEN_FILE() {
+    if (buffer) tracked_free("values", __LINE__, buffer);
     plat_text_close(file);
   }
 };
@@ -73,7 +41,7 @@ struct LINE_READER {
 // Positions of the variables by name, so that a long file loads without a search per line.
 using VARIABLE_INDEX = std::unordered_map<std::u16string, size_t>;
 
-void load_variable_line(ROKU &roku, VARIABLE_INDEX &index, const std::string &raw) {
+void load_variable_line(VALUES &values, VARIABLE_INDEX &index, const std::string &raw) {
   std::u16string line;
   utf8_decode(line, raw);
   size_t comma = line.find(u',');
@@ -81,77 +49,55 @@ void load_variable_line(ROKU &roku, VARIABLE_INDEX &index, const std::string &ra
   std::u16string name = line.substr(0, comma), value = line.substr(comma + 1);
   trim_blanks(name);
   trim_blanks(value);
-  auto [at, added] = index.emplace(name, roku.values.size());
+  auto [at, added] = index.emplace(name, values.size());
   if (added)
-    roku.values.push_back(VALUE{name, value});
+    values.push_back(VALUE{name, value});
   else
-    roku.values[at->second].value = value;
+    values[at->second].value = value;
 }
 
 } // namespace
 
-void set_variable(ROKU &roku, const std::u16string &name, std::u16string value) {
-  try {
-    std::u16string computed = value;
-    substitute_variables(roku, computed);
-    value = int_text(evaluate_expression(computed));
-  } catch (const EXPRESSION_ERROR &) {
-    // Not an expression: the text is stored as written.
-  }
-  store_variable(roku, name, value);
-  save_variables(roku);
+const VALUE *find_variable(const VALUES &values, const std::u16string &name) {
+  for (const VALUE &v : values)
+    if (v.name == name) return &v;
+  return nullptr;
 }
 
-void get_variable(ROKU &roku, const std::u16string &name, std::u16string &out) {
+void store_variable(VALUES &values, const std::string &dir, const std::u16string &name,
+                    const std::u16string &value) {
+  auto same_name = [&name](const VALUE &v) { return v.name == name; };
+  auto v = std::find_if(values.begin(), values.end(), same_name);
+  if (v != values.end())
+    v->value = value;
+  else
+    values.push_back(VALUE{name, value});
+  save_variables(values, dir);
+}
+
+void get_variable(const VALUES &values, const std::u16string &name, std::u16string &out) {
   out = u"\uFF1F";
-  if (const VALUE *v = find_variable(roku, name)) out = v->value;
+  if (const VALUE *v = find_variable(values, name)) out = v->value;
 }
 
-void substitute_variables(ROKU &roku, std::u16string &text) {
-  size_t start = 0;
-  for (size_t i = 0;; ++i) {
-    if (i < text.size() && !is_expression_operator(text[i])) continue;
-    if (i > start) {
-      std::u16string value = resolve_token(roku, text.substr(start, i - start));
-      text.replace(start, i - start, value);
-      i = start + value.size(); // inserted values are not scanned again
-    }
-    if (i >= text.size()) return;
-    start = i + 1;
-  }
-}
-
-void load_variables(ROKU &roku) {
-  TEXT_FILE *file = plat_text_open(roku.ghost_dir + VARIABLES_FILE);
+void load_variables(VALUES &values, const std::string &dir) {
+  TEXT_FILE *file = plat_text_open(dir + VARIABLES_FILE);
   if (!file) return;
-  LINE_READER reader{file};
-  reader.buffer = static_cast<char *>(tracked_alloc("roku", __LINE__, LINE_BUFFER_SIZE));
-  if (!reader.buffer) return;
+  OPEN_FILE open{file};
+  open.buffer = static_cast<char *>(tracked_alloc("values", __LINE__, LINE_BUFFER_SIZE));
+  if (!open.buffer) return;
+  LINE_READER reader{file, false, open.buffer, {}, {}, {}};
   VARIABLE_INDEX index;
-  for (size_t i = 0; i < roku.values.size(); ++i)
-    index.emplace(roku.values[i].name, i);
+  for (size_t i = 0; i < values.size(); ++i)
+    index.emplace(values[i].name, i);
   // A last line without a line end is read like any other.
   std::string line;
-  while (read_whole_line(file, reader.buffer, LINE_BUFFER_SIZE, line))
-    load_variable_line(roku, index, line);
+  while (read_whole_line(reader, line))
+    load_variable_line(values, index, line);
 }
 
 std::u16string line_safe(std::u16string text) {
   for (char16_t &c : text)
     if (c == u'\n' || c == u'\r' || c == 0x1A || c == 0) c = u' ';
   return text;
-}
-
-bool read_whole_line(TEXT_FILE *file, char *buffer, int size, std::string &line) {
-  line.clear();
-  bool read = false;
-  while (plat_text_gets(file, buffer, size)) {
-    read = true;
-    const size_t length = std::strlen(buffer);
-    line.append(buffer, length);
-    // Only a piece that filled the buffer without reaching a line end goes on; a zero byte
-    // inside ends the text of its piece, as it always did.
-    if (length + 1 < static_cast<size_t>(size) || buffer[length - 1] == '\n') return true;
-  }
-  return read;
 }

@@ -3,23 +3,20 @@
 #include <string>
 #include <vector>
 
-struct ROKU;
-struct TEXT_FILE;
-
 struct VALUE {
   std::u16string name;
   std::u16string value;
 };
 using VALUES = std::vector<VALUE>;
 
-void set_variable(ROKU &roku, const std::u16string &name, std::u16string value);
-void get_variable(ROKU &roku, const std::u16string &name, std::u16string &out);
-void substitute_variables(ROKU &roku, std::u16string &text);
-void load_variables(ROKU &roku);
+const VALUE *find_variable(const VALUES &values, const std::u16string &name);
+// Stores the value and writes the variables file of the ghost's directory dir.
+void store_variable(VALUES &values, const std::string &dir, const std::u16string &name,
+                    const std::u16string &value);
+// The value, or "？" for a variable never set.
+void get_variable(const VALUES &values, const std::u16string &name, std::u16string &out);
+void load_variables(VALUES &values, const std::string &dir);
 
-// The next line of a file the engine writes itself, whole however long (a value may be longer
-// than the buffer), read through buffer of size bytes; false at the end of the file.
-bool read_whole_line(TEXT_FILE *file, char *buffer, int size, std::string &line);
 // text as one line of such a file holds it: a line break would split its line, a 0x1A byte
 // ends a file read in text mode (and every entry after it), and a zero unit would vanish from
 // the file (two names could then meet), so each becomes a space.

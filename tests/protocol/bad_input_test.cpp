@@ -188,7 +188,8 @@ TEST_F(BadInput, CharacterCutShortKeepsItsLineEnd) {
 }
 
 TEST_F(BadInput, DictionaryEntries) {
-  const std::string self_slot = std::string(19, 'a') + MISSING + std::string(19, 'b');
+  // 19 levels below the nesting limit, then 100 fills at the limit before the loop is cut.
+  const std::string self_slot = std::string(119, 'a') + MISSING + std::string(119, 'b');
   expect_replies(
       host, {
                 {"overlong line, first piece", event("OnSplit"), said(SPLIT_TEXT)},

@@ -10,6 +10,7 @@
 #include "talk/expand.h"
 #include "test_support.h"
 #include "variables/values.h"
+#include "talk/evaluate.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_F(Slots, PicksAreExpandedOnceAndOnlyWhenUsed) {
   EXPECT_EQ(filled.substr(0, equals), filled.substr(equals + 1));
   EXPECT_EQ(filled.size(), 19u);
   std::u16string c;
-  get_variable(*r, u"c", c);
+  get_variable(r->values, u"c", c);
   EXPECT_EQ(c, u"1");
 }
 
@@ -149,15 +150,32 @@ TEST_F(Slots, PickedSentencesHaveTheirSlotsFilled) {
   EXPECT_EQ(expand("%[outer]!"), "<in>!");
 }
 
-TEST_F(Slots, SelfReferenceEndsAtTheNestingLimit) {
+TEST_F(Slots, AChainDeeperThanTheNestingLimitIsFilledToItsEnd) {
+  // \[k1],%[k2] ... \[k25],end: the innermost expansions are refused and come back as they
+  // are; the expansion at the limit goes on filling the slots they hold.
+  for (int k = 1; k <= 25; ++k) {
+    std::string next = k < 25 ? "%[k" + std::to_string(k + 1) + "]" : "end";
+    word(("\\[k" + std::to_string(k) + "]").c_str(), next.c_str());
+  }
+  HostLog log;
+  EXPECT_EQ(expand("<%[k1]>"), "<end>");
+  EXPECT_NE(log.text().find(">change count over\n"), std::string::npos);
+}
+
+TEST_F(Slots, LoopsOfSlotsEndPastTheBoundOfFillsAtTheNestingLimit) {
+  const std::string missing = "\xEF\xBC\x9F";
+  const int levels = EXPANSION_LIMIT - 1 + FILLS_AT_LIMIT_MAX;
   word("\\[self]", "a%[self]b");
+  word("\\[p]", "%[q]");
+  word("\\[q]", "%[p]");
   word("\\ms", "%mt");
   word("\\mt", "%ms");
   HostLog log;
   const std::string self = expand("%[self]");
   EXPECT_NE(log.text().find(">change count over\n"), std::string::npos);
-  EXPECT_EQ(self, std::string(19, 'a') + "\xEF\xBC\x9F" + std::string(19, 'b'));
-  EXPECT_EQ(expand("%ms"), "\xEF\xBC\x9F");
+  EXPECT_EQ(self, std::string(levels, 'a') + missing + std::string(levels, 'b'));
+  EXPECT_EQ(expand("<%[p]>"), "<" + missing + ">"); // two slots filling each other
+  EXPECT_EQ(expand("%ms"), missing);
   // Several slots in each pick: the work must not multiply at every level.
   word("\\[fan]", "(%[fan]%[fan]2%[fan]3)");
   const std::string fan = expand("%[fan]");
@@ -169,7 +187,7 @@ TEST_F(Slots, SelfReferenceEndsAtTheNestingLimit) {
 TEST_F(Slots, PickStillHoldingItsTokenIsInsertedOnce) {
   // The update-complete reference ends the pick's expansion with the token still in it.
   word("\\[ref]", "%ref1");
-  r->req.event = u"OnUpdateComplete";
+  r->event = u"OnUpdateComplete";
   r->req.references[1] = u"%[ref]";
   EXPECT_EQ(fill("x%[ref]y%[ref]", "%[ref]"), "x%[ref]y%[ref]");
 }

@@ -13,6 +13,7 @@
 #include "test_support.h"
 #include "text/charset.h"
 #include "variables/values.h"
+#include "talk/evaluate.h"
 
 namespace {
 
@@ -138,9 +139,9 @@ TEST_F(Commands, GreetingAddressesTheOtherGhost) {
   r->req.other_ghost = u"you";
   r->outgoing_references[0] = u"%ver";
   EXPECT_EQ(finish("x\\rk_hl"), "x");
-  EXPECT_EQ(r->rpl.sender, u"me");
-  EXPECT_EQ(r->rpl.to, u"you");
-  EXPECT_EQ(r->rpl.references[0], u"ROKUSHO/1.0.20");
+  EXPECT_EQ(r->reply.sender, u"me");
+  EXPECT_EQ(r->reply.to, u"you");
+  EXPECT_EQ(r->reply.references[0], u"ROKUSHO/1.0.20");
   EXPECT_EQ(r->outgoing_references[0], u"%ver"); // the stored value stays unexpanded
 }
 
@@ -148,20 +149,20 @@ TEST_F(Commands, GreetingInsideItsOwnReferencesEnds) {
   for (auto &ref : r->outgoing_references)
     ref = u"\\rk_hl%ver";
   finish("\\rk_hl");
-  for (const auto &ref : r->rpl.references)
+  for (const auto &ref : r->reply.references)
     EXPECT_EQ(ref, u"ROKUSHO/1.0.20");
 }
 
 TEST_F(Commands, JumpReplacesTheCommandByTheTarget) {
   jump_target("a", "A(%jpentry)");
   jump_target("b", "B");
-  r->req.event = u"OnBoot";
+  r->event = u"OnBoot";
   EXPECT_EQ(finish("x\\rk_jp[a]y"), "xA(a)y");
-  EXPECT_EQ(r->req.event, u"OnRKJumpEntry");
+  EXPECT_EQ(r->event, u"OnRKJumpEntry");
   EXPECT_EQ(finish("x\\rk_jp[b]y\\rk_jp[a]"), "xByA(a)");
-  r->req.event = u"OnBoot";
+  r->event = u"OnBoot";
   EXPECT_EQ(finish("x\\rk_jp[none]y"), "xy");
-  EXPECT_EQ(r->req.event, u"OnRKJumpEntry");
+  EXPECT_EQ(r->event, u"OnRKJumpEntry");
   EXPECT_EQ(r->jump_entry, u"none");
 }
 
@@ -187,7 +188,7 @@ TEST_F(Commands, AssignmentLogsAndStoresTheFinishedValue) {
   EXPECT_EQ(finish("a\\set[Hour=%hour]b\\set[n=1+2]"), "ab");
   EXPECT_NE(log.text().find("before: %hour\nafter: 4\n"), std::string::npos);
   std::u16string value;
-  get_variable(*r, u"hour", value);
+  get_variable(r->values, u"hour", value);
   EXPECT_EQ(value, u"4");
   EXPECT_EQ(file("rkvar.txt"), HEADER + "hour,4\r\nn,3\r\n");
   EXPECT_EQ(finish("%get[n]"), "3");
@@ -202,7 +203,7 @@ TEST_F(Commands, CommandsThatWriteFilesAreBoundedPerExpansion) {
   const std::string rest = finish("%ref0");
   EXPECT_EQ(rest.substr(0, 5), "\\set["); // where it stopped, the rest stands as written
   std::u16string a;
-  get_variable(*r, u"a", a);
+  get_variable(r->values, u"a", a);
   EXPECT_EQ(a, u"256");
   EXPECT_EQ(file("rkvar.txt"), HEADER + "a,256\r\n");
   EXPECT_NE(log.text().find(">replace count over\n"), std::string::npos);
@@ -226,7 +227,7 @@ TEST_F(Commands, ExternalRequestsChangeNothing) {
   jump_target("a", "A");
   r->news = {NEWS(u"[one]", u"first"), NEWS(u"[two]", u"second")};
   r->req.security_level = u"external";
-  r->req.event = u"OnBoot";
+  r->event = u"OnBoot";
   r->req.word = u"w";
   r->move_count = 5;
   r->speech_frequency = 3;
@@ -246,9 +247,9 @@ TEST_F(Commands, ExternalRequestsChangeNothing) {
   EXPECT_TRUE(r->values.empty());
   EXPECT_TRUE(r->user_name.empty());
   EXPECT_TRUE(r->jump_entry.empty());
-  EXPECT_EQ(r->req.event, u"OnBoot");
+  EXPECT_EQ(r->event, u"OnBoot");
   EXPECT_EQ(r->outgoing_references[0], u"old");
-  EXPECT_TRUE(r->rpl.to.empty());
+  EXPECT_TRUE(r->reply.to.empty());
 }
 
 // The process's engine loaded from a ghost directory, driven through the exported functions.

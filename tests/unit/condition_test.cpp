@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "test_support.h"
 #include "text/log.h"
+#include "talk/evaluate.h"
 
 namespace {
 
@@ -140,10 +141,9 @@ TEST(Condition, HandMadeTokens) {
 
 std::vector<std::string> check_messages(const ARRAYRESIMP &list) {
   std::vector<std::string> messages;
-  set_diagnostic_sink([&](const DIAGNOSTIC &d) { messages.push_back(d.message); });
   auto r = std::make_unique<ROKU>();
+  set_diagnostic_sink(*r, [&](const DIAGNOSTIC &d) { messages.push_back(d.message); });
   check_conditions(*r, list);
-  set_diagnostic_sink({});
   return messages;
 }
 

@@ -8,6 +8,7 @@
 #include "protocol/dispatch.h"
 #include "test_support.h"
 #include "text/log.h"
+#include "talk/load.h"
 
 namespace {
 

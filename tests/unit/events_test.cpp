@@ -44,7 +44,7 @@ struct EventsTest : ::testing::Test {
   int64_t now = 0;
 
   void SetUp() override {
-    event_state() = EVENT_STATE{};
+    roku().events = EVENT_STATE{};
     present_mutexes.clear();
     window_title.clear();
     plat_seam().mutex_exists = fake_mutex;
@@ -117,7 +117,7 @@ TEST_F(EventsTest, RandomTalkComesWhenTheTimerIsDueInsideTheWindow) {
       {3, 51, 80},               // tick 61 falls on second 51: the timer waits for second 10
   };
   for (const Case &c : cases) {
-    event_state() = EVENT_STATE{};
+    roku().events = EVENT_STATE{};
     start_clock_at_second(c.start_second);
     load_ghost(c.frequency);
     roku().talk_seconds = 0;
@@ -213,7 +213,7 @@ TEST_F(EventsTest, TheOtherProgramIsKnownByClassAndTitle) {
       {"Personaware", ""},
   };
   for (const Case &c : cases) {
-    event_state() = EVENT_STATE{};
+    roku().events = EVENT_STATE{};
     window_title = c.title;
     EXPECT_EQ(tick("1"), c.expected); // present at load: comes at the first tick
     window_title.clear();
@@ -266,25 +266,25 @@ TEST(EventKeyTest, NonNumericReferencesJoinTheKey) {
   for (const Case &c : cases) {
     auto r = std::make_unique<ROKU>();
     r->ev_list = {RESIMP(c.condition, u"yes")};
-    r->req.event = u"OnTest";
+    r->event = u"OnTest";
     for (size_t i = 0; i < c.refs.size(); ++i)
       r->req.references[i] = c.refs[i];
     handle_sentence_event(*r);
-    EXPECT_EQ(r->rpl.sentence, c.answers ? u"yes" : u"") << U8(c.condition);
-    EXPECT_EQ(r->rpl.status, c.answers ? u"200 OK" : u"204 No Content");
+    EXPECT_EQ(r->reply.sentence, c.answers ? u"yes" : u"") << U8(c.condition);
+    EXPECT_EQ(r->reply.status, c.answers ? u"200 OK" : u"204 No Content");
   }
 }
 
 TEST(DerivedEventTest, TheDerivedEventReplacesTheRequestsEvent) {
   auto r = std::make_unique<ROKU>();
-  event_state().skip_uptime_check = false;
-  event_state().last_uptime = u"1";
+  r->events.skip_uptime_check = false;
+  r->events.last_uptime = u"1";
   r->ev_list = {RESIMP(u"OnRKPastTimeChange", u"[%ref0]")};
-  r->req.event = u"OnSecondChange";
+  r->event = u"OnSecondChange";
   r->req.references[0] = u"2";
   handle_sentence_event(*r);
-  EXPECT_EQ(r->req.event, u"OnRKPastTimeChange");
-  EXPECT_EQ(r->rpl.sentence, u"[2]");
+  EXPECT_EQ(r->event, u"OnRKPastTimeChange");
+  EXPECT_EQ(r->reply.sentence, u"[2]");
 }
 
 struct TalkTest : ::testing::Test {
@@ -304,13 +304,13 @@ TEST_F(TalkTest, GreetingsGoToTheOtherGhost) {
   r->outgoing_references[1] = u"%ghostname";
   std::set<std::u16string> said;
   for (int i = 0; i < 300; ++i) {
-    rplmsg_reset(r->rpl);
+    r->reply = TALK_REPLY{};
     random_talk(*r);
-    said.insert(r->rpl.sentence);
-    const bool greeting = r->rpl.sentence == u"hello Emily";
-    EXPECT_EQ(r->rpl.to, greeting ? u"Emily" : u"");
-    EXPECT_EQ(r->rpl.sender, greeting ? u"Sakura" : u"");
-    EXPECT_EQ(r->rpl.references[1], greeting ? u"Emily" : u"");
+    said.insert(r->reply.sentence);
+    const bool greeting = r->reply.sentence == u"hello Emily";
+    EXPECT_EQ(r->reply.to, greeting ? u"Emily" : u"");
+    EXPECT_EQ(r->reply.sender, greeting ? u"Sakura" : u"");
+    EXPECT_EQ(r->reply.references[1], greeting ? u"Emily" : u"");
   }
   EXPECT_EQ(said, (std::set<std::u16string>{u"hello Emily", u"alone"}));
   EXPECT_EQ(r->outgoing_references[1], u"%ghostname"); // the stored value stays unexpanded
@@ -319,9 +319,9 @@ TEST_F(TalkTest, GreetingsGoToTheOtherGhost) {
 TEST_F(TalkTest, NoOtherGhostNoGreeting) {
   r->hl_list = {RESIMP(u"nohit", u"hello anyone")};
   for (int i = 0; i < 200; ++i) {
-    rplmsg_reset(r->rpl);
+    r->reply = TALK_REPLY{};
     random_talk(*r);
-    ASSERT_EQ(r->rpl.status, u"204 No Content");
+    ASSERT_EQ(r->reply.status, u"204 No Content");
   }
 }
 
@@ -330,9 +330,9 @@ TEST_F(TalkTest, NewsAreToldInOrderOnceAndSaved) {
   r->speech_frequency = 4;
   std::vector<std::u16string> told;
   for (int i = 0; i < 400; ++i) {
-    rplmsg_reset(r->rpl);
+    r->reply = TALK_REPLY{};
     random_talk(*r);
-    if (!r->rpl.sentence.empty()) told.push_back(r->rpl.sentence);
+    if (!r->reply.sentence.empty()) told.push_back(r->reply.sentence);
   }
   EXPECT_EQ(told, (std::vector<std::u16string>{u"first news", u"second news"}));
   EXPECT_EQ(r->news_index, 2);
@@ -349,9 +349,9 @@ TEST_F(TalkTest, BothRandomSourcesAreUsed) {
   r->ai_random = {AAI(u"\\e", u"from words")};
   std::set<std::u16string> said;
   for (int i = 0; i < 200; ++i) {
-    rplmsg_reset(r->rpl);
+    r->reply = TALK_REPLY{};
     random_talk(*r);
-    said.insert(r->rpl.sentence);
+    said.insert(r->reply.sentence);
   }
   EXPECT_EQ(said, (std::set<std::u16string>{u"from events", u"from words"}));
 }

@@ -12,6 +12,7 @@
 #include "text/tracked.h"
 #include "text/trim.h"
 #include "variables/values.h"
+#include "talk/evaluate.h"
 
 namespace {
 
@@ -165,14 +166,14 @@ TEST_F(ExpandTest, ReferenceValuesAndTheirEvents) {
   for (const RefCase &c : cases) {
     for (auto &ref : r->req.references)
       ref.clear();
-    r->req.event = c.event;
+    r->event = c.event;
     r->req.references[c.index] = c.value;
     EXPECT_EQ(U8(expand(c.sentence)), U8(c.expected)) << U8(c.event) << " " << c.index;
   }
 }
 
 TEST_F(ExpandTest, HostTimeReferenceWithoutAWorkingBlockStaysAsSent) {
-  r->req.event = u"OnSNTPCompare";
+  r->event = u"OnSNTPCompare";
   r->req.references[1] = u"2003,4,5,6,7,8";
   tracked_fail_after(0);
   const std::u16string text = expand(u"%ref1");
@@ -271,7 +272,7 @@ TEST_F(ExpandTest, SelfReproducingValuesStop) {
 
   r->ev_list = {RESIMP(u"OnRKJumpEntry", u"again \\rk_jp[loop]")};
   expand(u"\\rk_jp[loop]");
-  EXPECT_EQ(expansion_depth(), 0);
+  EXPECT_EQ(expansion_depth(*r), 0);
 
   // A long value that keeps inserting itself, and a slot met many times whose pick holds the
   // slot again, grow the sentence by a bounded amount only.

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "protocol/dispatch.h"
 #include "protocol/handlers.h"
+#include "talk/load.h"
 #include "test_support.h"
 
 namespace {
@@ -145,7 +146,7 @@ TEST_F(HandlersTest, SiteListItems) {
     r->id_list.emplace_back(u"sakura.recommendsites", c.entry);
     r->req.id = u"sakura.recommendsites";
     handle_string(*r);
-    EXPECT_EQ(r->rpl.status, u"200 OK") << U8(c.entry);
+    EXPECT_EQ(r->reply.status, u"200 OK") << U8(c.entry);
     EXPECT_EQ(r->rpl.string, c.item) << U8(c.entry);
   }
 }
@@ -183,7 +184,7 @@ TEST_F(HandlersTest, StatusFigures) {
   const int32_t counts[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, INT32_MAX};
   std::copy(counts, counts + 12, r->status_counts);
   handle_status(*r);
-  EXPECT_EQ(r->rpl.status, u"200 OK");
+  EXPECT_EQ(r->reply.status, u"200 OK");
   EXPECT_EQ(r->rpl.status_text, u"1,2,3,4,5,6,8,10,12,14,16,-2147483643");
 }
 

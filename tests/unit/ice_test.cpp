@@ -102,9 +102,8 @@ TEST(IceList, SkippedLinesReachTheSink) {
   g.file("ice0.lst", "a,b\n,abc\nabc\n\n");
   std::vector<std::string> found;
   set_diagnostic_sink(
-      [&](const DIAGNOSTIC &d) { found.push_back(std::to_string(d.line) + " " + d.message); });
+      *g.roku, [&](const DIAGNOSTIC &d) { found.push_back(std::to_string(d.line) + " " + d.message); });
   g.load();
-  set_diagnostic_sink({});
   EXPECT_EQ(found, (std::vector<std::string>{"2 list line skipped: its pattern is empty",
                                              "3 list line skipped: it has no replacement"}));
 }

@@ -11,8 +11,10 @@
 #include "dictionary/loader.h"
 #include "dictionary/postload.h"
 #include "module/roku.h"
+#include "talk/evaluate.h"
 #include "talk/events.h"
 #include "talk/expand.h"
+#include "talk/load.h"
 #include "talk/select.h"
 #include "test_support.h"
 
@@ -172,6 +174,35 @@ TEST_F(Index, TaughtWordIsFoundAtOnceAndAfterAReload) {
                                  false, positions));
     EXPECT_NE(std::find(positions.begin(), positions.end(), taught), positions.end()) << reloaded;
     load_dictionaries(*indexed); // from the teach file now, at its place in the sorted list
+  }
+}
+
+// A copy (as the fuzzers restore a loaded engine) has lists of its own, and an index that
+// answers for them and not for the lists it was copied from.
+TEST_F(Index, ACopyOfTheEngineGetsAnIndexOfItsOwnLists) {
+  ARRAYSTR query;
+  parse_key_list(u"\\ms", query);
+  for (bool assigned : {false, true}) {
+    auto copy = std::make_unique<ROKU>();
+    if (assigned)
+      *copy = *indexed;
+    else
+      copy = std::make_unique<ROKU>(*indexed);
+    POSITIONS positions;
+    EXPECT_TRUE(
+        key_index_lookup(copy->index.ai, copy->ai.data(), copy->ai.size(), query, false, positions))
+        << assigned;
+    EXPECT_FALSE(key_index_lookup(copy->index.ai, indexed->ai.data(), indexed->ai.size(), query,
+                                  false, positions))
+        << assigned;
+    const EVENT_INDEX *events = event_index_of(*copy, copy->ev_list);
+    ASSERT_NE(events, nullptr);
+    EXPECT_TRUE(event_index_lookup(*events, copy->ev_list, u"OnBoot", false, positions))
+        << assigned;
+    copy->ai.push_back(AAI(u"\\ms", u"late")); // changed behind its back: scanned again
+    EXPECT_FALSE(
+        key_index_lookup(copy->index.ai, copy->ai.data(), copy->ai.size(), query, false, positions))
+        << assigned;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "text/log.h"
 #include "text/scramble.h"
 #include "text/tracked.h"
+#include "talk/load.h"
 
 namespace {
 
@@ -315,11 +316,10 @@ TEST(Diagnostics, SkippedEntriesAndLines) {
     Ghost g;
     g.file("ai.txt", c.text);
     std::vector<Finding> found;
-    set_diagnostic_sink([&](const DIAGNOSTIC &d) {
+    set_diagnostic_sink(*g.roku, [&](const DIAGNOSTIC &d) {
       found.push_back({d.file == g.dir.path + "ai.txt" ? "" : d.file, d.line, d.error, d.message});
     });
     g.load();
-    set_diagnostic_sink({});
     EXPECT_EQ(found, c.findings) << c.text;
   }
 }
@@ -329,11 +329,10 @@ TEST(Diagnostics, ConditionMessagesAreLocated) {
   g.file("ai.txt", "\\ms,apple\n\\ev,OnBoot,Hi\n\n\\ev,abc = 1,x\n");
   g.file("ai2.txt", "\\re,%hour >= ten,y\n");
   std::vector<Finding> found;
-  set_diagnostic_sink([&](const DIAGNOSTIC &d) {
+  set_diagnostic_sink(*g.roku, [&](const DIAGNOSTIC &d) {
     found.push_back({d.file, d.line, d.error, d.message});
   });
   load_dictionaries(*g.roku);
-  set_diagnostic_sink({});
   EXPECT_EQ(found,
             (std::vector<Finding>{
                 {g.dir.path + "ai.txt", 4, false, "warning: 'abc' = 1 No variable on left side."},
@@ -350,9 +349,8 @@ TEST(Diagnostics, SameLoadWithAndWithoutTheSink) {
   Ghost witnessed;
   witnessed.file("ai.txt", text);
   int findings = 0;
-  set_diagnostic_sink([&](const DIAGNOSTIC &) { ++findings; });
+  set_diagnostic_sink(*witnessed.roku, [&](const DIAGNOSTIC &) { ++findings; });
   load_dictionaries(*witnessed.roku);
-  set_diagnostic_sink({});
   EXPECT_GT(findings, 0);
   EXPECT_EQ(describe(*witnessed.roku), describe(*plain.roku));
   auto strip_paths = [](std::string log, const std::string &dir) {

@@ -69,6 +69,15 @@ TEST_F(ModuleTest, LoadWithoutDictionariesStartsTheLog) {
   EXPECT_NE(text.find("\n----------\nload: " + ghost.path + "\n"), std::string::npos) << text;
 }
 
+TEST_F(ModuleTest, LoadDoesNotSeedTheGeneratorAgain) {
+  load_ghost();
+  RANDOM before = roku().rnd;
+  set_fake_time(123456);
+  load_ghost();
+  for (int i = 0; i < 20; ++i)
+    ASSERT_EQ(roku().rnd.uniform(), before.uniform()) << i;
+}
+
 TEST_F(ModuleTest, ReplyBlockHoldsExactlyTheReply) {
   load_ghost();
   long len = -7;

@@ -26,7 +26,6 @@ bool record_window(const std::string &window_class, const std::string &title) {
 struct ProgramsTest : ::testing::Test {
   std::unique_ptr<ROKU> r = std::make_unique<ROKU>();
   void SetUp() override {
-    event_state() = EVENT_STATE{};
     asked.clear();
     plat_seam().mutex_exists = record_mutex;
     plat_seam().window_exists = record_window;
@@ -71,9 +70,9 @@ TEST_F(ProgramsTest, ComeAndGoOnlyOnChange) {
     std::u16string derived;
     come_and_gone_check(*r, WATCH_NEKODORIF, derived);
     EXPECT_EQ(derived, s.derived) << s.present;
-    EXPECT_EQ(event_state().presence[WATCH_NEKODORIF], s.present ? 1 : 0);
+    EXPECT_EQ(r->events.presence[WATCH_NEKODORIF], s.present ? 1 : 0);
   }
-  EXPECT_EQ(event_state().presence[WATCH_KINOKO], 0);
+  EXPECT_EQ(r->events.presence[WATCH_KINOKO], 0);
 }
 
 TEST_F(ProgramsTest, AreEvents) {

@@ -12,7 +12,7 @@
 // program of its own, written from the generator's description rather than from this code:
 // x = x * 1566083941 + 1 mod 2^32 with the value x / 2^32, seeding fills the 197 table entries
 // with successive values and leaves the index alone, the index is 196 before the first draw.
-// Each test runs in a process of its own: the state is unseeded and the index 196 at its start.
+// Each generator starts with its own state: seeded from the clock, the index 196.
 namespace {
 double draw(uint32_t k) { return k / 4294967296.0; }
 } // namespace
@@ -29,18 +29,25 @@ TEST(Random, FirstValuesAfterSeedZero) {
   EXPECT_EQ(rnd.uniform(), draw(841126137u)); // the thousandth
 }
 
-TEST(Random, InstancesShareOneStateSeededOnceFromTheClock) {
+TEST(Random, EachGeneratorIsSeededFromTheClockWhenMade) {
   set_fake_time(777);
   RANDOM a;
   set_fake_time(999);
-  RANDOM b; // construction does not seed again
+  RANDOM b; // a keeps its own state
   const uint32_t after_seed_777[] = {1124032694u, 3116797385u, 2899595018u, 1280077201u,
                                      69435493u,   1901920197u, 3322376394u, 1142791411u};
-  for (int i = 0; i < 8; ++i)
-    ASSERT_EQ(i % 2 ? a.uniform() : b.uniform(), draw(after_seed_777[i])) << i;
-  for (int i = 8; i < 99; ++i)
-    i % 2 ? a.uniform() : b.uniform();
+  const uint32_t after_seed_999[] = {1720870609u, 1182365212u, 3404762748u, 1844323483u,
+                                     2715870932u, 3034942189u, 3646823156u, 826543583u};
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_EQ(a.uniform(), draw(after_seed_777[i])) << i;
+    ASSERT_EQ(b.uniform(), draw(after_seed_999[i])) << i;
+  }
+  for (int i = 8; i < 99; ++i) {
+    a.uniform();
+    b.uniform();
+  }
   EXPECT_EQ(a.uniform(), draw(299052502u)); // the hundredth
+  EXPECT_EQ(b.uniform(), draw(1853838884u));
   clear_fakes();
 }
 

@@ -32,7 +32,8 @@ std::vector<std::string> read_records(const std::string &scrambled) {
   std::vector<std::string> records;
   if (!f) return records;
   static char out[10000];
-  for (bool first = true; read_scrambled_record(out, f, first) == 0; first = false)
+  SCRAMBLE_STATE state;
+  while (read_scrambled_record(state, out, f) == 0)
     records.push_back(out);
   plat_text_close(f);
   return records;
@@ -104,7 +105,8 @@ TEST(Scramble, ReadingTheFileAgainFromTheStartGivesTheSameLines) {
     TEXT_FILE *f = plat_text_open(dir.path + "ai.dtx");
     ASSERT_NE(f, nullptr);
     std::vector<std::string> lines;
-    for (bool first = true; read_scrambled_record(out, f, first) == 0; first = false)
+    SCRAMBLE_STATE state; // each reader of a file starts the offset afresh
+    while (read_scrambled_record(state, out, f) == 0)
       lines.push_back(out);
     plat_text_close(f);
     EXPECT_EQ(lines, (std::vector<std::string>{"one\n", "two\n", "three\n"})) << round;
@@ -141,9 +143,10 @@ TEST(Scramble, EndOfFileRightAfterARecordEnd) {
   TEXT_FILE *f = plat_text_open(dir.path + "ai.dtx");
   ASSERT_NE(f, nullptr);
   char out[10000];
-  EXPECT_EQ(read_scrambled_record(out, f, true), 0);
-  EXPECT_EQ(read_scrambled_record(out, f, false), 1);
-  EXPECT_EQ(read_scrambled_record(out, f, false), 1);
+  SCRAMBLE_STATE state;
+  EXPECT_EQ(read_scrambled_record(state, out, f), 0);
+  EXPECT_EQ(read_scrambled_record(state, out, f), 1);
+  EXPECT_EQ(read_scrambled_record(state, out, f), 1);
   plat_text_close(f);
   EXPECT_EQ(tracked_outstanding(), 0);
 }
@@ -155,8 +158,9 @@ TEST(Scramble, NoRecordBuffer) {
   ASSERT_NE(f, nullptr);
   char out[10000];
   tracked_fail_after(0);
-  EXPECT_EQ(read_scrambled_record(out, f, true), -1);
-  EXPECT_EQ(read_scrambled_record(out, f, true), 0);
+  SCRAMBLE_STATE state;
+  EXPECT_EQ(read_scrambled_record(state, out, f), -1);
+  EXPECT_EQ(read_scrambled_record(state, out, f), 0); // the offset did not move
   EXPECT_STREQ(out, "x\n");
   plat_text_close(f);
 }

@@ -20,7 +20,7 @@ TEST_F(SettingsTest, MissingFileSetsOnlyTheFrequency) {
   int16_t frequency = 7;
   std::u16string name = u"kept";
   int32_t index = 3;
-  load_settings(*r, frequency, name, index);
+  load_settings(r->ghost_dir, frequency, name, index);
   EXPECT_EQ(frequency, 1);
   EXPECT_EQ(name, u"kept");
   EXPECT_EQ(index, 3);
@@ -51,7 +51,7 @@ TEST_F(SettingsTest, ReadsEntriesByTheirExactKey) {
     int16_t frequency = 0;
     std::u16string name;
     int32_t index = 0;
-    load_settings(*r, frequency, name, index);
+    load_settings(r->ghost_dir, frequency, name, index);
     EXPECT_EQ(frequency, c.frequency) << c.file;
     EXPECT_EQ(name, c.name) << c.file;
     EXPECT_EQ(index, c.index) << c.file;
@@ -59,7 +59,7 @@ TEST_F(SettingsTest, ReadsEntriesByTheirExactKey) {
 }
 
 TEST_F(SettingsTest, WritesExactBytes) {
-  save_settings(*r, 3, u"\u3042", 12);
+  save_settings(r->ghost_dir, 3, u"\u3042", 12);
   EXPECT_EQ(read_file(path()), "#charset: UTF-8\n"
                                "speech.frequency,3\r\n"
                                "user.name,\xE3\x81\x82\r\n"
@@ -72,7 +72,7 @@ TEST_F(SettingsTest, FrequencyOutsideTheRangeIsWrittenAsOne) {
     std::string written;
   };
   for (const Case &c : std::vector<Case>{{1000, "1"}, {-3, "1"}, {0, "0"}, {999, "999"}}) {
-    save_settings(*r, c.given, u"", 0);
+    save_settings(r->ghost_dir, c.given, u"", 0);
     EXPECT_EQ(read_file(path()), "#charset: UTF-8\nspeech.frequency," + c.written +
                                      "\r\nuser.name,\r\nnews.index,0\r\n")
         << c.given;
@@ -81,11 +81,11 @@ TEST_F(SettingsTest, FrequencyOutsideTheRangeIsWrittenAsOne) {
 
 TEST_F(SettingsTest, SavingReplacesALongerFileWholeAndReadsBack) {
   write_file(path(), std::string(5000, 'z') + "\r\nnews.index,77\r\n");
-  save_settings(*r, 5, u"Taro", -4);
+  save_settings(r->ghost_dir, 5, u"Taro", -4);
   int16_t frequency = 0;
   std::u16string name;
   int32_t index = 0;
-  load_settings(*r, frequency, name, index);
+  load_settings(r->ghost_dir, frequency, name, index);
   EXPECT_EQ(frequency, 5);
   EXPECT_EQ(name, u"Taro");
   EXPECT_EQ(index, -4);
@@ -94,11 +94,11 @@ TEST_F(SettingsTest, SavingReplacesALongerFileWholeAndReadsBack) {
 
 TEST_F(SettingsTest, UnwritableDirectoryKeepsTheOldValuesOnReload) {
   r->ghost_dir = dir.path + "missing/";
-  save_settings(*r, 5, u"Taro", 2);
+  save_settings(r->ghost_dir, 5, u"Taro", 2);
   int16_t frequency = 5;
   std::u16string name = u"before";
   int32_t index = 1;
-  load_settings(*r, frequency, name, index);
+  load_settings(r->ghost_dir, frequency, name, index);
   EXPECT_EQ(frequency, 1);
   EXPECT_EQ(name, u"before");
   EXPECT_EQ(index, 1);

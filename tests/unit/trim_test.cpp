@@ -114,7 +114,8 @@ TEST(Trim, HasAt) {
 
 std::vector<std::u16string> split_all(std::u16string buffer) {
   std::vector<std::u16string> fields;
-  for (char16_t *f = next_field(buffer.data()); f; f = next_field(nullptr))
+  FIELD_SPLITTER splitter{buffer.data()};
+  for (char16_t *f = next_field(splitter); f; f = next_field(splitter))
     fields.push_back(f);
   return fields;
 }
@@ -142,15 +143,21 @@ TEST(Trim, NextFieldSplits) {
     EXPECT_EQ(split_all(c.buffer), c.fields) << U8(c.buffer);
 }
 
-TEST(Trim, NextFieldContinuesTheOneSplitInProgress) {
-  std::u16string buffer = u"a,b";
-  EXPECT_EQ(std::u16string(next_field(buffer.data())), u"a");
-  EXPECT_EQ(std::u16string(next_field(nullptr)), u"b");
-  EXPECT_EQ(next_field(nullptr), nullptr);
-  EXPECT_EQ(next_field(nullptr), nullptr);
+TEST(Trim, NextFieldContinuesItsOwnSplit) {
+  std::u16string buffer = u"a,b", other = u"x,y";
+  FIELD_SPLITTER splitter{buffer.data()}, other_splitter{other.data()};
+  EXPECT_EQ(std::u16string(next_field(splitter)), u"a");
+  EXPECT_EQ(std::u16string(next_field(other_splitter)), u"x"); // splits do not meet
+  EXPECT_EQ(std::u16string(next_field(splitter)), u"b");
+  EXPECT_EQ(next_field(splitter), nullptr);
+  EXPECT_EQ(next_field(splitter), nullptr);
+  EXPECT_EQ(std::u16string(next_field(other_splitter)), u"y");
 }
 
-TEST(Trim, NextFieldWithoutASplitIsNull) { EXPECT_EQ(next_field(nullptr), nullptr); }
+TEST(Trim, NextFieldWithoutABufferIsNull) {
+  FIELD_SPLITTER splitter;
+  EXPECT_EQ(next_field(splitter), nullptr);
+}
 
 TEST(Trim, UnitSetRulesOutTextsByTheirFirstUnit) {
   const UNIT_SET set(u"h\u3042\U0001F600!");

@@ -10,6 +10,7 @@
 #include "test_support.h"
 #include "variables/expression.h"
 #include "variables/values.h"
+#include "talk/evaluate.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct Variables : ::testing::Test {
   std::string file() { return read_file(dir.path + "rkvar.txt"); }
   std::u16string get(const char *name) {
     std::u16string out;
-    get_variable(*r, W(name), out);
+    get_variable(r->values, W(name), out);
     return out;
   }
 };
@@ -126,10 +127,10 @@ TEST_F(Variables, SaveAndReloadRoundTrip) {
     set_variable(*r, c.name, W(c.value));
   auto fresh = std::make_unique<ROKU>();
   fresh->ghost_dir = dir.path;
-  load_variables(*fresh);
+  load_variables(fresh->values, fresh->ghost_dir);
   for (const ROUND_TRIP &c : cases) {
     std::u16string out;
-    get_variable(*fresh, c.loaded_name, out);
+    get_variable(fresh->values, c.loaded_name, out);
     EXPECT_EQ(U8(out), c.loaded_value) << c.value;
   }
 }
@@ -144,7 +145,7 @@ TEST_F(Variables, LoadTrimsSplitsAtFirstCommaAndMerges) {
                                      "twice,1\r\n"
                                      "twice,2\r\n"
                                      "last,no line end\xE3"); // a cut sequence is dropped
-  load_variables(*r);
+  load_variables(r->values, r->ghost_dir);
   EXPECT_EQ(get("kept"), u"old");
   EXPECT_EQ(get("over"), u"new");
   EXPECT_EQ(get("first"), u"second,third");
@@ -158,7 +159,7 @@ TEST_F(Variables, LoadTrimsSplitsAtFirstCommaAndMerges) {
 TEST_F(Variables, LoadWithoutFileKeepsVariables) {
   set_variable(*r, u"x", u"1");
   std::remove((dir.path + "rkvar.txt").c_str());
-  load_variables(*r);
+  load_variables(r->values, r->ghost_dir);
   EXPECT_EQ(get("x"), u"1");
 }
 

@@ -28,9 +28,9 @@ int lint_main(const std::string &ghost, bool strict) {
     return 2;
   }
   std::vector<DIAGNOSTIC> found;
-  set_diagnostic_sink([&](const DIAGNOSTIC &d) { found.push_back(d); });
+  set_diagnostic_sink(roku(), [&](const DIAGNOSTIC &d) { found.push_back(d); });
   bool loaded = host_load(host, error);
-  set_diagnostic_sink(nullptr);
+  set_diagnostic_sink(roku(), nullptr);
   if (!loaded) {
     std::cerr << "rokusho: lint: " << error << "\n";
     return 2;

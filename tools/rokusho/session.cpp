@@ -267,7 +267,7 @@ void session_tick(SESSION &s) {
   for (const std::string &req : requests) {
     REPLY r = send(s, req);
     if (r.status == "204 No Content") continue;
-    std::string event = u8(roku().req.event);
+    std::string event = u8(roku().event);
     // The tick's own event when nothing was derived; a jump leaves its event behind.
     std::string label = event == "OnSecondChange"  ? "random talk"
                         : event == "OnRKJumpEntry" ? "jump"

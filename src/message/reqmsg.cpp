@@ -1,4 +1,4 @@
-#include "protocol/reqmsg.h"
+#include "message/reqmsg.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,0 +1,33 @@
+// lines: the reader of a ghost's text files, plain or scrambled, piece by piece or line by line.
+#pragma once
+#include <string>
+
+#include "text/charset.h"
+#include "text/scramble.h"
+
+struct TEXT_FILE;
+
+// Every file is read through a buffer of this many bytes; a longer line comes in pieces.
+inline constexpr int LINE_BUFFER_SIZE = 10000;
+
+struct LINE_READER {
+  TEXT_FILE *file;
+  bool scrambled;
+  char *buffer;            // LINE_BUFFER_SIZE bytes, the caller's
+  SCRAMBLE_STATE scramble; // the running offset, from the start of the file
+  CHARSET_STATE charset;   // as declared so far in the file
+  std::string raw;         // serves every piece of the file
+};
+
+// Fills the buffer with the next piece of a line, zero-terminated: up to and including its
+// line end, or as much as the buffer holds; a scrambled record is one whole line. False at
+// the end of the file, the buffer then empty.
+bool read_piece(LINE_READER &r);
+// The next line, whole however long (a zero byte ends the text of its piece); false at the
+// end of the file.
+bool read_whole_line(LINE_READER &r, std::string &line);
+// For a piece that begins with "#": applies it when it is a "#charset:" declaration, and then
+// returns true with declared set to the line trimmed and lower-cased.
+bool read_declaration(LINE_READER &r, std::string &declared);
+// The piece as text, in the character set the file declared.
+void piece_text(LINE_READER &r, std::u16string &out);
