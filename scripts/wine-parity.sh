@@ -56,7 +56,7 @@ quietly() {
   }
 }
 
-bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/install-deps.sh" wine
 [ -f "$native/build.ninja" ] || quietly "$native/parity-build.log" cmake -S "$here" -B "$native" -G Ninja
 # The file, not the target name: the author's tool is also called rokusho.
 quietly "$native/parity-build.log" ninja -C "$native" librokusho.so rokusho_testhost
