@@ -95,8 +95,9 @@ if [ ! -f "$base" ] || [ -n "$(find "$base" -mtime +30)" ]; then
     say "debootstrap failed" >&2
     exit 1
   fi
-  tar --numeric-owner -C "$work/base" -cf "$base.new" .
-  mv "$base.new" "$base"
+  new=$(mktemp "$base.XXXXXX")
+  tar --numeric-owner -C "$work/base" -cf "$new" .
+  mv "$new" "$base"
   rm -rf --one-file-system "$work/base"
 fi
 

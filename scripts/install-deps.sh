@@ -43,13 +43,12 @@ if [ $# -eq 0 ]; then
   sed -n '4p' "$0" >&2
   exit 2
 fi
-wanted=()
+wanted=""
 for need in "$@"; do
-  list=$(packages_of "$need") || exit 2
-  wanted+=($list)
+  wanted+=" $(packages_of "$need")" || exit 2
 done
 missing=()
-for p in $(printf '%s\n' "${wanted[@]}" | awk '!seen[$0]++'); do
+for p in $(tr ' ' '\n' <<<"$wanted" | awk 'NF && !seen[$0]++'); do
   installed "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -gt 0 ] || exit 0
