@@ -4,8 +4,9 @@
 # the current commit, `bash scripts/demo.sh` and then `bash scripts/test.sh` must pass.
 #   bash scripts/fresh-machine-check.sh
 # The bare root is made once and kept as a tarball in ROKUSHO_FRESH_CACHE (default
-# ~/.cache/rokusho-fresh-root), made anew when a month old; every run unpacks it afresh, so
-# each starts from the same clean system. Needs root: debootstrap, mounts and chroot.
+# rokusho-fresh-root in XDG_CACHE_HOME or ~/.cache), made anew when a month old; every run
+# unpacks it afresh, so each starts from the same clean system. Needs root: debootstrap,
+# mounts and chroot.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 suite=bookworm
@@ -16,7 +17,7 @@ say() { echo "fresh-machine-check: $*"; }
 
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null; then
-    exec sudo ROKUSHO_FRESH_CACHE="$cache" bash "$0" "$@"
+    exec sudo bash "$0" "$@"
   fi
   say "needs root (debootstrap, mounts, chroot); run it as root" >&2
   exit 1
