@@ -84,6 +84,8 @@ cleanup() {
   rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 if [ ! -f "$base" ] || [ -n "$(find "$base" -mtime +30)" ]; then
   say "making a bare $suite root from $mirror (once; kept in $cache)"
