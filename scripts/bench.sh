@@ -18,10 +18,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-if ! [ -e /usr/include/benchmark/benchmark.h ]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libbenchmark-dev cmake ninja-build g++ >/dev/null
-fi
+bash "$here/scripts/install-deps.sh" bench
 cmake -S "$here" -B "$build" -G Ninja -DROKUSHO_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C "$build" rokusho_bench
 

@@ -27,14 +27,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-have_fuzzer_runtime() {
-  command -v clang++ >/dev/null && echo 'int LLVMFuzzerTestOneInput(const char*,long){return 0;}' |
-    clang++ -x c++ -fsanitize=fuzzer,address,undefined - -o /dev/null 2>/dev/null
-}
-if ! have_fuzzer_runtime; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev cmake ninja-build >/dev/null
-fi
+bash "$here/scripts/install-deps.sh" fuzz
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DROKUSHO_FUZZ=ON -DROKUSHO_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

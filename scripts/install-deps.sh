@@ -1,37 +1,83 @@
 #!/usr/bin/env bash
-# Installs, only when missing, what the project needs on a fresh Debian 12 machine: the native
-# toolchain and test libraries, clang for the fuzzers, the i686 mingw cross compiler and wine
-# for the Windows build, and the Japanese locale that gives wine its code page 932.
-# Idempotent and quiet when everything is present.
+# Installs, only when missing, the Debian packages that each named need takes; quiet when all
+# are there. The one list of what each script needs:
+#   bash scripts/install-deps.sh NEED...
+#   demo         the engine and the author's tool: a C++ compiler, CMake and Ninja
+#   test         the demo's, GoogleTest, and python3 for the release test's look into the archive
+#   pack         python3, which packs the release archive
+#   release      the cross-built DLL (the i686 mingw compiler, CMake, Ninja) and the packing
+#   wine         the tests' and the release's, wine with its 32-bit half, and the locale
+#                sources from which the wine runs build their Japanese locale
+#   fuzz         clang and its libFuzzer runtime, CMake and Ninja
+#   bench        the tests' and Google Benchmark; python3 writes the ghosts and the report
+#   fresh-check  debootstrap and git, for the check on a new Debian root
+#   ci           everything .ci/run uses
+# As root it installs with apt-get, else through sudo when there is one; without either it
+# prints the command to run as root and exits 1.
 set -euo pipefail
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+packages_of() {
+  case "$1" in
+    demo) echo cmake ninja-build g++ ;;
+    test) packages_of demo; echo libgtest-dev libgmock-dev python3 ;;
+    pack) echo python3 ;;
+    release) packages_of pack; echo cmake ninja-build g++-mingw-w64-i686-posix ;;
+    wine) packages_of test; packages_of release; echo wine wine32:i386 locales ;;
+    fuzz) echo cmake ninja-build clang libclang-rt-14-dev ;;
+    bench) packages_of test; echo libbenchmark-dev ;;
+    fresh-check) echo debootstrap git ;;
+    ci) for need in test wine fuzz fresh-check; do packages_of "$need"; done ;;
+    *)
+      echo "install-deps: no need named '$1' (demo, test, pack, release, wine, fuzz, bench," \
+        "fresh-check, ci)" >&2
+      return 2
+      ;;
+  esac
 }
-
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang
-  libclang-rt-14-dev g++-mingw-w64-i686-posix wine wine32:i386 locales xvfb zip)
 
 installed() {
   [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
 }
 
+if [ $# -eq 0 ]; then
+  sed -n '4p' "$0" >&2
+  exit 2
+fi
+wanted=""
+for need in "$@"; do
+  wanted+=" $(packages_of "$need")" || exit 2
+done
 missing=()
-for p in "${packages[@]}"; do
+for p in $(tr ' ' '\n' <<<"$wanted" | awk 'NF && !seen[$0]++'); do
   installed "$p" || missing+=("$p")
 done
+[ ${#missing[@]} -gt 0 ] || exit 0
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "install-deps: installing ${missing[*]}"
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    as_root dpkg --add-architecture i386
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  as_root apt-get update -qq
-  as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+add_i386=no
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
+  ! dpkg --print-foreign-architectures | grep -qx i386; then
+  add_i386=yes
 fi
 
-if ! locale -a 2>/dev/null | grep -qiE '^ja_JP\.utf-?8$'; then
-  echo "install-deps: generating the ja_JP.UTF-8 locale"
-  as_root localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+else
+  command="apt-get update && apt-get install ${missing[*]}"
+  [ "$add_i386" = no ] || command="dpkg --add-architecture i386 && $command"
+  echo "install-deps: missing ${missing[*]}; as root run: $command" >&2
+  exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+[ "$add_i386" = no ] || "${as_root[@]}" dpkg --add-architecture i386
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { "${as_root[@]}" apt-get update -qq &&
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "install-deps: apt-get failed" >&2
+  exit 1
 fi

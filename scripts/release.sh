@@ -6,7 +6,7 @@
 #
 # --dll packs that file instead of building one (the packing alone, as the tests run it);
 # --out is where the zip goes (default dist/); --build is the cross-build directory
-# (default build-release/). Installs the cross toolchain with apt-get when it is missing.
+# (default build-release/). Installs what is missing first (scripts/install-deps.sh).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,23 +40,6 @@ if [ -z "$version" ]; then
   exit 1
 fi
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
-install_toolchain() {
-  local missing=()
-  command -v cmake > /dev/null || missing+=(cmake)
-  command -v ninja > /dev/null || missing+=(ninja-build)
-  command -v i686-w64-mingw32-g++-posix > /dev/null || missing+=(g++-mingw-w64-i686-posix)
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "release: installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    as_root apt-get update -qq
-    as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null
-  fi
-}
-
 # A host loads the DLL by these names, and from a user's ghost, where no mingw runtime is.
 check_dll() {
   local table name runtime
@@ -78,7 +61,7 @@ staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
 
 if [ -z "$dll" ]; then
-  install_toolchain
+  bash "$root/scripts/install-deps.sh" release
   cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/i686-w64-mingw32.cmake" > /dev/null
   ninja -C "$build" rokusho_shared
   # The debug information is for us; the users get the same code without it.
@@ -88,6 +71,8 @@ if [ -z "$dll" ]; then
 elif [ ! -f "$dll" ]; then
   echo "release: no DLL at $dll" >&2
   exit 1
+else
+  bash "$root/scripts/install-deps.sh" pack
 fi
 
 python3 -B "$root/packaging/pack.py" --dll "$dll" --ghost "$root/examples/ghost" --docs "$root/docs" \

@@ -5,8 +5,9 @@
 # output goes to a file and every wine call has a timeout.
 
 # The prefix's ANSI code page follows the locale: Japanese gives 932. Only wine gets it, so
-# other tools keep their usual messages.
-wine_env() { env LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$@"; }
+# other tools keep their usual messages. The locale is built into the build tree rather than
+# into the system, where it needs root and the next locale-gen deletes it.
+wine_env() { env LOCPATH="$WINE_LOCALES" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$@"; }
 
 wine_env_start() {
   local build
@@ -17,7 +18,14 @@ wine_env_start() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   unset DISPLAY WAYLAND_DISPLAY
   WINE_LOGS="$build/wine-logs"
-  mkdir -p "$WINE_LOGS" "$WINEPREFIX"
+  WINE_LOCALES="$build/locales"
+  mkdir -p "$WINE_LOGS" "$WINEPREFIX" "$WINE_LOCALES"
+  if [ ! -f "$WINE_LOCALES/ja_JP.UTF-8/LC_CTYPE" ]; then
+    localedef -i ja_JP -f UTF-8 "$WINE_LOCALES/ja_JP.UTF-8" >"$WINE_LOGS/localedef.out" 2>&1 || {
+      echo "wine-env: localedef failed, see $WINE_LOGS/localedef.out" >&2
+      return 1
+    }
+  fi
   wine_env timeout 60 wineserver -p30 >"$WINE_LOGS/wineserver.out" 2>&1 </dev/null || true
   if [ ! -f "$WINEPREFIX/.rokusho-ready" ]; then
     wine_env timeout 300 wine wineboot -i >"$WINE_LOGS/wineboot.out" 2>&1 </dev/null || {

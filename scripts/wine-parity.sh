@@ -37,7 +37,7 @@ quietly() {
   }
 }
 
-bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/install-deps.sh" wine
 [ -f "$native/build.ninja" ] || quietly "$native/parity-build.log" cmake -S "$here" -B "$native" -G Ninja
 quietly "$native/parity-build.log" ninja -C "$native" rokusho_shared rokusho_runner
 [ -f "$win/build.ninja" ] || quietly "$win/parity-build.log" \

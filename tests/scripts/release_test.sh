@@ -16,7 +16,7 @@ fail() {
 repo="$work/repo"
 mkdir -p "$repo/scripts" "$repo/examples"
 cp "$src/CMakeLists.txt" "$repo/"
-cp "$src/scripts/release.sh" "$repo/scripts/"
+cp "$src/scripts/release.sh" "$src/scripts/install-deps.sh" "$repo/scripts/"
 cp -r "$src/packaging" "$src/examples/ghost" "$src/docs" "$repo/" 2> /dev/null
 mv "$repo/ghost" "$repo/examples/ghost"
 # What a ghost run in place leaves behind: never shipped.
