@@ -92,7 +92,8 @@ struct PLAT_FILE_COUNTS {
   uint32_t renames = 0;
 };
 
-// Test seam: tests and the author's tool may replace these; null or empty means the real one.
+// Test seam: tests and the author's tool may replace these (null or empty means the real
+// one) and read what the platform counted.
 struct PLAT_SEAM {
   int64_t (*now)() = nullptr;
   uint32_t (*tick)() = nullptr;
