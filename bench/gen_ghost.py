@@ -90,6 +90,11 @@ def fixed_entries():
         "\\re,ベンチ,\\h\\s[0]ベンチだね。%ms？\\e",
         "\\re,nohit,\\h\\s[0]ふうん。\\e",
         "\\id,version,1.0",
+        # The same sentence with and without ten assignments: what writing the variables file
+        # once per request costs.
+        "\\ev,OnQuietTen,\\h\\s[0]" + "".join("%d" % i for i in range(10)) + "\\e",
+        "\\ev,OnAssignTen,\\h\\s[0]" + "".join("\\set[count%d=%d]%d" % (i, i, i) for i in range(10))
+        + "\\e",
     ]
 
 

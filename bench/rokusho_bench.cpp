@@ -170,6 +170,11 @@ const std::vector<REQUEST_CASE> &request_cases() {
       {"GetWordByClass",
        sjis_request({"GET Word SHIORI/2.0", "Sentence: \x82\xa0\x82\xa2\x82\xa4\x82\xa6"}),
        "SHIORI/2.6 "},
+      {"QuietSentence", sjis_request({"GET Sentence SHIORI/2.2", "Event: OnQuietTen"}),
+       "SHIORI/2.6 200"},
+      // Ten assignments: the variables file replaced once, flushed to the disk.
+      {"AssigningSentence", sjis_request({"GET Sentence SHIORI/2.2", "Event: OnAssignTen"}),
+       "SHIORI/2.6 200"},
       {"GetStatus", sjis_request({"GET Status SHIORI/2.0"}), "SHIORI/2.6 200"},
       // One of the many string requests a menu sends at once.
       {"GetString", sjis_request({"GET String SHIORI/2.5", "Sender: SSP", "ID: version"}),

@@ -50,6 +50,7 @@ void fuzz_variables(const std::string &bytes) {
         fuzz_fail("a variable name occurs twice after load_variables", bytes);
   VALUES loaded = engine->values;
   set_variable(*engine, u"fuzz.marker", u"1");
+  save_changed_variables(engine->values);
   engine->values.clear();
   load_variables(engine->values, engine->ghost_dir);
   // Names come back as one line of the file holds them, trimmed: another name that differs only

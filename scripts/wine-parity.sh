@@ -121,6 +121,10 @@ probe "file search ai*.txt" find "path:$find_dir" ai .txt
 probe "file search ai*.dtx" find "path:$find_dir" ai .dtx
 probe "file search in a missing directory" find "path:$work/missing/" ai .txt
 
+# Each replacement of a state file flushed once and renamed once; a failed one neither.
+mkdir -p "$work/replace"
+probe "file replacement" replace "path:$work/replace/"
+
 for file in "$here"/tests/fixtures/textmode-ghost/*.txt; do
   for size in 7 10000; do
     probe "text mode $(basename "$file"), $size-byte buffer" text "path:$file" $size

@@ -3,6 +3,7 @@
 //   platform_probe codepage CP OUT
 //   platform_probe find DIR PREFIX SUFFIX OUT
 //   platform_probe text FILE BUFFER_SIZE OUT
+//   platform_probe replace DIR OUT
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -62,9 +63,51 @@ void dump_text(FILE *f, const std::string &path, int buffer_size) {
   plat_text_close(t);
 }
 
+// What the directory holds when a replacement is about to be renamed over its file.
+FILE *replace_out = nullptr;
+std::string replace_dir;
+
+void print_before_rename(const std::string &path) {
+  std::fprintf(replace_out, "before the rename of %s:",
+               path.substr(path.rfind(plat_path_separator()) + 1).c_str());
+  for (const std::string &name : plat_find_files(replace_dir, "rkvar", ""))
+    std::fprintf(replace_out, " %s", name.c_str());
+  std::fprintf(replace_out, "\n");
+}
+
+// Replaces a file three times, then fails to write one in a missing directory: each write's
+// result, the flushes and renames it made and the bytes it left. Both sides of the parity run
+// use the same directory, so the file is there before the first replacement on each.
+void dump_replace(FILE *f, const std::string &dir) {
+  replace_out = f;
+  replace_dir = dir;
+  plat_write_file_atomic(dir + "rkvar.txt", "old");
+  plat_seam().before_rename = print_before_rename;
+  const std::string contents[] = {"#charset: UTF-8\na,1\r\n", "", std::string("x\0y\r\n", 5)};
+  for (const std::string &path : {dir + "rkvar.txt", dir + "missing/rkvar.txt"}) {
+    for (const std::string &bytes : contents) {
+      PLAT_FILE_COUNTS before = plat_seam().file_counts;
+      bool ok = plat_write_file_atomic(path, bytes);
+      const PLAT_FILE_COUNTS &after = plat_seam().file_counts;
+      std::fprintf(f, "write %zu bytes: %s, flushes %u, renames %u\n", bytes.size(),
+                   ok ? "ok" : "failed", after.flushes - before.flushes,
+                   after.renames - before.renames);
+      TEXT_FILE *t = plat_text_open(path);
+      if (!t) continue;
+      std::fprintf(f, "file:");
+      for (int c; (c = plat_text_getc(t)) >= 0;)
+        std::fprintf(f, " %02X", static_cast<unsigned>(c));
+      std::fprintf(f, "\n");
+      plat_text_close(t);
+    }
+  }
+  dump_find(f, dir, "rkvar", "");
+  plat_seam().before_rename = nullptr;
+}
+
 int usage() {
   std::fprintf(stderr, "usage: platform_probe codepage CP OUT | find DIR PREFIX SUFFIX OUT |"
-                       " text FILE BUFFER_SIZE OUT\n");
+                       " text FILE BUFFER_SIZE OUT | replace DIR OUT\n");
   return 2;
 }
 
@@ -73,7 +116,11 @@ int usage() {
 int main(int argc, char **argv) {
   if (argc < 2) return usage();
   std::string what = argv[1];
-  int want = what == "codepage" ? 4 : what == "find" ? 6 : what == "text" ? 5 : 0;
+  int want = what == "codepage"  ? 4
+             : what == "find"    ? 6
+             : what == "text"    ? 5
+             : what == "replace" ? 4
+                                 : 0;
   if (!want || argc != want) return usage();
   FILE *f = std::fopen(argv[argc - 1], "wb");
   if (!f) return 1;
@@ -82,6 +129,8 @@ int main(int argc, char **argv) {
     dump_units(f, std::atoi(argv[2]));
   } else if (what == "find") {
     dump_find(f, argv[2], argv[3], argv[4]);
+  } else if (what == "replace") {
+    dump_replace(f, argv[2]);
   } else {
     int size = std::atoi(argv[3]);
     dump_text(f, argv[2], size > 1 ? size : 2);

@@ -8,6 +8,7 @@
 #include "text/charset.h"
 #include "text/log.h"
 #include "text/tracked.h"
+#include "variables/values.h"
 
 ROKU &roku() {
   static ROKU engine;
@@ -44,6 +45,15 @@ void log_oops() {
     log_line_bytes("OOPS!");
   } catch (...) {
     // Even the log entry failed; there is no one else to tell.
+  }
+}
+
+// The assignments of a request cut short by an error reach the file as if it had ended.
+void save_after_error(ROKU &engine) {
+  try {
+    save_changed_variables(engine.values);
+  } catch (...) {
+    // They stay in memory, as when the file cannot be written.
   }
 }
 
@@ -91,6 +101,7 @@ char *request(char *h, long *len) {
     return request_steps(roku(), h, len);
   } catch (...) {
     log_oops();
+    save_after_error(roku());
     return nullptr;
   }
 }

@@ -35,7 +35,9 @@ void plat_text_close(TEXT_FILE *f);
 // Appends bytes in text mode (LF written as CR LF); false when the file cannot be opened.
 bool plat_text_append(const std::string &path, const std::string &bytes);
 // Replaces the file's content with bytes (binary) through a temporary file in the same
-// directory renamed over it, so a failed or interrupted write leaves the old file whole.
+// directory, forced to the disk and then renamed over it (on POSIX the directory is forced
+// too), so a failed or interrupted write, a kill or a power cut leaves the old file or the
+// new one, whole.
 bool plat_write_file_atomic(const std::string &path, const std::string &bytes);
 
 // Millisecond tick since some fixed moment, wrapping at 32 bits.
@@ -83,12 +85,23 @@ void plat_cpuid(uint32_t leaf, uint32_t regs[4]); // eax, ebx, ecx, edx
 bool plat_mutex_exists(const std::string &name);
 bool plat_window_exists(const std::string &window_class, const std::string &title);
 
-// Test seam: tests and the author's tool may replace these; null or empty means the real one.
+// What plat_write_file_atomic has done since the process began: temporary files forced to
+// the disk and renamed over the file they replace.
+struct PLAT_FILE_COUNTS {
+  uint32_t flushes = 0;
+  uint32_t renames = 0;
+};
+
+// Test seam: tests and the author's tool may replace these (null or empty means the real
+// one) and read what the platform counted.
 struct PLAT_SEAM {
   int64_t (*now)() = nullptr;
   uint32_t (*tick)() = nullptr;
   std::string host_exe_path;
   bool (*mutex_exists)(const std::string &name) = nullptr;
   bool (*window_exists)(const std::string &window_class, const std::string &title) = nullptr;
+  // Called with the file's path when its temporary is on the disk, just before the rename.
+  void (*before_rename)(const std::string &path) = nullptr;
+  PLAT_FILE_COUNTS file_counts;
 };
 PLAT_SEAM &plat_seam();

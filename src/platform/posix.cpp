@@ -172,19 +172,35 @@ bool write_all(int fd, const std::string &bytes) {
   return true;
 }
 
+// The directory that holds path, so that the rename reaches the disk with it.
+void flush_directory_of(const std::string &path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Some file systems cannot force a directory; the file is replaced all the same.
+  fsync(fd);
+  close(fd);
+}
+
 } // namespace
 
 bool plat_write_file_atomic(const std::string &path, const std::string &bytes) {
   // One fixed name per file: a temporary left by a process killed mid-write is simply
-  // written over by the next save instead of piling up. Not forced to the disk: scripts may
-  // assign at every mouse stroke, and a flush per save held each such request for a
-  // millisecond or more; the rename alone never lets a reader see half a file.
+  // written over by the next save instead of piling up. The bytes reach the disk before the
+  // rename: a file system may keep a rename and lose the bytes written before it.
   std::string temp = path + ".tmp";
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  bool ok = write_all(fd, bytes);
+  bool ok = write_all(fd, bytes) && fsync(fd) == 0;
+  if (ok) ++plat_seam().file_counts.flushes;
   ok = close(fd) == 0 && ok;
-  if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
+  if (ok && plat_seam().before_rename) plat_seam().before_rename(path);
+  if (ok && rename(temp.c_str(), path.c_str()) == 0) {
+    ++plat_seam().file_counts.renames;
+    flush_directory_of(path);
+    return true;
+  }
   unlink(temp.c_str());
   return false;
 }

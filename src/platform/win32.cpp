@@ -118,16 +118,20 @@ bool write_handle(HANDLE h, const std::string &bytes) {
 
 bool plat_write_file_atomic(const std::string &path, const std::string &bytes) {
   // One fixed name per file: a temporary left by a process killed mid-write is simply
-  // written over by the next save instead of piling up. Not forced to the disk: scripts may
-  // assign at every mouse stroke, and a flush per save held each such request for
-  // milliseconds; the move alone never lets a reader see half a file.
+  // written over by the next save instead of piling up. The bytes reach the disk before the
+  // move: a file system may keep a rename and lose the bytes written before it.
   std::string temp = path + ".tmp";
   HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = write_handle(h, bytes);
+  bool ok = write_handle(h, bytes) && FlushFileBuffers(h);
+  if (ok) ++plat_seam().file_counts.flushes;
   ok = CloseHandle(h) && ok;
-  if (ok && MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  if (ok && plat_seam().before_rename) plat_seam().before_rename(path);
+  if (ok && MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    ++plat_seam().file_counts.renames;
+    return true;
+  }
   DeleteFileA(temp.c_str());
   return false;
 }

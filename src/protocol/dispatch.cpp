@@ -7,6 +7,7 @@
 #include "talk/load.h"
 #include "talk/select.h"
 #include "text/log.h"
+#include "variables/values.h"
 
 namespace {
 
@@ -126,6 +127,8 @@ void dispatch(ROKU &roku, const std::string &request, std::string &reply) {
   roku.event = roku.req.event;
 
   choose_branch(roku, flags);
+  // However many assignments the request made, the variables file is replaced once.
+  save_changed_variables(roku.values);
 
   take_talk_reply(roku.rpl, roku.reply);
   reply = rplmsg_build(roku.rpl, roku.reply_charset);

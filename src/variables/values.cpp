@@ -72,7 +72,15 @@ void store_variable(VALUES &values, const std::string &dir, const std::u16string
     v->value = value;
   else
     values.push_back(VALUE{name, value});
-  save_variables(values, dir);
+  values.unsaved = true;
+  values.unsaved_dir = dir;
+}
+
+void save_changed_variables(VALUES &values) {
+  if (!values.unsaved) return;
+  // Cleared also when the write fails: the next assignment tries again, as each one did.
+  values.unsaved = false;
+  save_variables(values, values.unsaved_dir);
 }
 
 void get_variable(const VALUES &values, const std::u16string &name, std::u16string &out) {
@@ -81,6 +89,7 @@ void get_variable(const VALUES &values, const std::u16string &name, std::u16stri
 }
 
 void load_variables(VALUES &values, const std::string &dir) {
+  save_changed_variables(values);
   TEXT_FILE *file = plat_text_open(dir + VARIABLES_FILE);
   if (!file) return;
   OPEN_FILE open{file};

@@ -30,7 +30,11 @@ struct Commands : ::testing::Test {
     finish_sentence(*r, s);
     return U8(s);
   }
-  std::string file(const char *name) { return read_file(dir.path + name); }
+  // The file as the end of the request leaves it.
+  std::string file(const char *name) {
+    save_changed_variables(r->values);
+    return read_file(dir.path + name);
+  }
   void jump_target(const char *entry, const char *text) {
     r->ev_list.push_back(RESIMP(u"OnRKJumpEntry & %jpentry=" + W(entry), W(text)));
   }
@@ -195,7 +199,7 @@ TEST_F(Commands, AssignmentLogsAndStoresTheFinishedValue) {
 }
 
 // An assignment inside a reference that inserts itself again runs at every insertion: after a
-// bounded number of file writes the expansion stops.
+// bounded number of assignments the expansion stops.
 TEST_F(Commands, CommandsThatWriteFilesAreBoundedPerExpansion) {
   set_variable(*r, u"a", u"0");
   r->req.references[0] = u"\\set[a=a+1]%ref0";

@@ -1,6 +1,7 @@
 // The files the engine writes survive the host being killed at any moment: a child process
 // assigns variables, changes the talk frequency and teaches words through real requests in a
-// tight loop and is killed with SIGKILL at random moments; after each kill "rkvar.txt" and
+// tight loop and is killed with SIGKILL at random moments, or kills itself once a replacement
+// file is written and flushed but not yet renamed; after each kill "rkvar.txt" and
 // "rkconf.txt" must each be one whole version and "ai.teach.txt" only whole lines.
 #include <gtest/gtest.h>
 
@@ -23,8 +24,9 @@ const std::string PAD_LETTERS = "abcdefghijklmnopqrstuvwxyz";
 const size_t PAD_SIZE = 3000;
 const std::string USER_NAME = "Taro" + std::string(2000, 'n');
 
-// Each request rewrites the variables file three times (a, then pad, then b) and the settings
-// file once, and appends one taught word, so every moment of a kill falls inside some write.
+// Each request assigns three variables (a, then pad, then b), written together when it ends,
+// rewrites the settings file and appends one taught word, so a kill often falls inside a
+// write.
 const std::string DICTIONARY = "\\ev,OnStore,\\set[a=%ref0]\\set[pad=%ref1]\\set[b=%ref0]"
                                "\\rk_st[%ref2]\\rk_tc[ms]\\h\\s[0]stored\\e\n";
 
@@ -41,10 +43,18 @@ char *host_block(const std::string &bytes) {
   return h;
 }
 
+// Replacements the child lets through before it kills itself at the next one; 0: never.
+int renames_before_kill = 0;
+
+void kill_before_rename(const std::string &) {
+  if (renames_before_kill > 0 && --renames_before_kill == 0) raise(SIGKILL);
+}
+
 // The child: load the ghost, store once, say so (the kill then lands inside the loop, however
 // slow the disk), then store without end.
 [[noreturn]] void run_child(const std::string &dir, long first, int ready_fd) {
   plat_seam().host_exe_path = dir + "host"; // no log file there
+  plat_seam().before_rename = kill_before_rename;
   load(host_block(dir), static_cast<long>(dir.size()));
   for (long n = first;; ++n) {
     std::string req = store_request(n);
@@ -80,7 +90,7 @@ bool parse_state_file(const std::string &text,
 }
 
 // A whole variables file: the three variables in order of first assignment, the pad one run
-// of one letter, and b at most one store behind a.
+// of one letter, and b from the same request as a.
 std::string variables_fault(const std::string &text) {
   std::vector<std::pair<std::string, std::string>> vars;
   if (!parse_state_file(text, vars)) return "not whole";
@@ -88,8 +98,7 @@ std::string variables_fault(const std::string &text) {
     return "unexpected variables";
   const std::string &a = vars[0].second, &pad = vars[1].second, &b = vars[2].second;
   if (!is_number(a) || !is_number(b)) return "a or b not a number";
-  long diff = std::stol(a) - std::stol(b);
-  if (diff != 0 && diff != 1) return "a and b from stores far apart";
+  if (a != b) return "a and b from different requests";
   if (pad.size() != PAD_SIZE || pad.find_first_not_of(pad[0]) != std::string::npos)
     return "pad mixed or cut";
   return "";
@@ -132,10 +141,15 @@ TEST(CrashSafety, FilesStayWholeWhenTheHostIsKilled) {
                                             USER_NAME + "\r\nnews.index,0\r\n");
   std::mt19937 draw(20021218);
   std::uniform_int_distribution<int> delay_us(0, 4000);
+  // The first request replaces two files; a kill before a rename comes after it.
+  std::uniform_int_distribution<int> renames_let_through(3, 40);
   long next = 1;
   for (int kill_round = 0; kill_round < 200; ++kill_round) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
+    // Every other child kills itself between a write and its rename.
+    bool at_a_rename = kill_round % 2 == 1;
+    renames_before_kill = at_a_rename ? renames_let_through(draw) : 0;
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -146,8 +160,10 @@ TEST(CrashSafety, FilesStayWholeWhenTheHostIsKilled) {
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the child did not load and store";
     close(ready[0]);
-    usleep(static_cast<useconds_t>(delay_us(draw)));
-    kill(child, SIGKILL);
+    if (!at_a_rename) {
+      usleep(static_cast<useconds_t>(delay_us(draw)));
+      kill(child, SIGKILL);
+    }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
@@ -155,7 +171,6 @@ TEST(CrashSafety, FilesStayWholeWhenTheHostIsKilled) {
     std::string variables = read_file(ghost.path + "rkvar.txt");
     ASSERT_EQ(variables_fault(variables), "") << "round " << kill_round << ":\n"
                                               << variables.substr(0, 200);
-    // The next child repeats the last store a began, so a and b stay at most one apart.
     next = std::stol(variables.substr(variables.find("\na,") + 3));
     std::string settings = read_file(ghost.path + "rkconf.txt");
     ASSERT_EQ(settings_fault(settings), "") << "round " << kill_round;

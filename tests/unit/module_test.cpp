@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "module/roku.h"
@@ -157,6 +158,102 @@ TEST_F(ModuleTest, UnloadReportsOutstandingBlocks) {
   EXPECT_EQ(unload(), 1);
   EXPECT_NE(log().find("Memory leak!\n"), std::string::npos) << log();
   tracked_free("roku", __LINE__, kept);
+}
+
+// ---- the state files: written once when a request ends, each write flushed ----
+
+std::string repeated(const std::string &text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += text;
+  return out;
+}
+
+const std::string STATE_GHOST =
+    "\\ev,OnAssign," + repeated("\\set[v=v+1]", 10) + "ten\n"
+    "\\ev,OnBoth," + repeated("\\set[w=w+1]", 10) + "\\rk_st[5]both\n"
+    "\\ev,OnScratch,\\set[_t=1]scratch\n"
+    "\\ev,OnRecall,v=%get[v] w=%get[w]\n"
+    "\\ev,OnFail,\\set[a=1]\\set[b=%hour]failed\n"
+    "\\ev,OnUpdateComplete,\\set[u=1]updated\n";
+
+std::string event_request(const std::string &event) {
+  return "GET Sentence SHIORI/2.2\r\nEvent: " + event + "\r\n\r\n";
+}
+
+const std::string VARIABLES_HEADER = "#charset: UTF-8\n";
+
+// The process's engine with the state ghost, and no variables left by another test.
+struct StateFiles : ModuleTest {
+  void SetUp() override {
+    ModuleTest::SetUp();
+    roku().values = VALUES{};
+    write_file(ghost.path + "ai.txt", STATE_GHOST);
+    write_file(ghost.path + "rkvar.txt", VARIABLES_HEADER + "v,0\r\nw,0\r\n");
+    ASSERT_EQ(load_ghost(), 1);
+  }
+  // The replacements (flushes, renames) that sending bytes made.
+  PLAT_FILE_COUNTS replacements(const std::string &bytes) {
+    PLAT_FILE_COUNTS before = plat_seam().file_counts;
+    send(bytes);
+    const PLAT_FILE_COUNTS &after = plat_seam().file_counts;
+    return PLAT_FILE_COUNTS{after.flushes - before.flushes, after.renames - before.renames};
+  }
+  std::string variables() { return read_file(ghost.path + "rkvar.txt"); }
+};
+
+struct STATE_CASE {
+  std::string request;
+  uint32_t replaced; // files flushed and renamed, one of each per file
+  std::string variables_after;
+};
+
+TEST_F(StateFiles, EachRequestReplacesAChangedFileOnce) {
+  const std::string ten = VARIABLES_HEADER + "v,10\r\nw,0\r\n";
+  const std::string both = VARIABLES_HEADER + "v,10\r\nw,10\r\n";
+  const std::vector<STATE_CASE> cases = {
+      {event_request("OnAssign"), 1, ten},
+      {event_request("OnRecall"), 0, ten},
+      {"GET Version SHIORI/2.0\r\n\r\n", 0, ten},
+      {"GET Status SHIORI/2.0\r\n\r\n", 0, ten},
+      {event_request("OnBoth"), 2, both}, // the settings file once, as it changes
+      {event_request("OnScratch"), 1, both},         // an assignment, though not to the file
+      {"TEST SHIORI/2.0\r\n\r\n", 0, both},          // a reload writes nothing new
+      {event_request("OnUpdateComplete"), 1, VARIABLES_HEADER + "v,10\r\nw,10\r\nu,1\r\n"},
+  };
+  for (const STATE_CASE &c : cases) {
+    PLAT_FILE_COUNTS made = replacements(c.request);
+    EXPECT_EQ(made.flushes, c.replaced) << c.request;
+    EXPECT_EQ(made.renames, c.replaced) << c.request;
+    EXPECT_EQ(variables(), c.variables_after) << c.request;
+  }
+  EXPECT_NE(send(event_request("OnRecall")).find("v=10 w=10"), std::string::npos);
+  EXPECT_FALSE(file_exists(ghost.path + "rkvar.txt.tmp"));
+}
+
+int64_t clock_that_fails_after_a_is_set() {
+  if (find_variable(roku().values, u"a")) throw std::runtime_error("clock");
+  return 0;
+}
+
+TEST_F(StateFiles, ARequestCutShortByAnErrorStillWritesItsAssignments) {
+  plat_seam().now = clock_that_fails_after_a_is_set; // %hour in b's value fails
+  PLAT_FILE_COUNTS made = replacements(event_request("OnFail"));
+  plat_seam().now = nullptr;
+  EXPECT_NE(log().find("\nOOPS!\n"), std::string::npos) << log();
+  EXPECT_EQ(made.renames, 1u);
+  EXPECT_EQ(made.flushes, 1u);
+  EXPECT_EQ(variables(), VARIABLES_HEADER + "v,0\r\nw,0\r\na,1\r\n");
+}
+
+TEST_F(StateFiles, AnUnwritableFileKeepsTheValuesInMemory) {
+  std::filesystem::remove(ghost.path + "rkvar.txt");
+  std::filesystem::create_directory(ghost.path + "rkvar.txt");
+  PLAT_FILE_COUNTS made = replacements(event_request("OnAssign"));
+  EXPECT_EQ(made.flushes, 1u); // the temporary, tried once for the ten assignments
+  EXPECT_EQ(made.renames, 0u);
+  EXPECT_NE(send(event_request("OnRecall")).find("v=10 w=0"), std::string::npos);
+  EXPECT_FALSE(file_exists(ghost.path + "rkvar.txt.tmp"));
 }
 
 } // namespace

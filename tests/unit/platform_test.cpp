@@ -103,6 +103,35 @@ TEST(AtomicWrite, ReplacesTheFileAndLeavesNoTemporary) {
   EXPECT_FALSE(plat_write_file_atomic(dir.path + "missing/rkvar.txt", "x"));
 }
 
+namespace {
+
+// The old file and the temporary at the moment the hook runs, just before the rename.
+std::string at_rename;
+
+void note_files_at_rename(const std::string &path) {
+  at_rename = read_file(path) + "|" + read_file(path + ".tmp");
+}
+
+} // namespace
+
+TEST(AtomicWrite, FlushesTheTemporaryOnceBeforeTheRename) {
+  TempDir dir;
+  std::string path = dir.path + "rkvar.txt";
+  write_file(path, "old");
+  plat_seam().before_rename = note_files_at_rename;
+  PLAT_FILE_COUNTS before = plat_seam().file_counts;
+  EXPECT_TRUE(plat_write_file_atomic(path, "new"));
+  EXPECT_EQ(at_rename, "old|new"); // a kill here leaves the old file whole
+  EXPECT_EQ(plat_seam().file_counts.flushes, before.flushes + 1);
+  EXPECT_EQ(plat_seam().file_counts.renames, before.renames + 1);
+  at_rename.clear();
+  EXPECT_FALSE(plat_write_file_atomic(dir.path + "missing/rkvar.txt", "x"));
+  EXPECT_EQ(at_rename, "");
+  EXPECT_EQ(plat_seam().file_counts.flushes, before.flushes + 1);
+  EXPECT_EQ(plat_seam().file_counts.renames, before.renames + 1);
+  plat_seam().before_rename = nullptr;
+}
+
 TEST(Conversion, JapaneseRoundTrip) {
   std::u16string text = W("ペルソナウェア、漢字とｶﾅ abc\\~");
   std::string bytes;

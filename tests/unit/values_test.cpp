@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "module/roku.h"
+#include "platform/platform.h"
 #include "test_support.h"
 #include "variables/expression.h"
 #include "variables/values.h"
 #include "talk/evaluate.h"
+#include "text/trim.h"
 
 namespace {
 
@@ -18,7 +20,11 @@ struct Variables : ::testing::Test {
   TempDir dir;
   std::unique_ptr<ROKU> r = std::make_unique<ROKU>();
   void SetUp() override { r->ghost_dir = dir.path; }
-  std::string file() { return read_file(dir.path + "rkvar.txt"); }
+  // The file as the end of a request leaves it.
+  std::string saved_file() {
+    save_changed_variables(r->values);
+    return read_file(dir.path + "rkvar.txt");
+  }
   std::u16string get(const char *name) {
     std::u16string out;
     get_variable(r->values, W(name), out);
@@ -74,7 +80,7 @@ TEST_F(Variables, MissingVariableReadsAsQuestionMark) {
 
 TEST_F(Variables, FileHoldsExactBytes) {
   set_variable(*r, u"x", W("あ"));
-  EXPECT_EQ(file(), "#charset: UTF-8\nx,\xE3\x81\x82\r\n");
+  EXPECT_EQ(saved_file(), "#charset: UTF-8\nx,\xE3\x81\x82\r\n");
 }
 
 TEST_F(Variables, FileKeepsOrderAndLeavesOutTemporaryAndUnnamed) {
@@ -83,7 +89,7 @@ TEST_F(Variables, FileKeepsOrderAndLeavesOutTemporaryAndUnnamed) {
   set_variable(*r, u"", u"3");
   set_variable(*r, u"a", u"4");
   set_variable(*r, u"b", u"5"); // replaced in place
-  EXPECT_EQ(file(), "#charset: UTF-8\nb,5\r\na,4\r\n");
+  EXPECT_EQ(saved_file(), "#charset: UTF-8\nb,5\r\na,4\r\n");
   EXPECT_EQ(get("_tmp"), u"2");
   EXPECT_EQ(get(""), u"3");
 }
@@ -91,8 +97,50 @@ TEST_F(Variables, FileKeepsOrderAndLeavesOutTemporaryAndUnnamed) {
 TEST_F(Variables, UnwritableFileKeepsTheValueInMemory) {
   r->ghost_dir = dir.path + "missing/";
   set_variable(*r, u"x", u"1");
+  PLAT_FILE_COUNTS before = plat_seam().file_counts;
+  save_changed_variables(r->values);
   EXPECT_EQ(get("x"), u"1");
   EXPECT_FALSE(file_exists(dir.path + "missing/rkvar.txt"));
+  EXPECT_EQ(plat_seam().file_counts.flushes, before.flushes);
+  EXPECT_EQ(plat_seam().file_counts.renames, before.renames);
+  // The failed write is not tried again until the next assignment, which writes it all.
+  EXPECT_FALSE(r->values.unsaved);
+  r->ghost_dir = dir.path;
+  set_variable(*r, u"y", u"2");
+  EXPECT_EQ(saved_file(), "#charset: UTF-8\nx,1\r\ny,2\r\n");
+}
+
+TEST_F(Variables, AssignmentsWaitForOneWriteAndOneFlush) {
+  PLAT_FILE_COUNTS before = plat_seam().file_counts;
+  for (int i = 0; i < 10; ++i)
+    set_variable(*r, u"n", int_text(i));
+  set_variable(*r, u"_scratch", u"1");
+  EXPECT_FALSE(file_exists(dir.path + "rkvar.txt"));
+  EXPECT_EQ(plat_seam().file_counts.renames, before.renames);
+  EXPECT_EQ(saved_file(), "#charset: UTF-8\nn,9\r\n");
+  EXPECT_EQ(plat_seam().file_counts.flushes, before.flushes + 1);
+  EXPECT_EQ(plat_seam().file_counts.renames, before.renames + 1);
+  // Nothing changed since: nothing is written, nothing flushed.
+  save_changed_variables(r->values);
+  EXPECT_EQ(plat_seam().file_counts.flushes, before.flushes + 1);
+  EXPECT_EQ(plat_seam().file_counts.renames, before.renames + 1);
+}
+
+TEST_F(Variables, LoadWritesUnsavedAssignmentsBeforeItMerges) {
+  write_file(dir.path + "rkvar.txt", "#charset: UTF-8\nx,1\r\n");
+  load_variables(r->values, r->ghost_dir);
+  set_variable(*r, u"x", u"2");
+  load_variables(r->values, r->ghost_dir); // as a reload does
+  EXPECT_EQ(get("x"), u"2");
+  EXPECT_EQ(read_file(dir.path + "rkvar.txt"), "#charset: UTF-8\nx,2\r\n");
+}
+
+TEST_F(Variables, UnsavedAssignmentsGoToTheDirectoryTheyWereMadeFor) {
+  set_variable(*r, u"x", u"1");
+  TempDir other;
+  load_variables(r->values, other.path); // a load of another ghost
+  EXPECT_EQ(read_file(dir.path + "rkvar.txt"), "#charset: UTF-8\nx,1\r\n");
+  EXPECT_FALSE(file_exists(other.path + "rkvar.txt"));
 }
 
 TEST_F(Variables, OldFileIsReplacedNotRewrittenInPlace) {
@@ -100,7 +148,7 @@ TEST_F(Variables, OldFileIsReplacedNotRewrittenInPlace) {
   write_file(dir.path + "rkvar.txt", "#charset: UTF-8\nold,1\r\n");
   std::filesystem::create_hard_link(dir.path + "rkvar.txt", dir.path + "kept.txt");
   set_variable(*r, u"x", u"2");
-  EXPECT_EQ(file(), "#charset: UTF-8\nx,2\r\n");
+  EXPECT_EQ(saved_file(), "#charset: UTF-8\nx,2\r\n");
   EXPECT_EQ(read_file(dir.path + "kept.txt"), "#charset: UTF-8\nold,1\r\n");
 }
 
@@ -125,6 +173,7 @@ TEST_F(Variables, SaveAndReloadRoundTrip) {
   };
   for (const ROUND_TRIP &c : cases)
     set_variable(*r, c.name, W(c.value));
+  save_changed_variables(r->values);
   auto fresh = std::make_unique<ROKU>();
   fresh->ghost_dir = dir.path;
   load_variables(fresh->values, fresh->ghost_dir);
@@ -138,6 +187,7 @@ TEST_F(Variables, SaveAndReloadRoundTrip) {
 TEST_F(Variables, LoadTrimsSplitsAtFirstCommaAndMerges) {
   set_variable(*r, u"kept", u"old");
   set_variable(*r, u"over", u"old");
+  save_changed_variables(r->values);
   write_file(dir.path + "rkvar.txt", "#charset: UTF-8\n"
                                      "  over , new  \r\n"
                                      "no comma line\r\n"
@@ -158,6 +208,7 @@ TEST_F(Variables, LoadTrimsSplitsAtFirstCommaAndMerges) {
 
 TEST_F(Variables, LoadWithoutFileKeepsVariables) {
   set_variable(*r, u"x", u"1");
+  save_changed_variables(r->values);
   std::remove((dir.path + "rkvar.txt").c_str());
   load_variables(r->values, r->ghost_dir);
   EXPECT_EQ(get("x"), u"1");
