@@ -1,7 +1,13 @@
-// lint: the dictionaries' mistakes as the loader sees them, and a summary of what loaded.
+// lint: the dictionaries' mistakes as the loader sees them and as the tool's own checks find
+// them, and a summary of what loaded.
 #pragma once
 #include <string>
 
-// Prints "file:line: error|warning: message" lines and a summary; returns the exit status
-// (1 with errors, or with warnings when strict; 2 when the ghost cannot be loaded).
-int lint_main(const std::string &ghost, bool strict);
+struct LINT_OPTIONS {
+  bool strict = false; // warnings fail too
+  bool json = false;   // the findings as one JSON list, without the summary
+};
+
+// Prints the findings and a summary; returns the exit status (1 with errors, or with
+// warnings when strict; 2 when the ghost cannot be loaded).
+int lint_main(const std::string &ghost, const LINT_OPTIONS &options);

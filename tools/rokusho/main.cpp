@@ -302,10 +302,17 @@ int dtx_main(int argc, char **argv) {
 int lint_command(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--strict"}, {}, o, error)) return fail("lint: " + error);
+  if (!parse_options(argc, argv, 2, {"--strict"}, {"--format"}, o, error))
+    return fail("lint: " + error);
   if (o.positional.size() != 1)
     return fail("lint: expected one GHOSTDIR (see rokusho lint --help)");
-  return lint_main(o.positional[0], o.flags.count("--strict") > 0);
+  LINT_OPTIONS options;
+  options.strict = o.flags.count("--strict") > 0;
+  const std::string format = o.values.count("--format") ? o.values["--format"] : "plain";
+  if (format != "plain" && format != "json")
+    return fail("lint: --format is plain or json, not " + format);
+  options.json = format == "json";
+  return lint_main(o.positional[0], options);
 }
 
 bool wants_help(int argc, char **argv) {
