@@ -69,6 +69,26 @@ for hint in 'did you mean "OnMouseDoubleClick"?' 'did you mean "%hour"?' \
   fi
 done
 
+# The same findings as one JSON list, for an editor or CI; a column where it is known.
+"$bin" lint lint-mistakes-ghost --strict --format json > "$work/json"
+rc=$?
+if [ $rc -ne 1 ] || ! python3 - "$work/json" "$work/want" <<'PY'; then
+import json, sys
+found = json.load(open(sys.argv[1], encoding="utf-8"))
+want = sorted(open(sys.argv[2]).read().split("\n")[:-1])
+keys = {"file", "line", "column", "severity", "code", "message", "hint"}
+assert all(set(f) == keys and f["message"] and f["hint"] for f in found), found
+got = sorted("%s:%d %s %s" % (f["file"], f["line"], f["severity"], f["code"]) for f in found)
+assert got == want, got
+columns = {(f["file"], f["code"]): f["column"] for f in found}
+assert columns[("lint-mistakes-ghost/ai_sjis.txt", "invalid-bytes")] == 19, columns
+assert columns[("lint-mistakes-ghost/ai.txt", "unknown-slot")] is None, columns
+PY
+  echo "FAIL: the JSON findings of lint-mistakes-ghost (exit $rc)"; cat "$work/json"; failed=1
+fi
+"$bin" lint lint-mistakes-ghost --format xml > "$work/out" 2>&1
+if [ $? -ne 2 ]; then echo "FAIL: an unknown format is bad input"; cat "$work/out"; failed=1; fi
+
 # No false alarm: the sample ghost and a generated ghost of the benchmark lint clean.
 python3 "$2/bench/gen_ghost.py" 10000 "$work/generated" > /dev/null
 for ghost in "$2/examples/ghost" "$work/generated"; do
