@@ -89,6 +89,14 @@ fi
 "$bin" lint lint-mistakes-ghost --format xml > "$work/out" 2>&1
 if [ $? -ne 2 ]; then echo "FAIL: an unknown format is bad input"; cat "$work/out"; failed=1; fi
 
+# Every code a finding gives is listed by lint --help and by the README.
+"$bin" lint --help > "$work/help"
+for code in $(cut -d' ' -f3 "$work/want") response-incomplete chain-incomplete \
+            condition-not-numeric condition-no-variable line-ends-entry; do
+  grep -q -- " $code " "$work/help" || { echo "FAIL: lint --help lacks $code"; failed=1; }
+  grep -q -- "\`$code\`" "$2/README.md" || { echo "FAIL: the README lacks $code"; failed=1; }
+done
+
 # No false alarm: the sample ghost and a generated ghost of the benchmark lint clean.
 python3 "$2/bench/gen_ghost.py" 10000 "$work/generated" > /dev/null
 for ghost in "$2/examples/ghost" "$work/generated"; do

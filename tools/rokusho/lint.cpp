@@ -112,8 +112,8 @@ LINT_NAMES ghost_names(const ROKU &e, const LINT_ENTRIES &entries) {
 }
 
 // The tool's own checks over the ghost's files.
-void check_ghost(const std::string &dir, const ROKU &e, LINT_FINDINGS &out) {
-  const GHOST_FILES files = ghost_files(dir, out);
+void check_ghost(const std::string &dir, const GHOST_FILES &files, const ROKU &e,
+                 LINT_FINDINGS &out) {
   LINT_ENTRIES entries;
   for (const std::string &name : files.dictionaries) {
     const bool scrambled = has_suffix(name, ".dtx");
@@ -125,9 +125,13 @@ void check_ghost(const std::string &dir, const ROKU &e, LINT_FINDINGS &out) {
   check_entries(entries, ghost_names(e, entries), out);
 }
 
-// File by file in the order they were first named, by line within a file.
-void sort_findings(LINT_FINDINGS &found) {
+// File by file in the order the engine reads them, then in the order the others were first
+// named; by line within a file.
+void sort_findings(const std::string &dir, const GHOST_FILES &files, LINT_FINDINGS &found) {
   std::vector<std::string> file_order;
+  for (const auto *names : {&files.dictionaries, &files.lists})
+    for (const std::string &name : *names)
+      file_order.push_back(dir + name);
   for (const LINT_FINDING &f : found)
     if (std::find(file_order.begin(), file_order.end(), f.file) == file_order.end())
       file_order.push_back(f.file);
@@ -176,8 +180,9 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
     std::cerr << "rokusho: lint: " << error << "\n";
     return 2;
   }
-  check_ghost(host.ghost_dir, roku(), found);
-  sort_findings(found);
+  const GHOST_FILES files = ghost_files(host.ghost_dir, found);
+  check_ghost(host.ghost_dir, files, roku(), found);
+  sort_findings(host.ghost_dir, files, found);
   int errors = 0, warnings = 0;
   for (const LINT_FINDING &f : found)
     (f.error ? errors : warnings) += 1;

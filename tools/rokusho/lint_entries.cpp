@@ -222,7 +222,7 @@ void check_command(const LINT_ENTRY &e, const std::u16string &text, size_t p, LI
   std::string written = "\\rk_";
   for (size_t i = 0; i < rest.size() && i < 3 && rest[i] < 0x80 && rest[i] != u'\\'; ++i)
     written += static_cast<char>(rest[i]);
-  std::string near = nearest_name(written.substr(4, 2), known_commands(), 1);
+  std::string near = nearest_name(written.substr(4), known_commands(), 1);
   add(out, e, false, "unknown-command",
       written + " is no command: it stays in the sentence as written",
       near.empty() ? "the commands are \\rk_ce, st[, cr, tc[, rf[, hl, jp[, tn, nw and nr"
