@@ -97,9 +97,20 @@ for code in $(cut -d' ' -f3 "$work/want") response-incomplete chain-incomplete \
   grep -q -- "\`$code\`" "$2/README.md" || { echo "FAIL: the README lacks $code"; failed=1; }
 done
 
-# No false alarm: the sample ghost and a generated ghost of the benchmark lint clean.
+# The scrambled form is read as the engine reads it: the same findings on the same lines.
+mkdir -p "$work/scrambled"
+"$bin" dtx encode lint-mistakes-ghost/ai.txt "$work/scrambled/ai.dtx"
+"$bin" lint "$work/scrambled" > "$work/out"
+got=$(sed -nE 's/^[^ ]+\/ai\.dtx:([0-9]+): (error|warning): .* \[([a-z0-9-]+)\]$/\1 \2 \3/p' "$work/out")
+want=$(sed -nE 's/^lint-mistakes-ghost\/ai\.txt:([0-9]+) /\1 /p' "$work/want")
+if [ "$got" != "$want" ]; then
+  echo "FAIL: findings of the scrambled form"; cat "$work/out"; failed=1
+fi
+
+# No false alarm: a ghost of things that look odd but do what they say, the sample ghost and
+# a generated ghost of the benchmark lint clean.
 python3 "$2/bench/gen_ghost.py" 10000 "$work/generated" > /dev/null
-for ghost in "$2/examples/ghost" "$work/generated"; do
+for ghost in lint-clean-ghost "$2/examples/ghost" "$work/generated"; do
   "$bin" lint "$ghost" --strict > "$work/out"
   rc=$?
   if [ $rc -ne 0 ] || ! grep -qx '0 errors, 0 warnings' "$work/out"; then

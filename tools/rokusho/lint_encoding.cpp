@@ -1,5 +1,6 @@
 #include "lint_encoding.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -52,12 +53,30 @@ size_t double_byte_character(const std::string &s, size_t i, CHARSET charset) {
   return is_sjis_lead(b) && has_next && is_sjis_trail(next) ? 2 : 0;
 }
 
-// Valid UTF-8 with at least one character beyond ASCII.
+// The code point of a valid sequence of utf8_sequence's length.
+uint32_t code_point(const std::string &s, size_t i, size_t length) {
+  static const unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  uint32_t c = static_cast<unsigned char>(s[i]) & lead_bits[length];
+  for (size_t k = 1; k < length; ++k)
+    c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return c;
+}
+
+// Letters and signs that text is written in: accented Latin, punctuation, kana, kanji,
+// hangul, full-width forms. Shift_JIS bytes that happen to form UTF-8 seldom land only here.
+bool is_written_character(uint32_t c) {
+  return (c >= 0xC0 && c <= 0x24F) || (c >= 0x2000 && c <= 0x26FF) ||
+         (c >= 0x3000 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// Valid UTF-8 with at least one character beyond ASCII, all of them written characters.
 bool is_utf8_text(const std::string &line) {
   bool wide = false;
   for (size_t i = 0; i < line.size();) {
     const size_t length = utf8_sequence(line, i);
     if (length == 0) return false;
+    if (length > 1 && !is_written_character(code_point(line, i, length))) return false;
     wide |= length > 1;
     i += length;
   }
