@@ -13,10 +13,10 @@ inline constexpr int LINE_BUFFER_SIZE = 10000;
 struct LINE_READER {
   TEXT_FILE *file;
   bool scrambled;
-  char *buffer;            // LINE_BUFFER_SIZE bytes, the caller's
-  SCRAMBLE_STATE scramble; // the running offset, from the start of the file
-  CHARSET_STATE charset;   // as declared so far in the file
-  std::string raw;         // serves every piece of the file
+  char *buffer;              // LINE_BUFFER_SIZE bytes, the caller's
+  SCRAMBLE_STATE scramble;   // the running offset, from the start of the file
+  CHARSET_STATE charset;     // as declared so far in the file
+  std::string raw;           // serves every piece of the file
   bool at_file_start = true; // no piece read yet: a byte-order mark may come
 };
 

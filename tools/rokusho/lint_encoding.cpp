@@ -30,8 +30,11 @@ bool is_continuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 // The length of the UTF-8 sequence at i, or 0 when the bytes there are not one.
 size_t utf8_sequence(const std::string &s, size_t i) {
   const auto b = static_cast<unsigned char>(s[i]);
-  size_t length = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
-                             : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  size_t length = b < 0x80                 ? 1
+                  : b >= 0xC2 && b <= 0xDF ? 2
+                  : b >= 0xE0 && b <= 0xEF ? 3
+                  : b >= 0xF0 && b <= 0xF4 ? 4
+                                           : 0;
   if (length == 0 || i + length > s.size()) return 0;
   for (size_t k = 1; k < length; ++k)
     if (!is_continuation(static_cast<unsigned char>(s[i + k]))) return 0;
@@ -48,7 +51,8 @@ size_t double_byte_character(const std::string &s, size_t i, CHARSET charset) {
   if (b < 0x80) return 1;
   const bool has_next = i + 1 < s.size();
   const auto next = has_next ? static_cast<unsigned char>(s[i + 1]) : 0;
-  if (charset == CHARSET::euc_kr) return is_euc_kr_byte(b) && has_next && is_euc_kr_byte(next) ? 2 : 0;
+  if (charset == CHARSET::euc_kr)
+    return is_euc_kr_byte(b) && has_next && is_euc_kr_byte(next) ? 2 : 0;
   if (b >= 0xA1 && b <= 0xDF) return 1; // half-width katakana
   return is_sjis_lead(b) && has_next && is_sjis_trail(next) ? 2 : 0;
 }
@@ -132,15 +136,18 @@ void check_declaration(FILE_SCAN &s, int number, const std::string &line) {
       s.charset = CHARSET::system;
     if (name != "utf-8" && name != "shift_jis" && name != "euc-kr" && name != ".ocp")
       add(s, number, 1, true, "unknown-charset",
-          "\"" + lowered_trimmed(line) + "\" names no character set the engine knows: the line "
-          "changes nothing", declaration_hint(name));
+          "\"" + lowered_trimmed(line) +
+              "\" names no character set the engine knows: the line "
+              "changes nothing",
+          declaration_hint(name));
     return;
   }
   std::string rest = lowered_trimmed(text.substr(1));
   if (rest.compare(0, 7, "charset") == 0)
     add(s, number, 1, true, "charset-syntax",
-        "\"" + lowered_trimmed(line) + "\" is a comment, not a declaration: \"#charset:\" must "
-        "begin the line, with the colon",
+        "\"" + lowered_trimmed(line) +
+            "\" is a comment, not a declaration: \"#charset:\" must "
+            "begin the line, with the colon",
         declaration_hint(rest.substr(7)));
 }
 
@@ -201,8 +208,7 @@ void check_encoding(const std::string &path, const std::string &bytes, LINT_FIND
     if (eof != std::string::npos &&
         bytes.find_first_not_of(" \t\r\n\x1A", start + eof) != std::string::npos) {
       add(s, number, static_cast<int>(eof + 1), true, "end-of-file-byte",
-          "byte 0x1A ends the file for the engine: nothing after it is read",
-          "remove the byte");
+          "byte 0x1A ends the file for the engine: nothing after it is read", "remove the byte");
       return;
     }
     if (!line.empty() && line[0] == '#')

@@ -6,50 +6,48 @@ const std::vector<std::string> &known_events() {
   static const std::vector<std::string> names = {
       // sent by hosts
       "OnBoot", "OnFirstBoot", "OnClose", "OnCloseAll", "OnGhostChanged", "OnGhostChanging",
-      "OnShellChanged", "OnShellChanging", "OnDressupChanged", "OnSecondChange",
-      "OnMinuteChange", "OnHourTimeSignal", "OnMouseClick", "OnMouseDoubleClick",
-      "OnMouseMove", "OnMouseWheel", "OnMouseEnter", "OnMouseLeave", "OnMouseEnterAll",
-      "OnMouseLeaveAll", "OnMouseDragStart", "OnMouseDragEnd", "OnMouseUp", "OnMouseDown",
-      "OnMouseHover", "OnSurfaceChange", "OnSurfaceRestore", "OnChoiceSelect",
-      "OnChoiceTimeout", "OnChoiceEnter", "OnAnchorSelect", "OnKeyPress", "OnCommunicate",
-      "OnTeachStart", "OnTeachInputCancel", "OnUserInput", "OnInputCancel", "OnUpdateBegin",
-      "OnUpdateReady", "OnUpdateComplete", "OnUpdateFailure", "OnWindowStateRestore",
-      "OnWindowStateMinimize", "OnInstallBegin", "OnInstallComplete", "OnInstallFailure",
-      "OnDisplayChange", "OnBatteryLow", "OnBatteryCritical", "OnScreenSaverStart",
-      "OnScreenSaverEnd", "OnSysResume", "OnSysSuspend", "OnVanishSelecting",
+      "OnShellChanged", "OnShellChanging", "OnDressupChanged", "OnSecondChange", "OnMinuteChange",
+      "OnHourTimeSignal", "OnMouseClick", "OnMouseDoubleClick", "OnMouseMove", "OnMouseWheel",
+      "OnMouseEnter", "OnMouseLeave", "OnMouseEnterAll", "OnMouseLeaveAll", "OnMouseDragStart",
+      "OnMouseDragEnd", "OnMouseUp", "OnMouseDown", "OnMouseHover", "OnSurfaceChange",
+      "OnSurfaceRestore", "OnChoiceSelect", "OnChoiceTimeout", "OnChoiceEnter", "OnAnchorSelect",
+      "OnKeyPress", "OnCommunicate", "OnTeachStart", "OnTeachInputCancel", "OnUserInput",
+      "OnInputCancel", "OnUpdateBegin", "OnUpdateReady", "OnUpdateComplete", "OnUpdateFailure",
+      "OnWindowStateRestore", "OnWindowStateMinimize", "OnInstallBegin", "OnInstallComplete",
+      "OnInstallFailure", "OnDisplayChange", "OnBatteryLow", "OnBatteryCritical",
+      "OnScreenSaverStart", "OnScreenSaverEnd", "OnSysResume", "OnSysSuspend", "OnVanishSelecting",
       "OnVanishSelected", "OnVanishCancel", "OnVanishButtonHold", "OnVanished",
       "OnOtherGhostBooted", "OnOtherGhostChanged", "OnOtherGhostClosed", "OnInitialize",
       "OnDestroy", "OnNotifySelfInfo", "OnNotifyOSInfo", "OnLanguageChange",
-      "OnRecommendsiteChoice", "OnBIFFBegin", "OnBIFFComplete", "OnBIFFFailure",
-      "OnBalloonClose", "OnBalloonBreak", "OnBalloonTimeout", "OnFileDrop", "OnFileDropping",
-      "OnFileDropped", "OnDirectoryDrop", "OnURLDrop", "OnSNTPBegin", "OnSNTPCompare",
-      "OnWallpaperChange", "OnHeadlinesenseBegin", "OnHeadlinesenseComplete",
-      "OnHeadlinesenseFailure", "OnNarCreating", "OnNarCreated", "OnTranslate",
+      "OnRecommendsiteChoice", "OnBIFFBegin", "OnBIFFComplete", "OnBIFFFailure", "OnBalloonClose",
+      "OnBalloonBreak", "OnBalloonTimeout", "OnFileDrop", "OnFileDropping", "OnFileDropped",
+      "OnDirectoryDrop", "OnURLDrop", "OnSNTPBegin", "OnSNTPCompare", "OnWallpaperChange",
+      "OnHeadlinesenseBegin", "OnHeadlinesenseComplete", "OnHeadlinesenseFailure", "OnNarCreating",
+      "OnNarCreated", "OnTranslate",
       // the engine's own
       "OnRKRandomTalk", "OnRKPastTimeChange", "OnRKMikireHappen", "OnRKMikireSolve",
-      "OnRKKasanariHappen", "OnRKKasanariSolve", "OnRKJumpEntry", "OnRKAreCome",
-      "OnRKAreGone", "OnRKKinokoCome", "OnRKKinokoGone", "OnRKNekodorifCome",
-      "OnRKNekodorifGone"};
+      "OnRKKasanariHappen", "OnRKKasanariSolve", "OnRKJumpEntry", "OnRKAreCome", "OnRKAreGone",
+      "OnRKKinokoCome", "OnRKKinokoGone", "OnRKNekodorifCome", "OnRKNekodorifGone"};
   return names;
 }
 
 const std::vector<std::string> &known_values() {
   static const std::vector<std::string> names = {
-      "%year",     "%month",    "%day",      "%hour",     "%minute",       "%second",
-      "%week",     "%username", "%keroname", "%sender",   "%surf0",        "%surf1",
-      "%jpentry",  "%ghostname", "%ghost_surf0", "%ghost_surf1", "%ver",   "%word",
-      "%move",     "%mikire",   "%kasanari", "%age",      "%rk_st",        "%exh",
-      "%screenwidth", "%screenheight", "%winver", "%winbld", "%wintyp",   "%winmem",
-      "%winphyt",  "%winphya",  "%winpagt",  "%winpaga",  "%winvirt",      "%winvira",
-      "%cputyp",   "%cpunum",   "%cpumak",   "%cpupty",   "%cpufam",       "%cpumdl",
-      "%cpustp",   "%cpummx+",  "%cpummx",   "%cpusmd2",  "%cpusmd",       "%cputdn+",
-      "%cputdn",   "%plathome", "%platform"};
+      "%year",        "%month",        "%day",         "%hour",        "%minute",  "%second",
+      "%week",        "%username",     "%keroname",    "%sender",      "%surf0",   "%surf1",
+      "%jpentry",     "%ghostname",    "%ghost_surf0", "%ghost_surf1", "%ver",     "%word",
+      "%move",        "%mikire",       "%kasanari",    "%age",         "%rk_st",   "%exh",
+      "%screenwidth", "%screenheight", "%winver",      "%winbld",      "%wintyp",  "%winmem",
+      "%winphyt",     "%winphya",      "%winpagt",     "%winpaga",     "%winvirt", "%winvira",
+      "%cputyp",      "%cpunum",       "%cpumak",      "%cpupty",      "%cpufam",  "%cpumdl",
+      "%cpustp",      "%cpummx+",      "%cpummx",      "%cpusmd2",     "%cpusmd",  "%cputdn+",
+      "%cputdn",      "%plathome",     "%platform"};
   return names;
 }
 
 const std::vector<std::string> &known_commands() {
-  static const std::vector<std::string> names = {"ce",  "st[", "cr", "tc[", "rf[",
-                                                 "hl",  "jp[", "tn", "nw",  "nr"};
+  static const std::vector<std::string> names = {"ce", "st[", "cr", "tc[", "rf[",
+                                                 "hl", "jp[", "tn", "nw",  "nr"};
   return names;
 }
 
