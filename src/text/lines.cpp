@@ -4,10 +4,28 @@
 
 #include "platform/platform.h"
 
+namespace {
+
+constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+constexpr size_t BYTE_ORDER_MARK_SIZE = sizeof BYTE_ORDER_MARK - 1;
+
+// Many editors save UTF-8 with the mark; left in place it would hide a first "#charset:"
+// line or the backslash of a first entry.
+void skip_byte_order_mark(LINE_READER &r) {
+  if (std::strncmp(r.buffer, BYTE_ORDER_MARK, BYTE_ORDER_MARK_SIZE) != 0) return;
+  std::memmove(r.buffer, r.buffer + BYTE_ORDER_MARK_SIZE,
+               std::strlen(r.buffer + BYTE_ORDER_MARK_SIZE) + 1);
+  r.charset.utf8 = true;
+}
+
+} // namespace
+
 bool read_piece(LINE_READER &r) {
   const bool read = r.scrambled ? read_scrambled_record(r.scramble, r.buffer, r.file) == 0
                                 : plat_text_gets(r.file, r.buffer, LINE_BUFFER_SIZE);
   if (!read) r.buffer[0] = 0;
+  if (read && r.at_file_start) skip_byte_order_mark(r);
+  r.at_file_start = false;
   return read;
 }
 

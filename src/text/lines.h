@@ -13,15 +13,17 @@ inline constexpr int LINE_BUFFER_SIZE = 10000;
 struct LINE_READER {
   TEXT_FILE *file;
   bool scrambled;
-  char *buffer;            // LINE_BUFFER_SIZE bytes, the caller's
-  SCRAMBLE_STATE scramble; // the running offset, from the start of the file
-  CHARSET_STATE charset;   // as declared so far in the file
-  std::string raw;         // serves every piece of the file
+  char *buffer;              // LINE_BUFFER_SIZE bytes, the caller's
+  SCRAMBLE_STATE scramble;   // the running offset, from the start of the file
+  CHARSET_STATE charset;     // as declared so far in the file
+  std::string raw;           // serves every piece of the file
+  bool at_file_start = true; // no piece read yet: a byte-order mark may come
 };
 
 // Fills the buffer with the next piece of a line, zero-terminated: up to and including its
 // line end, or as much as the buffer holds; a scrambled record is one whole line. False at
-// the end of the file, the buffer then empty.
+// the end of the file, the buffer then empty. A UTF-8 byte-order mark at the very start of
+// the file is dropped and turns UTF-8 on, as a first line "#charset: UTF-8" would.
 bool read_piece(LINE_READER &r);
 // The next line, whole however long (a zero byte ends the text of its piece); false at the
 // end of the file.

@@ -66,6 +66,10 @@ TEST(IceList, CharacterSets) {
   expect_lists({
       {"UTF-8 declared", "#Charset:  UTF-8\n" + boku8, {"ぼく=おいら"}},
       {"UTF-8 stays", "#charset: UTF-8\n#charset: Shift_JIS\n" + boku8, {"ぼく=おいら"}},
+      {"byte-order mark", "\xef\xbb\xbf" + boku8, {"ぼく=おいら"}},
+      {"byte-order mark, then Shift_JIS declared",
+       "\xef\xbb\xbf#charset: Shift_JIS\n" + boku8,
+       {"ぼく=おいら"}},
       {"Shift_JIS declared", "#charset: Shift_JIS\n" + SJIS("ぼく,おいら\n"), {"ぼく=おいら"}},
       {"EUC-KR declared", "#charset: EUC-KR\n\xb3\xaa,\xc0\xfa\n", {"나=저"}},
       {"declared late",

@@ -94,9 +94,23 @@ TEST(Loader, LineRules) {
       {"carriage returns", "\\ms,apple\r\n ,pear\r\n", "ai{%ms=apple;%ms=pear}"},
       {"entry lines are trimmed", "\\ms , a" + SJIS("　") + "b " + SJIS("　") + "\n",
        "ai{%ms=a　b}"},
-      {"byte-order mark before a declaration",
-       "\xef\xbb\xbf#charset: UTF-8\n\\ms," + SJIS("りんご") + "\n", "ai{%ms=りんご}"},
       {"empty file", "", ""},
+  });
+}
+
+// A byte-order mark at the very start reads the file as UTF-8, as a first "#charset: UTF-8"
+// would; later declarations act as they do after one.
+TEST(Loader, ByteOrderMark) {
+  const std::string bom = "\xef\xbb\xbf", ringo = "\xe3\x82\x8a\xe3\x82\x93\xe3\x81\x94";
+  expect_loads({
+      {"before a declaration", bom + "#charset: UTF-8\n\\ms," + ringo + "\n", "ai{%ms=りんご}"},
+      {"before the first entry", bom + "\\ms," + ringo + "\n\\mc,red\n", "ai{%ms=りんご;%mc=red}"},
+      {"UTF-8 stays after a later declaration",
+       bom + "\\ms," + ringo + "\n#charset: Shift_JIS\n\\mc," + ringo + "\n",
+       "ai{%ms=りんご;%mc=りんご}"},
+      {"a mark alone", bom, ""},
+      {"a mark after the start is text", "\\ms,a\n" + bom + "\\mc,b\n", "ai{%ms=a}"},
+      {"without a mark the system code page", "\\ms," + SJIS("りんご") + "\n", "ai{%ms=りんご}"},
   });
 }
 

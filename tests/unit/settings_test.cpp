@@ -42,6 +42,8 @@ TEST_F(SettingsTest, ReadsEntriesByTheirExactKey) {
       {"user.name,  Taro  \r\n", 1, u"Taro", 0},
       {"user.name,Taro, Jiro\r\n", 1, u"Taro, Jiro", 0},
       {"#charset: UTF-8\nuser.name,\xE3\x81\x82\r\n", 1, u"\u3042", 0},
+      {"\xEF\xBB\xBFspeech.frequency,5\r\n", 5, u"", 0}, // a byte-order mark is skipped
+      {"\xEF\xBB\xBF#charset: UTF-8\nuser.name,\xE3\x81\x82\r\n", 1, u"\u3042", 0},
       {"news.index,1\r\nnews.index,2\r\n", 1, u"", 2},
       {"no comma here\r\nnews.index,4", 1, u"", 4}, // a last line without a line end counts
       {"speech.frequency,3\r\nuser.name,Hana\r\nnews.index,9\r\n", 3, u"Hana", 9},

@@ -206,6 +206,15 @@ TEST_F(Variables, LoadTrimsSplitsAtFirstCommaAndMerges) {
   EXPECT_EQ(r->values[2].name, u"first"); // new names are appended in file order
 }
 
+TEST_F(Variables, LoadSkipsAByteOrderMarkAtTheStart) {
+  write_file(dir.path + "rkvar.txt", "\xEF\xBB\xBFx,\xE3\x81\x82\r\ny,2\r\n");
+  load_variables(r->values, r->ghost_dir);
+  EXPECT_EQ(get("x"), u"\u3042");
+  EXPECT_EQ(get("y"), u"2");
+  set_variable(*r, u"z", u"3");
+  EXPECT_EQ(file(), "#charset: UTF-8\nx,\xE3\x81\x82\r\ny,2\r\nz,3\r\n"); // written without one
+}
+
 TEST_F(Variables, LoadWithoutFileKeepsVariables) {
   set_variable(*r, u"x", u"1");
   save_changed_variables(r->values);

@@ -22,7 +22,8 @@ const char *usage_text =
     "  run GHOSTDIR SCRIPT        run a script of commands; exit 1 when an expect fails\n"
     "  simulate GHOSTDIR --minutes N [--frequency F]\n"
     "                             boot and N minutes of ticks in fast-forward\n"
-    "  lint GHOSTDIR [--strict]   report skipped entries and suspicious conditions\n"
+    "  lint GHOSTDIR [--strict] [--format json]\n"
+    "                             report, with file and line, what the ghost gets wrong\n"
     "  dtx encode|decode IN OUT   write or read the scrambled dictionary form\n"
     "Run 'rokusho COMMAND --help' for the options of a command.\n"
     "The ghost author's manual: docs/index.md in the source, manual/index.html in the\n"
@@ -54,10 +55,7 @@ const std::map<std::string, const char *> command_help = {
                  "--frequency sets the talk frequency for the run (1, 2, 3: about every 7, 3, 1\n"
                  "minutes; above 3: every F seconds; 0: never). Runs in a scratch copy unless\n"
                  "--in-place.\n"},
-    {"lint", "usage: rokusho lint GHOSTDIR [--strict]\n"
-             "Loads the dictionaries and prints file:line: error|warning: message for each\n"
-             "skipped entry and suspicious condition, then a summary.\n"
-             "Exit status: 1 when there are errors (--strict: or warnings), else 0.\n"},
+    {"lint", LINT_HELP},
     {"dtx", "usage: rokusho dtx encode|decode IN OUT\n"
             "encode writes the scrambled form of a plain dictionary or list; decode\n"
             "writes the plain text back.\n"},
@@ -302,10 +300,17 @@ int dtx_main(int argc, char **argv) {
 int lint_command(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--strict"}, {}, o, error)) return fail("lint: " + error);
+  if (!parse_options(argc, argv, 2, {"--strict"}, {"--format"}, o, error))
+    return fail("lint: " + error);
   if (o.positional.size() != 1)
     return fail("lint: expected one GHOSTDIR (see rokusho lint --help)");
-  return lint_main(o.positional[0], o.flags.count("--strict") > 0);
+  LINT_OPTIONS options;
+  options.strict = o.flags.count("--strict") > 0;
+  const std::string format = o.values.count("--format") ? o.values["--format"] : "plain";
+  if (format != "plain" && format != "json")
+    return fail("lint: --format is plain or json, not " + format);
+  options.json = format == "json";
+  return lint_main(o.positional[0], options);
 }
 
 bool wants_help(int argc, char **argv) {

@@ -1,0 +1,140 @@
+#include "lint_conditions.h"
+
+#include "lint_check.h"
+#include "lint_names.h"
+
+namespace {
+
+bool is_operator(char16_t c) { return c == u'&' || c == u'|'; }
+
+// The first mistake of the condition's shape: operators without operands, parentheses that
+// do not pair. The engine reads such a condition without a word of complaint.
+std::string shape_mistake(const std::u16string &condition) {
+  int depth = 0;
+  bool operand = false;       // operand text since the last operator or "("
+  char16_t last_operator = 0; // the operator still waiting for its right side
+  for (char16_t c : condition) {
+    if (is_operator(c)) {
+      const std::string op(1, static_cast<char>(c));
+      if (!operand) return "'" + op + "' has nothing on its left: it is read as part of a word";
+      operand = false;
+      last_operator = c;
+    } else if (c == u'(') {
+      ++depth;
+      operand = false;
+    } else if (c == u')') {
+      if (--depth < 0) return "')' has no '(' before it";
+      if (last_operator && !operand)
+        return "'" + std::string(1, static_cast<char>(last_operator)) +
+               "' has nothing on its right: the condition never holds";
+    } else if (!is_blank(c)) {
+      operand = true;
+      last_operator = 0;
+    }
+  }
+  if (depth > 0) return "'(' is not closed: what follows it is not grouped as meant";
+  if (last_operator && !operand)
+    return "'" + std::string(1, static_cast<char>(last_operator)) +
+           "' has nothing on its right: the condition never holds";
+  return {};
+}
+
+// The operands of a condition, trimmed, as the engine separates them.
+std::vector<std::u16string> operands(const std::u16string &condition) {
+  std::vector<std::u16string> out;
+  std::u16string current;
+  auto end = [&] {
+    trim_blanks(current);
+    if (!current.empty()) out.push_back(current);
+    current.clear();
+  };
+  for (char16_t c : condition) {
+    if (is_operator(c) || c == u')') {
+      end();
+    } else if (c != u'(') {
+      current += c;
+    }
+  }
+  end();
+  return out;
+}
+
+bool find_comparison(const std::u16string &operand, size_t &at, size_t &length) {
+  for (std::u16string_view op : {u">=", u"<=", u"<>", u">", u"<", u"="}) {
+    const size_t p = operand.find(op);
+    if (p != std::u16string::npos) {
+      at = p;
+      length = op.size();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool is_slot_form(const std::u16string &value) {
+  return value.size() == 3 && (value[1] == u'm' || value[1] == u'u');
+}
+
+bool is_known_value(const std::u16string &left) {
+  for (const std::string &name : known_values())
+    if (utf8(left) == name) return true;
+  for (std::u16string_view form : {u"%get[", u"%rand", u"%[", u"%ref"})
+    if (starts_with(left, form)) return true;
+  return is_slot_form(left) || left == u"%d" || left == u"%k" || left == u"%dms";
+}
+
+void check_comparison(const LINT_ENTRY &e, const std::u16string &operand, size_t at, size_t length,
+                      LINT_FINDINGS &out) {
+  std::u16string left = operand.substr(0, at), right = operand.substr(at + length);
+  trim_blanks(left);
+  trim_blanks(right);
+  left = lowered(left);
+  const std::string written = utf8(operand);
+  if (!left.empty() && left[0] == u'%' && !is_known_value(left))
+    add_finding(out, e, false, "unknown-value",
+                "'" + utf8(left) + "' is no value the engine knows: in '" + written +
+                    "' that text itself is compared",
+                nearest_name(utf8(left), known_values()).empty()
+                    ? "a variable is read with %get[NAME]"
+                    : did_you_mean(nearest_name(utf8(left), known_values())));
+  if (right.empty() && left.find(u'%') != std::u16string::npos)
+    add_finding(out, e, false, "comparison-empty",
+                "'" + written + "' compares with nothing, which counts as 0",
+                "write the number to compare with, or \"\" for the empty text");
+}
+
+bool matches_a_known_event(const std::u16string &word, const std::vector<std::string> &events) {
+  const std::string w = utf8(lowered(word));
+  for (const std::string &event : events) {
+    std::u16string wide = widen_ascii(event);
+    if (utf8(lowered(wide)).find(w) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void check_event_word(const LINT_ENTRY &e, const std::u16string &word, const LINT_NAMES &names,
+                      LINT_FINDINGS &out) {
+  if (!starts_with(word, u"On") || matches_a_known_event(word, names.events)) return;
+  const std::string suggestion = nearest_name(utf8(word), names.events);
+  if (suggestion.empty()) return; // an event of the ghost's own, sent by another program
+  add_finding(out, e, false, "unknown-event",
+              "no host sends the event '" + utf8(word) + "': the entry never answers",
+              did_you_mean(suggestion));
+}
+
+} // namespace
+
+void check_condition(const LINT_ENTRY &e, const std::u16string &condition, bool event_list,
+                     const LINT_NAMES &names, LINT_FINDINGS &out) {
+  const std::string mistake = shape_mistake(condition);
+  if (!mistake.empty())
+    add_finding(out, e, true, "condition-shape", "in '" + utf8(condition) + "', " + mistake,
+                "every '&' and '|' stands between two words or comparisons, every '(' has its ')'");
+  for (const std::u16string &operand : operands(condition)) {
+    size_t at = 0, length = 0;
+    if (find_comparison(operand, at, length))
+      check_comparison(e, operand, at, length, out);
+    else if (event_list)
+      check_event_word(e, operand, names, out);
+  }
+}

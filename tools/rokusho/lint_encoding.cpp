@@ -1,0 +1,220 @@
+#include "lint_encoding.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+enum class CHARSET { system, shift_jis, euc_kr, utf8 };
+
+struct FILE_SCAN {
+  const std::string &path;
+  LINT_FINDINGS &out;
+  CHARSET charset = CHARSET::system;
+  bool reported_bytes = false; // one report of wrong bytes per file is enough to act on
+};
+
+void add(FILE_SCAN &s, int line, int column, bool error, const char *code,
+         const std::string &message, const std::string &hint) {
+  s.out.push_back(LINT_FINDING{s.path, line, column, error, code, message, hint});
+}
+
+std::string byte_text(unsigned char b) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", b);
+  return text;
+}
+
+bool is_continuation(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
+
+// The length of the UTF-8 sequence at i, or 0 when the bytes there are not one.
+size_t utf8_sequence(const std::string &s, size_t i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  size_t length = b < 0x80                 ? 1
+                  : b >= 0xC2 && b <= 0xDF ? 2
+                  : b >= 0xE0 && b <= 0xEF ? 3
+                  : b >= 0xF0 && b <= 0xF4 ? 4
+                                           : 0;
+  if (length == 0 || i + length > s.size()) return 0;
+  for (size_t k = 1; k < length; ++k)
+    if (!is_continuation(static_cast<unsigned char>(s[i + k]))) return 0;
+  return length;
+}
+
+bool is_sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool is_sjis_trail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+bool is_euc_kr_byte(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
+
+// The length of the character at i in a double-byte character set, or 0 when invalid.
+size_t double_byte_character(const std::string &s, size_t i, CHARSET charset) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  if (b < 0x80) return 1;
+  const bool has_next = i + 1 < s.size();
+  const auto next = has_next ? static_cast<unsigned char>(s[i + 1]) : 0;
+  if (charset == CHARSET::euc_kr)
+    return is_euc_kr_byte(b) && has_next && is_euc_kr_byte(next) ? 2 : 0;
+  if (b >= 0xA1 && b <= 0xDF) return 1; // half-width katakana
+  return is_sjis_lead(b) && has_next && is_sjis_trail(next) ? 2 : 0;
+}
+
+// The code point of a valid sequence of utf8_sequence's length.
+uint32_t code_point(const std::string &s, size_t i, size_t length) {
+  static const unsigned char lead_bits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  uint32_t c = static_cast<unsigned char>(s[i]) & lead_bits[length];
+  for (size_t k = 1; k < length; ++k)
+    c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return c;
+}
+
+// Letters and signs that text is written in: accented Latin, punctuation, kana, kanji,
+// hangul, full-width forms. Shift_JIS bytes that happen to form UTF-8 seldom land only here.
+bool is_written_character(uint32_t c) {
+  return (c >= 0xC0 && c <= 0x24F) || (c >= 0x2000 && c <= 0x26FF) ||
+         (c >= 0x3000 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// Valid UTF-8 with at least one character beyond ASCII, all of them written characters.
+bool is_utf8_text(const std::string &line) {
+  bool wide = false;
+  for (size_t i = 0; i < line.size();) {
+    const size_t length = utf8_sequence(line, i);
+    if (length == 0) return false;
+    if (length > 1 && !is_written_character(code_point(line, i, length))) return false;
+    wide |= length > 1;
+    i += length;
+  }
+  return wide;
+}
+
+const char *charset_name(CHARSET c) {
+  switch (c) {
+  case CHARSET::shift_jis:
+    return "Shift_JIS";
+  case CHARSET::euc_kr:
+    return "EUC-KR";
+  case CHARSET::utf8:
+    return "UTF-8";
+  default:
+    return "the system code page";
+  }
+}
+
+std::string lowered_trimmed(std::string s) {
+  for (char &c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const char *blanks = " \t\r\n";
+  s.erase(0, s.find_first_not_of(blanks));
+  s.erase(s.find_last_not_of(blanks) + 1);
+  return s;
+}
+
+std::string declaration_hint(const std::string &name) {
+  if (name.find("utf") != std::string::npos) return "write \"#charset: UTF-8\"";
+  if (name.find("sjis") != std::string::npos || name.find("shift") != std::string::npos ||
+      name.find("932") != std::string::npos || name.find("31j") != std::string::npos)
+    return "write \"#charset: Shift_JIS\"";
+  if (name.find("euc") != std::string::npos || name.find("949") != std::string::npos)
+    return "write \"#charset: EUC-KR\"";
+  return "the names the engine knows are UTF-8, Shift_JIS and EUC-KR, in any case";
+}
+
+void check_declaration(FILE_SCAN &s, int number, const std::string &line) {
+  const std::string text = lowered_trimmed(line);
+  const std::string key = "#charset:";
+  if (text.compare(0, key.size(), key) == 0) {
+    const std::string name = lowered_trimmed(text.substr(key.size()));
+    if (name == "utf-8")
+      s.charset = CHARSET::utf8;
+    else if (s.charset == CHARSET::utf8)
+      ; // after UTF-8 another declaration only changes the conversion the file no longer uses
+    else if (name == "shift_jis")
+      s.charset = CHARSET::shift_jis;
+    else if (name == "euc-kr")
+      s.charset = CHARSET::euc_kr;
+    else if (name == ".ocp")
+      s.charset = CHARSET::system;
+    if (name != "utf-8" && name != "shift_jis" && name != "euc-kr" && name != ".ocp")
+      add(s, number, 1, true, "unknown-charset",
+          "\"" + lowered_trimmed(line) +
+              "\" names no character set the engine knows: the line "
+              "changes nothing",
+          declaration_hint(name));
+    return;
+  }
+  std::string rest = lowered_trimmed(text.substr(1));
+  if (rest.compare(0, 7, "charset") == 0)
+    add(s, number, 1, true, "charset-syntax",
+        "\"" + lowered_trimmed(line) +
+            "\" is a comment, not a declaration: \"#charset:\" must "
+            "begin the line, with the colon",
+        declaration_hint(rest.substr(7)));
+}
+
+// A content line: bytes that cannot be read in the file's character set.
+void check_content(FILE_SCAN &s, int number, size_t line_offset, const std::string &line) {
+  if (s.reported_bytes) return;
+  if (s.charset != CHARSET::utf8 && is_utf8_text(line)) {
+    s.reported_bytes = true;
+    add(s, number, 0, true, "looks-like-utf8",
+        std::string("the file is read in ") + charset_name(s.charset) +
+            ", but its text is UTF-8: every line of it turns into other characters",
+        "add \"#charset: UTF-8\" as its first line");
+    return;
+  }
+  for (size_t i = 0; i < line.size();) {
+    const size_t length = s.charset == CHARSET::utf8 ? utf8_sequence(line, i)
+                                                     : double_byte_character(line, i, s.charset);
+    if (length) {
+      i += length;
+      continue;
+    }
+    s.reported_bytes = true;
+    add(s, number, static_cast<int>(i + 1), true, "invalid-bytes",
+        "byte " + byte_text(static_cast<unsigned char>(line[i])) + " at offset " +
+            std::to_string(line_offset + i) + " is not valid in " + charset_name(s.charset),
+        "save the file in the character set it declares, or declare the one it is saved in");
+    return;
+  }
+}
+
+} // namespace
+
+void check_encoding(const std::string &path, const std::string &bytes, LINT_FINDINGS &out) {
+  FILE_SCAN s{path, out};
+  size_t start = 0;
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    add(s, 1, 1, false, "byte-order-mark",
+        "the file begins with a byte-order mark: Rokusho reads it as UTF-8, other readers may not",
+        "save it as UTF-8 without a BOM and begin it with \"#charset: UTF-8\"");
+    s.charset = CHARSET::utf8;
+    start = 3;
+  }
+  bool reported_cr = false;
+  for (int number = 1; start < bytes.size(); ++number) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t cr = line.find('\r');
+    if (cr != std::string::npos && !reported_cr) {
+      reported_cr = true;
+      add(s, number, static_cast<int>(cr + 1), false, "lone-carriage-return",
+          "a carriage return without a line feed does not end a line: the lines around it "
+          "are read as one",
+          "save the file with one kind of line end (CR LF or LF)");
+    }
+    const size_t eof = line.find('\x1A');
+    if (eof != std::string::npos &&
+        bytes.find_first_not_of(" \t\r\n\x1A", start + eof) != std::string::npos) {
+      add(s, number, static_cast<int>(eof + 1), true, "end-of-file-byte",
+          "byte 0x1A ends the file for the engine: nothing after it is read", "remove the byte");
+      return;
+    }
+    if (!line.empty() && line[0] == '#')
+      check_declaration(s, number, line);
+    else
+      check_content(s, number, start, line);
+    start = end + 1;
+  }
+}

@@ -1,0 +1,114 @@
+#include "lint_entries.h"
+
+#include "lint_check.h"
+#include "lint_conditions.h"
+#include "lint_names.h"
+#include "lint_sentences.h"
+#include "platform/platform.h"
+#include "text/lines.h"
+
+namespace {
+
+// The fields of an entry, split as the loader splits them.
+std::vector<std::u16string> split_fields(const std::u16string &entry) {
+  std::u16string copy = entry;
+  FIELD_SPLITTER splitter{copy.data()};
+  std::vector<std::u16string> fields;
+  while (char16_t *field = next_field(splitter))
+    fields.emplace_back(field);
+  return fields;
+}
+
+struct ENTRY_READER {
+  const std::string &path;
+  LINT_ENTRIES &out;
+  std::u16string entry;
+  int entry_line = 0;
+
+  void finish() {
+    if (!entry.empty()) out.push_back(LINT_ENTRY{path, entry_line, split_fields(entry)});
+    entry.clear();
+  }
+};
+
+// The texts of an entry, by its kind; the condition of a response entry apart.
+void check_entry(const LINT_ENTRY &e, const LINT_NAMES &names, LINT_FINDINGS &out) {
+  if (e.fields.empty()) return;
+  const std::u16string tag = e.fields[0].substr(0, 3);
+  const size_t n = e.fields.size();
+  if (tag == u"\\ft") return;
+  if (tag == u"\\re" || tag == u"\\hl" || tag == u"\\ev" || tag == u"\\id" || tag == u"\\tc") {
+    if (n < 3) return;
+    check_condition(e, e.fields[1], tag == u"\\ev", names, out);
+    check_sentence(e, e.fields[2], names, out);
+  } else if (tag == u"\\ch") {
+    for (size_t i : {2, 4})
+      if (i < n) check_sentence(e, e.fields[i], names, out);
+  } else if (tag == u"\\nw") {
+    if (n >= 3) check_sentence(e, e.fields[2], names, out);
+  } else {
+    for (size_t i = 1; i < n; ++i)
+      check_sentence(e, e.fields[i], names, out);
+  }
+}
+
+} // namespace
+
+void read_lint_entries(const std::string &path, bool scrambled, LINT_ENTRIES &out) {
+  TEXT_FILE *file = plat_text_open(path);
+  if (!file) return;
+  std::string buffer(LINE_BUFFER_SIZE, '\0');
+  LINE_READER lines{file, scrambled, buffer.data(), {}, {}, {}};
+  charset_file_opened(lines.charset);
+  ENTRY_READER r{path, out, {}, 0};
+  bool block_comment = false, at_line_start = true;
+  int number = 0;
+  std::u16string line;
+  while (read_piece(lines)) {
+    if (at_line_start) ++number;
+    const size_t n = std::char_traits<char>::length(lines.buffer);
+    at_line_start = scrambled || (n > 0 && lines.buffer[n - 1] == '\n');
+    std::string declared;
+    if (lines.buffer[0] == '#') {
+      read_declaration(lines, declared);
+      continue;
+    }
+    piece_text(lines, line);
+    if (starts_with(line, u"//")) continue;
+    if (starts_with(line, u"/*")) block_comment = true;
+    if (starts_with(line, u"*/")) block_comment = false;
+    if (block_comment || starts_with(line, u"*/")) continue;
+    if (!line.empty() && (line[0] == u' ' || line[0] == u'\t')) {
+      trim_blanks(line);
+      if (r.entry.empty()) r.entry_line = number;
+      r.entry += line;
+    } else if (!line.empty() && line[0] == u'\\') {
+      r.finish();
+      r.entry = trim_blanks(line);
+      r.entry_line = number;
+    } else {
+      r.finish();
+    }
+  }
+  r.finish();
+  plat_text_close(file);
+}
+
+void collect_entry_names(const LINT_ENTRIES &entries, LINT_NAMES &names) {
+  names.events = known_events();
+  for (const LINT_ENTRY &e : entries)
+    for (const std::u16string &field : e.fields)
+      for (size_t p = field.find(u"\\rk_"); p != std::u16string::npos;
+           p = field.find(u"\\rk_", p + 1)) {
+        const size_t open = p + 7, close = field.find(u']', open);
+        if (close == std::u16string::npos || field[p + 6] != u'[') continue;
+        const std::u16string argument = field.substr(open, close - open);
+        if (field.compare(p, 6, u"\\rk_jp") == 0) names.events.push_back(utf8(argument));
+        if (field.compare(p, 6, u"\\rk_tc") == 0) names.keys.insert(lowered(u"%" + argument));
+      }
+}
+
+void check_entries(const LINT_ENTRIES &entries, const LINT_NAMES &names, LINT_FINDINGS &out) {
+  for (const LINT_ENTRY &e : entries)
+    check_entry(e, names, out);
+}

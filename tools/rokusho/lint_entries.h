@@ -1,0 +1,28 @@
+// lint_entries: the entries of the dictionaries as the tool reads them, and the checks of
+// their conditions, event names, slots, commands and bracketed forms.
+#pragma once
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "lint_finding.h"
+
+struct LINT_ENTRY {
+  std::string file;
+  int line = 0; // where the entry began
+  std::vector<std::u16string> fields;
+};
+using LINT_ENTRIES = std::vector<LINT_ENTRY>;
+
+// Reads the entries of one dictionary file, with the engine's line reader and character sets.
+void read_lint_entries(const std::string &path, bool scrambled, LINT_ENTRIES &out);
+
+// What the whole ghost defines, for the checks of each entry.
+struct LINT_NAMES {
+  std::unordered_set<std::u16string> keys; // every key of the loaded word lists, "%ms"
+  std::vector<std::string> events;         // the known events and the ghost's jump targets
+};
+// Adds the jump targets and taught classes the entries use.
+void collect_entry_names(const LINT_ENTRIES &entries, LINT_NAMES &names);
+
+void check_entries(const LINT_ENTRIES &entries, const LINT_NAMES &names, LINT_FINDINGS &out);
