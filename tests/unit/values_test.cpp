@@ -212,7 +212,7 @@ TEST_F(Variables, LoadSkipsAByteOrderMarkAtTheStart) {
   EXPECT_EQ(get("x"), u"\u3042");
   EXPECT_EQ(get("y"), u"2");
   set_variable(*r, u"z", u"3");
-  EXPECT_EQ(file(), "#charset: UTF-8\nx,\xE3\x81\x82\r\ny,2\r\nz,3\r\n"); // written without one
+  EXPECT_EQ(saved_file(), "#charset: UTF-8\nx,\xE3\x81\x82\r\ny,2\r\nz,3\r\n"); // written without one
 }
 
 TEST_F(Variables, LoadWithoutFileKeepsVariables) {
