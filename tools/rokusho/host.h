@@ -27,7 +27,8 @@ bool read_descript(const std::string &path, DESCRIPT &out);
 struct TOOL_HOST {
   std::string ghost_dir; // the directory handed to load, ending with a separator
   std::string descript_path;
-  std::string fallback_name; // the ghost's directory name, when descript.txt names none
+  std::string fallback_name;      // the ghost's directory name, when descript.txt names none
+  std::string user_name = "user"; // what the balloons show for "%username"
   DESCRIPT descript;
   bool loaded = false;
   // Host facts sent with the once-a-second tick.
