@@ -209,14 +209,26 @@ bool log_redirect(const std::string &path, std::string &error) {
 }
 
 // The engine linked into the tool, driven through the same exports as a host's.
-const ENGINE LINKED_ENGINE = {load, request, unload};
+ENGINE linked_engine() { return ENGINE{load, request, unload}; }
+
+bool host_use_library(TOOL_HOST &host, const std::string &path, std::string &error) {
+  // A Windows build may export the names with a leading underscore.
+  std::string plain_error;
+  if (!engine_open(path, false, host.engine, plain_error) &&
+      !engine_open(path, true, host.engine, error)) {
+    error = "--lib: " + plain_error;
+    return false;
+  }
+  host.from_library = true;
+  return true;
+}
 
 bool host_load(TOOL_HOST &host, std::string &error) {
   host.descript = DESCRIPT{};
   if (!read_descript(host.descript_path, host.descript) || host.descript.name.empty())
     host.descript.name = host.fallback_name;
   host.descript.names.user = host.user_name;
-  if (!engine_load(LINKED_ENGINE, host.ghost_dir)) {
+  if (!engine_load(host.engine, host.ghost_dir)) {
     error = "the engine could not load " + host.ghost_dir;
     return false;
   }
@@ -225,12 +237,16 @@ bool host_load(TOOL_HOST &host, std::string &error) {
 }
 
 void host_unload(TOOL_HOST &host) {
-  if (host.loaded) engine_unload(LINKED_ENGINE);
+  if (host.loaded) engine_unload(host.engine);
   host.loaded = false;
 }
 
-REPLY host_request(TOOL_HOST &, const std::string &text) {
-  ENGINE_REPLY reply = engine_request(LINKED_ENGINE, text);
+ENGINE_REPLY host_request_bytes(TOOL_HOST &host, const std::string &text) {
+  return engine_request(host.engine, text);
+}
+
+REPLY host_request(TOOL_HOST &host, const std::string &text) {
+  ENGINE_REPLY reply = host_request_bytes(host, text);
   if (reply.null) return REPLY{};
   return decode_reply(parse_reply(reply.bytes));
 }

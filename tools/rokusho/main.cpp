@@ -34,6 +34,7 @@ const char *usage_text =
     "                             boot and N minutes of ticks in fast-forward\n"
     "  lint GHOSTDIR [--strict]   report skipped entries and suspicious conditions\n"
     "  dtx encode|decode IN OUT   write or read the scrambled dictionary form\n"
+    "  request GHOSTDIR [FILE]    send one raw request and print the reply bytes\n"
     "Run 'rokusho COMMAND --help' for the options of a command, 'rokusho --version' for\n"
     "the version.\n"
     "The ghost author's manual: docs/index.md in the source, manual/index.html in the\n"
@@ -54,15 +55,19 @@ const std::map<std::string, const char *> command_help = {
              "  --time TIME start the clock at \"YYYY-MM-DD HH:MM[:SS]\" (local time); it then\n"
              "              moves only with ticks\n"
              "  --user-name NAME  what the balloons show for %username while the ghost\n"
-             "              knows no user name (default: user)\n"},
+             "              knows no user name (default: user)\n"
+             "  --lib PATH  drive the engine of a built library (librokusho.so, rokusho.dll)\n"
+             "              through its exports instead of the one built into the tool;\n"
+             "              --seed, --time, --log and the seed, time and frequency commands\n"
+             "              do not reach it\n"},
     {"run", "usage: rokusho run GHOSTDIR SCRIPT [--raw] [--in-place] [--keep-state] [--log FILE]\n"
-            "            [--seed N] [--time \"YYYY-MM-DD HH:MM\"] [--user-name NAME]\n"
+            "            [--seed N] [--time \"YYYY-MM-DD HH:MM\"] [--user-name NAME] [--lib PATH]\n"
             "Runs the commands of SCRIPT (the talk commands plus expect lines) and prints\n"
             "the replies. Leading time and seed lines take effect before the boot.\n"
             "The ghost runs in a scratch copy without the files the engine writes as it runs\n"
             "(rkvar.txt, rkconf.txt, ai.teach.txt), so every run starts alike; --keep-state\n"
             "copies them too, --in-place uses the ghost itself. The clock stands still except\n"
-            "for ticks.\n"
+            "for ticks. --lib as for talk.\n"
             "Exit status: 0 when every expect holds, 1 when one does not, 2 on bad input.\n"},
     {"simulate", "usage: rokusho simulate GHOSTDIR --minutes N [--frequency F] [--seed N]\n"
                  "            [--time \"YYYY-MM-DD HH:MM\"] [--in-place] [--keep-state] [--raw]\n"
@@ -76,6 +81,12 @@ const std::map<std::string, const char *> command_help = {
              "Loads the dictionaries and prints file:line: error|warning: message for each\n"
              "skipped entry and suspicious condition, then a summary.\n"
              "Exit status: 1 when there are errors (--strict: or warnings), else 0.\n"},
+    {"request", "usage: rokusho request GHOSTDIR [FILE] [--lib PATH] [--in-place] [--keep-state]\n"
+                "Loads the ghost, sends one raw request read from FILE (or the input), and\n"
+                "prints the reply bytes exactly as the engine gave them. Line ends become\n"
+                "CR LF and the closing empty line is added. The ghost is not booted; it runs\n"
+                "in a scratch copy as with run. --lib as for talk.\n"
+                "Exit status: 0 with a reply, 1 when the engine gave none, 2 on bad input.\n"},
     {"dtx", "usage: rokusho dtx encode|decode IN OUT\n"
             "encode writes the scrambled form of a plain dictionary or list; decode\n"
             "writes the plain text back. OUT must not be IN.\n"},
@@ -131,6 +142,15 @@ bool parse_count(const std::string &text, long &out) {
 
 // The options talk, run and simulate share; false (message printed) on bad input.
 bool prepare_session(SESSION &s, const OPTIONS &o, bool fixed_clock, std::string &error) {
+  if (o.values.count("--lib")) {
+    // The tool's clock, generator and log reach only the engine built into it.
+    for (const char *option : {"--seed", "--time", "--log"})
+      if (o.values.count(option)) {
+        error = std::string(option) + " does not reach the engine of a library (--lib)";
+        return false;
+      }
+    if (!host_use_library(s.host, o.values.at("--lib"), error)) return false;
+  }
   s.raw = o.flags.count("--raw") > 0;
   if (o.values.count("--user-name")) s.host.user_name = o.values.at("--user-name");
   if (o.values.count("--log") && !log_redirect(o.values.at("--log"), error)) return false;
@@ -194,8 +214,8 @@ void on_interrupt(int) { interrupted = 1; }
 int talk_main(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--raw"}, {"--log", "--seed", "--time", "--user-name"}, o,
-                     error))
+  if (!parse_options(argc, argv, 2, {"--raw"},
+                     {"--log", "--seed", "--time", "--user-name", "--lib"}, o, error))
     return fail("talk: " + error);
   if (o.positional.size() != 1)
     return fail("talk: expected one GHOSTDIR (see rokusho talk --help)");
@@ -235,7 +255,7 @@ int run_main(int argc, char **argv) {
   OPTIONS o;
   std::string error;
   if (!parse_options(argc, argv, 2, {"--raw", "--in-place", "--keep-state"},
-                     {"--log", "--seed", "--time", "--user-name"}, o, error))
+                     {"--log", "--seed", "--time", "--user-name", "--lib"}, o, error))
     return fail("run: " + error);
   if (o.positional.size() != 2)
     return fail("run: expected GHOSTDIR and SCRIPT (see rokusho run --help)");
@@ -362,6 +382,52 @@ int dtx_main(int argc, char **argv) {
   return 0;
 }
 
+// The request as a host sends it: CR LF line ends and one closing empty line.
+std::string as_request(const std::string &typed) {
+  std::istringstream in(typed);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  while (!lines.empty() && lines.back().empty())
+    lines.pop_back();
+  std::string text;
+  for (const std::string &line : lines)
+    text += line + "\r\n";
+  return text + "\r\n";
+}
+
+int request_main(int argc, char **argv) {
+  OPTIONS o;
+  std::string error;
+  if (!parse_options(argc, argv, 2, {"--in-place", "--keep-state"}, {"--lib"}, o, error))
+    return fail("request: " + error);
+  if (o.positional.empty() || o.positional.size() > 2)
+    return fail("request: expected GHOSTDIR and at most one FILE (see rokusho request --help)");
+  std::ostringstream typed;
+  if (o.positional.size() == 2) {
+    std::ifstream in(o.positional[1], std::ios::binary);
+    if (!in) return fail("request: cannot read " + o.positional[1]);
+    typed << in.rdbuf();
+  } else {
+    typed << std::cin.rdbuf();
+  }
+  SESSION s;
+  SCRATCH_DIR copy;
+  if (!prepare_session(s, o, true, error) ||
+      !load_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error))
+    return fail("request: " + error);
+  ENGINE_REPLY reply = host_request_bytes(s.host, as_request(typed.str()));
+  host_unload(s.host);
+  if (reply.null) {
+    std::cerr << "rokusho: request: the engine gave no reply\n";
+    return 1;
+  }
+  std::cout.write(reply.bytes.data(), std::streamsize(reply.bytes.size()));
+  return 0;
+}
+
 int lint_command(int argc, char **argv) {
   OPTIONS o;
   std::string error;
@@ -409,6 +475,7 @@ int main(int argc, char **argv) {
     if (command == "run") return run_main(argc, argv);
     if (command == "simulate") return simulate_main(argc, argv);
     if (command == "lint") return lint_command(argc, argv);
+    if (command == "request") return request_main(argc, argv);
     return dtx_main(argc, argv);
   } catch (const std::exception &e) {
     return fail(std::string("unexpected failure: ") + e.what());

@@ -155,12 +155,16 @@ std::string labelled_figures(const std::string &figures) {
 
 void show_status(SESSION &s) {
   REPLY r = send(s, request_text("GET Status SHIORI/2.0", {}));
-  ROKU &e = roku();
   std::ostringstream o;
   o << "entries: " << labelled_figures(r.header("Status")) << "\n"
     << "clock: " << format_clock(clock_now(), true) << ", host up " << s.host.uptime_seconds / 3600
-    << "h" << (s.host.uptime_seconds / 60) % 60 << "m, " << s.host.ticks << " ticks\n"
-    << "talk: frequency " << e.speech_frequency << ", seconds counted " << e.talk_seconds
+    << "h" << (s.host.uptime_seconds / 60) % 60 << "m, " << s.host.ticks << " ticks\n";
+  if (s.host.from_library) { // the library's engine keeps its figures to itself
+    print(s, o.str());
+    return;
+  }
+  ROKU &e = roku();
+  o << "talk: frequency " << e.speech_frequency << ", seconds counted " << e.talk_seconds
     << ", user name \"" << u8(e.user_name) << "\", news told " << e.news_index << " of "
     << e.news.size() << "\n"
     << "dictionaries: " << e.ai.size() << " entries, " << e.ai_random.size() << " random talk, "
@@ -284,7 +288,7 @@ void session_tick(SESSION &s) {
   for (const std::string &req : requests) {
     REPLY r = send(s, req);
     if (r.status == "204 No Content") continue;
-    std::string event = u8(roku().event);
+    std::string event = s.host.from_library ? "OnSecondChange" : u8(roku().event);
     // The tick's own event when nothing was derived; a jump leaves its event behind.
     std::string label = event == "OnSecondChange"  ? "random talk"
                         : event == "OnRKJumpEntry" ? "jump"
@@ -301,6 +305,10 @@ void session_close(SESSION &s) {
 
 bool session_run(SESSION &s, const COMMAND &c, std::string &error) {
   const std::string &k = c.kind;
+  if (s.host.from_library && (k == "seed" || k == "time" || k == "frequency")) {
+    error = k + " does not reach the engine of a library (--lib): " + c.text;
+    return false;
+  }
   bool expecting = k.compare(0, 6, "expect") == 0;
   if (!expecting) {
     s.last_output.clear();
