@@ -209,7 +209,14 @@ bool log_redirect(const std::string &path, std::string &error) {
 }
 
 // The engine linked into the tool, driven through the same exports as a host's.
-ENGINE linked_engine() { return ENGINE{load, request, unload}; }
+// A host's block is the address of the bytes on both systems (a fixed global block on Windows).
+ENGINE linked_engine() {
+  return ENGINE{[](ENGINE_BLOCK h, long len) { return load(static_cast<char *>(h), len); },
+                [](ENGINE_BLOCK h, long *len) -> ENGINE_BLOCK {
+                  return request(static_cast<char *>(h), len);
+                },
+                unload};
+}
 
 bool host_use_library(TOOL_HOST &host, const std::string &path, std::string &error) {
   // A Windows build may export the names with a leading underscore.

@@ -19,7 +19,9 @@
 #include "tooldir.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -418,6 +420,9 @@ int request_main(int argc, char **argv) {
   if (!prepare_session(s, o, true, error) ||
       !load_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error))
     return fail("request: " + error);
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY); // the bytes as they are, no CR added before LF
+#endif
   ENGINE_REPLY reply = host_request_bytes(s.host, as_request(typed.str()));
   host_unload(s.host);
   if (reply.null) {
@@ -448,6 +453,11 @@ bool wants_help(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+#ifdef _WIN32
+  // The tool writes UTF-8 whatever the console's code page, and reads UTF-8 typed into it.
+  SetConsoleOutputCP(CP_UTF8);
+  SetConsoleCP(CP_UTF8);
+#endif
   try {
     if (argc < 2) {
       std::cerr << usage_text;
