@@ -324,15 +324,22 @@ int simulate_main(int argc, char **argv) {
   std::cout << "[" << format_clock(clock_now(), true) << " boot]\n";
   session_boot(s);
   if (frequency >= 0) roku().speech_frequency = int16_t(frequency);
+  // The progress line is cleared before what the ghost says, which may share the terminal.
   bool progress = stderr_is_terminal();
+  std::ostringstream ghost_text;
+  if (progress) s.out = &ghost_text;
   int said = 0;
   for (long t = 0; t < minutes * 60 && !interrupted; ++t) {
-    if (progress && t % 6000 == 0)
-      std::cerr << "\r(" << t / 60 << " of " << minutes << " minutes)" << std::flush;
     s.last_output.clear();
     session_tick(s);
     said += !s.last_output.empty();
+    if (!progress || (s.last_output.empty() && t % 6000 != 0)) continue;
+    std::cerr << "\r\033[K" << std::flush;
+    std::cout << ghost_text.str() << std::flush;
+    ghost_text.str("");
+    std::cerr << "(" << t / 60 << " of " << minutes << " minutes)" << std::flush;
   }
+  s.out = &std::cout;
   if (progress) std::cerr << "\r\033[K" << std::flush;
   if (interrupted) {
     session_close(s);
