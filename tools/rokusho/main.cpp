@@ -464,6 +464,10 @@ int main(int argc, char **argv) {
   // The tool writes UTF-8 whatever the console's code page, and reads UTF-8 typed into it.
   SetConsoleOutputCP(CP_UTF8);
   SetConsoleCP(CP_UTF8);
+  // simulate's progress line clears itself with an escape sequence.
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(err, &mode)) SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 #endif
   try {
     if (argc < 2) {
