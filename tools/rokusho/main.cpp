@@ -414,19 +414,19 @@ int request_main(int argc, char **argv) {
     return fail("request: " + error);
   if (o.positional.empty() || o.positional.size() > 2)
     return fail("request: expected GHOSTDIR and at most one FILE (see rokusho request --help)");
-  std::ostringstream typed;
+  std::ifstream file;
   if (o.positional.size() == 2) {
-    std::ifstream in(o.positional[1], std::ios::binary);
-    if (!in) return fail("request: cannot read " + o.positional[1]);
-    typed << in.rdbuf();
-  } else {
-    typed << std::cin.rdbuf();
+    file.open(o.positional[1], std::ios::binary);
+    if (!file) return fail("request: cannot read " + o.positional[1]);
   }
   SESSION s;
   SCRATCH_DIR copy;
   if (!prepare_session(s, o, true, error) ||
       !load_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error))
     return fail("request: " + error);
+  // The input is read once the arguments are known to be good, not before.
+  std::ostringstream typed;
+  typed << (file.is_open() ? file.rdbuf() : std::cin.rdbuf());
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY); // the bytes as they are, no CR added before LF
 #endif
