@@ -331,6 +331,7 @@ int simulate_main(int argc, char **argv) {
   int said = 0;
   for (long t = 0; t < minutes * 60 && !interrupted; ++t) {
     s.last_output.clear();
+    s.last_text.clear(); // no expectations here: the replies need not pile up
     session_tick(s);
     said += !s.last_output.empty();
     if (!progress || (s.last_output.empty() && t % 6000 != 0)) continue;
