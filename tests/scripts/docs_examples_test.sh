@@ -178,7 +178,9 @@ run_chapter() { # lang chapter manifest
         last_log="$work/logs/$1/$2/$name/SHIORI_U.log"
         mkdir -p "$(dirname "$last_log")"
         : > "$last_log"
-        if ! timeout 120 "$bin" run "$ghost" "$block" --log "$last_log" > "$work/out" 2>&1; then
+        # State files an example gives belong to the ghost as shipped.
+        if ! timeout 120 "$bin" run "$ghost" "$block" --keep-state --log "$last_log" \
+          > "$work/out" 2>&1; then
           fail "$where: rokusho run failed:"
           sed 's/^/    /' "$work/out"
         fi
@@ -202,7 +204,7 @@ run_chapter() { # lang chapter manifest
           [ "$key" = time ] && value=${value/T/ }
           options+=("--$key" "$value")
         done
-        if ! timeout 120 "$bin" simulate "$ghost" "${options[@]}" > "$work/out" 2>&1; then
+        if ! timeout 120 "$bin" simulate "$ghost" --keep-state "${options[@]}" > "$work/out" 2>&1; then
           fail "$where: rokusho simulate failed:"
           cat "$work/out"
         else

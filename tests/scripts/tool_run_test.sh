@@ -18,6 +18,9 @@ cat > "$ghost/ghost/master/ai.txt" <<'DIC'
 \re,hello,\h\s[0]Hello to you.
 \tc,nohit,\rk_tc[ms]\h\s[0]Learned %word.
 \ev,OnTeachStart,\h\s[0]Teach me.
+\ev,OnJa,\h\s[0]こんにちは、%username。%selfnameと%keroname。
+\ev,OnGreet,\h\s[0]Hi %username.
+\tc,apple,\h\s[0]An apple is a fruit.
 DIC
 
 # script | exit status | text the output must hold
@@ -25,9 +28,9 @@ cases=(
   "OnMouseDoubleClick 0 0 0 0 Head
 expect Emily: [surface 1]Not the head!|0|> OnMouseDoubleClick 0 0 0 0 Head"
   "OnMouseDoubleClick 0 0 0 0 Head
-expect Teddy|1|line 2: expectation failed: \"Teddy\" not in:"
+expect Teddy|1|script.txt:2: expectation failed: \"Teddy\" not in:"
   "OnMouseDoubleClick 0 0 0 0 Head
-expect-not head|1|line 2: expectation failed: \"head\" shown:"
+expect-not head|1|script.txt:2: expectation failed: \"head\" shown:"
   "say hello
 expect Hello to you.
 expect-status 200
@@ -58,6 +61,16 @@ expect-raw Age: 1|0|(to Emiri)"
 GET Version SHIORI/2.6
 
 expect-raw SHIORI/2.6 200 OK|0|Version: SHIORI/2.6"
+  "raw
+GET Version SHIORI/2.0
+Charset: Shift_JIS
+
+OnJa
+expect-raw Charset: Shift_JIS|0|Emily: [surface 0]こんにちは、user。EmilyとTeddy。"
+  "teach apple
+expect-status 311|0|(311 Not Enough) the ghost answered but did not learn the word"
+  "OnUnknownEvent|0|(204 No Content) the ghost has nothing to say to this"
+  "status|0|entries: built-in 0 (words 0, %k 0, %d 0, other 0), complexity 2; with taught 0 (words 0, %k 0, %d 0, other 0), complexity 2"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r -d '' script want_rc want_text <<< "$c"
@@ -89,6 +102,22 @@ if ! grep -q 'kiwi' "$ghost/ghost/master/ai.teach.txt" 2>/dev/null; then
   echo "FAIL: run --in-place did not teach the ghost"; failed=1
 fi
 
+# A user name the ghost does not know yet comes from --user-name, as a host fills it in.
+printf 'OnGreet\n' > "$work/script.txt"
+"$bin" run "$ghost" "$work/script.txt" --user-name "Ann Lee" > "$work/out" 2>&1
+if ! grep -qF 'Emily: [surface 0]Hi Ann Lee.' "$work/out"; then
+  echo "FAIL: --user-name"; cat "$work/out"; failed=1
+fi
+
+# The scratch copy leaves out the files the engine writes as it runs, unless --keep-state.
+printf '#charset: UTF-8\nuser.name,Sam\n' > "$ghost/ghost/master/rkconf.txt"
+"$bin" run "$ghost" "$work/script.txt" > "$work/out" 2>&1
+"$bin" run "$ghost" "$work/script.txt" --keep-state > "$work/kept" 2>&1
+if ! grep -qF 'Hi user.' "$work/out" || ! grep -qF 'Hi Sam.' "$work/kept"; then
+  echo "FAIL: state files in the scratch copy"; cat "$work/out" "$work/kept"; failed=1
+fi
+rm "$ghost/ghost/master/rkconf.txt"
+
 # talk reads a pipe: balloons, --raw replies, errors that do not end the session, reload.
 printf 'OnMouseDoubleClick 0 0 0 0 Head\nbogus line\nreload\nsay hello\n' |
   timeout 60 "$bin" talk "$ghost" > "$work/out" 2> /dev/null
@@ -107,5 +136,14 @@ printf 'say hello\n' > "$work/script.txt"
 "$bin" run "$ghost" "$work/script.txt" --log "$work/SHIORI_U.log" > /dev/null 2>&1
 if ! grep -qF 'Hello to you.' "$work/SHIORI_U.log" 2>/dev/null; then
   echo "FAIL: --log"; cat "$work/SHIORI_U.log"; failed=1
+fi
+# A folder gets SHIORI_U.log, or the SHIORI.log it holds, where the engine then writes.
+mkdir -p "$work/logs" "$work/logs2"
+: > "$work/logs2/SHIORI.log"
+"$bin" run "$ghost" "$work/script.txt" --log "$work/logs" > /dev/null 2>&1
+"$bin" run "$ghost" "$work/script.txt" --log "$work/logs2" > /dev/null 2>&1
+if ! grep -qF 'Hello to you.' "$work/logs/SHIORI_U.log" 2>/dev/null ||
+   ! grep -qF 'Hello to you.' "$work/logs2/SHIORI.log" || [ -e "$work/logs2/SHIORI_U.log" ]; then
+  echo "FAIL: --log DIR"; ls "$work/logs" "$work/logs2"; failed=1
 fi
 exit $failed

@@ -44,4 +44,15 @@ done
 if [ "$(ls "$work/ghost")" != "ai.txt" ]; then
   echo "FAIL: simulate wrote into the ghost: $(ls "$work/ghost")"; failed=1
 fi
+# Ctrl-C stops a long run and removes its scratch copy.
+mkdir -p "$work/tmp"
+TMPDIR="$work/tmp" timeout 120 "$bin" simulate "$work/ghost" --minutes 100000 > /dev/null 2>&1 &
+pid=$!
+until [ -n "$(ls "$work/tmp")" ] || ! kill -0 $pid 2> /dev/null; do sleep 0.1; done
+kill -INT $pid
+wait $pid
+rc=$?
+if [ $rc -ne 130 ] || [ -n "$(ls "$work/tmp")" ]; then
+  echo "FAIL: simulate after Ctrl-C: exit $rc, left $(ls "$work/tmp")"; failed=1
+fi
 exit $failed

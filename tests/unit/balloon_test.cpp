@@ -29,8 +29,8 @@ TEST(Balloon, RendersScriptsAsOneLinePerPart) {
       {"\\q0[OnOld][Old form]", "Emily: [Old form \u2192 OnOld]\n"},
       {"\\__q[OnA]Anchor\\__q after", "Emily: [Anchor \u2192 OnA] after\n"},
       {"\\h\\_w[500]a\\t\\x\\c\\b[2]\\i[3]\\_q b\\_q", "Emily: a b\n"},
-      {"\\hkept: \\![open,browser] \\j[x] %username \\__t",
-       "Emily: kept: \\![open,browser] \\j[x] %username [teach box]\n"},
+      {"\\hkept: \\![open,browser] \\j[x] %user \\__t",
+       "Emily: kept: \\![open,browser] \\j[x] %user [teach box]\n"},
       {"\\hcaf\\_u[0x00e9] 100\\% a\\\\b", "Emily: caf\u00e9 100% a\\b\n"},
       {"\\hbefore\\eafter", "Emily: before\n"},
       {"\\p[2]third\\p0first", "char 2: third\nEmily: first\n"},
@@ -46,6 +46,33 @@ TEST(Balloon, IndentsBreaksUnderWideNames) {
   BALLOON_NAMES names{"\u3053\u306f\u304f", "\u3059\u305a"}; // three and two wide characters
   EXPECT_EQ(render_balloons("\\ha\\nb\\u\\nc", names),
             "\u3053\u306f\u304f: a\n        b\n\u3059\u305a: c\n");
+}
+
+// The tool is the host here, so it fills in the words a host fills in.
+TEST(Balloon, FillsTheWordsAHostFills) {
+  BALLOON_NAMES names{"Emily", "Teddy", "Jo"};
+  const std::vector<CASE> cases = {
+      {"\\hHi, %username.", "Emily: Hi, Jo.\n"},
+      {"\\hI am %selfname, he is %keroname.", "Emily: I am Emily, he is Teddy.\n"},
+      {"\\h%usernames %user %selfnam", "Emily: Jos %user %selfnam\n"},
+      {"\\h\\%username", "Emily: %username\n"},
+  };
+  for (const CASE &c : cases)
+    EXPECT_EQ(render_balloons(c.script, names), c.shown) << c.script;
+}
+
+TEST(Balloon, TellsWhatAStatusMeans) {
+  const std::vector<CASE> cases = {
+      {"204 No Content", "the ghost has nothing to say to this"},
+      {"311 Not Enough", "the ghost answered but did not learn the word: its sentence has no "
+                         "\\rk_tc"},
+      {"312 Advice", "the ghost answered about the word instead of learning it"},
+      {"400 Bad Request", "the engine did not understand the request"},
+      {"200 OK", ""},
+      {"299 Whatever", ""},
+  };
+  for (const CASE &c : cases)
+    EXPECT_EQ(status_meaning(c.script), c.shown) << c.script;
 }
 
 TEST(Balloon, RendersItemLists) {

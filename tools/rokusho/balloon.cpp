@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -215,6 +217,20 @@ bool markup(RENDER &r, const std::string &s, size_t &p) {
   return true;
 }
 
+// "%username", "%selfname" or "%keroname" at s[p] == '%'; p moves past it.
+bool host_word(RENDER &r, const std::string &s, size_t &p, const BALLOON_NAMES &names) {
+  const std::pair<const char *, const std::string *> words[] = {
+      {"%username", &names.user}, {"%selfname", &names.sakura}, {"%keroname", &names.kero}};
+  for (const auto &[word, value] : words) {
+    size_t n = std::char_traits<char>::length(word);
+    if (s.compare(p, n, word) != 0) continue;
+    append_text(r, *value);
+    p += n;
+    return true;
+  }
+  return false;
+}
+
 const std::string &scope_name(int scope, const BALLOON_NAMES &names, std::string &other) {
   if (scope == 0) return names.sakura;
   if (scope == 1) return names.kero;
@@ -252,7 +268,7 @@ std::string render_balloons(const std::string &script, const BALLOON_NAMES &name
       if (!markup(r, script, p)) break;
     } else if (script[p] == '\r' || script[p] == '\n') {
       ++p; // raw line ends are not line breaks in a script
-    } else {
+    } else if (script[p] != '%' || !host_word(r, script, p, names)) {
       r.current.text += script[p++];
     }
   }
@@ -270,6 +286,18 @@ std::string render_balloons(const std::string &script, const BALLOON_NAMES &name
     out += '\n';
   }
   return out;
+}
+
+std::string status_meaning(const std::string &status) {
+  const std::pair<const char *, const char *> meanings[] = {
+      {"204", "the ghost has nothing to say to this"},
+      {"311", "the ghost answered but did not learn the word: its sentence has no \\rk_tc"},
+      {"312", "the ghost answered about the word instead of learning it"},
+      {"400", "the engine did not understand the request"},
+  };
+  for (const auto &[code, meaning] : meanings)
+    if (status.compare(0, 3, code) == 0) return meaning;
+  return "";
 }
 
 std::string render_items(const std::string &value) {

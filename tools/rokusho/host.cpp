@@ -41,6 +41,12 @@ REPLY parse_reply(const std::string &bytes) {
   return r;
 }
 
+static std::string lower_ascii(std::string s) {
+  for (char &c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
 static std::string read_bytes(const std::string &path, bool &ok) {
   std::ifstream in(path, std::ios::binary);
   ok = bool(in);
@@ -55,6 +61,13 @@ static std::string sjis_to_utf8(const std::string &bytes) {
   std::string out;
   utf8_encode(out, wide);
   return out;
+}
+
+// A reply in Shift_JIS (a request without "Charset: UTF-8" gets one) is shown as UTF-8.
+static REPLY decode_reply(REPLY r) {
+  std::string charset = lower_ascii(r.header("Charset"));
+  if (charset != "shift_jis" && charset != "windows-31j" && charset != "cp932") return r;
+  return parse_reply(sjis_to_utf8(r.text));
 }
 
 bool read_descript(const std::string &path, DESCRIPT &out) {
@@ -99,6 +112,10 @@ bool resolve_ghost_dir(const std::string &arg, TOOL_HOST &host, std::string &err
   fs::path base(arg);
   fs::path master = base / "ghost" / "master";
   fs::path dir = fs::is_directory(master, ec) ? master : base;
+  if (fs::exists(base, ec) && !fs::is_directory(base, ec)) {
+    error = "not a directory: " + arg + " (GHOSTDIR is the ghost's folder)";
+    return false;
+  }
   if (!fs::is_directory(dir, ec)) {
     error = "ghost directory not found: " + arg;
     return false;
@@ -167,10 +184,17 @@ std::string format_clock(int64_t t, bool with_date) {
 bool log_redirect(const std::string &path, std::string &error) {
   std::error_code ec;
   fs::path p = fs::absolute(path, ec);
-  if (fs::is_directory(p, ec)) p /= "SHIORI_U.log";
+  // The engine writes to SHIORI.log whenever it exists, so a folder holding one gets it.
+  if (fs::is_directory(p, ec))
+    p /= fs::exists(p / "SHIORI.log", ec) ? "SHIORI.log" : "SHIORI_U.log";
   std::string name = p.filename().string();
   if (name != "SHIORI.log" && name != "SHIORI_U.log") {
     error = "--log: the engine writes only SHIORI.log or SHIORI_U.log, not " + name;
+    return false;
+  }
+  if (name == "SHIORI_U.log" && fs::exists(p.parent_path() / "SHIORI.log", ec)) {
+    error = "--log: " + (p.parent_path() / "SHIORI.log").string() +
+            " exists and the engine would write there instead";
     return false;
   }
   if (!fs::exists(p, ec)) {
@@ -185,13 +209,33 @@ bool log_redirect(const std::string &path, std::string &error) {
 }
 
 // The engine linked into the tool, driven through the same exports as a host's.
-const ENGINE LINKED_ENGINE = {load, request, unload};
+// A host's block is the address of the bytes on both systems (a fixed global block on Windows).
+ENGINE linked_engine() {
+  return ENGINE{[](ENGINE_BLOCK h, long len) { return load(static_cast<char *>(h), len); },
+                [](ENGINE_BLOCK h, long *len) -> ENGINE_BLOCK {
+                  return request(static_cast<char *>(h), len);
+                },
+                unload};
+}
+
+bool host_use_library(TOOL_HOST &host, const std::string &path, std::string &error) {
+  // A Windows build may export the names with a leading underscore.
+  std::string plain_error;
+  if (!engine_open(path, false, host.engine, plain_error) &&
+      !engine_open(path, true, host.engine, error)) {
+    error = "--lib: " + plain_error;
+    return false;
+  }
+  host.from_library = true;
+  return true;
+}
 
 bool host_load(TOOL_HOST &host, std::string &error) {
   host.descript = DESCRIPT{};
   if (!read_descript(host.descript_path, host.descript) || host.descript.name.empty())
     host.descript.name = host.fallback_name;
-  if (!engine_load(LINKED_ENGINE, host.ghost_dir)) {
+  host.descript.names.user = host.user_name;
+  if (!engine_load(host.engine, host.ghost_dir)) {
     error = "the engine could not load " + host.ghost_dir;
     return false;
   }
@@ -200,14 +244,18 @@ bool host_load(TOOL_HOST &host, std::string &error) {
 }
 
 void host_unload(TOOL_HOST &host) {
-  if (host.loaded) engine_unload(LINKED_ENGINE);
+  if (host.loaded) engine_unload(host.engine);
   host.loaded = false;
 }
 
-REPLY host_request(TOOL_HOST &, const std::string &text) {
-  ENGINE_REPLY reply = engine_request(LINKED_ENGINE, text);
+ENGINE_REPLY host_request_bytes(TOOL_HOST &host, const std::string &text) {
+  return engine_request(host.engine, text);
+}
+
+REPLY host_request(TOOL_HOST &host, const std::string &text) {
+  ENGINE_REPLY reply = host_request_bytes(host, text);
   if (reply.null) return REPLY{};
-  return parse_reply(reply.bytes);
+  return decode_reply(parse_reply(reply.bytes));
 }
 
 std::string request_text(const std::string &request_line,

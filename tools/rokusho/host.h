@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "balloon.h"
+#include "engine_host.h"
 
 struct REPLY {
   std::string text;   // the reply bytes (UTF-8 after the opening "GET Version")
@@ -24,10 +25,16 @@ struct DESCRIPT {
 // Reads key,value lines in Shift_JIS, or UTF-8 after "charset,UTF-8"; false when missing.
 bool read_descript(const std::string &path, DESCRIPT &out);
 
+// The engine built into the tool.
+ENGINE linked_engine();
+
 struct TOOL_HOST {
+  ENGINE engine = linked_engine(); // or the exports of a library file (--lib)
+  bool from_library = false;
   std::string ghost_dir; // the directory handed to load, ending with a separator
   std::string descript_path;
-  std::string fallback_name; // the ghost's directory name, when descript.txt names none
+  std::string fallback_name;      // the ghost's directory name, when descript.txt names none
+  std::string user_name = "user"; // what the balloons show for "%username"
   DESCRIPT descript;
   bool loaded = false;
   // Host facts sent with the once-a-second tick.
@@ -53,9 +60,14 @@ std::string format_clock(int64_t t, bool with_date);
 // gets "SHIORI_U.log"); false (error set) when that cannot be arranged.
 bool log_redirect(const std::string &path, std::string &error);
 
+// Drives the engine of the library file at path instead of the built-in one; false (error
+// set) when it cannot be opened or lacks the exports.
+bool host_use_library(TOOL_HOST &host, const std::string &path, std::string &error);
 bool host_load(TOOL_HOST &host, std::string &error);
 void host_unload(TOOL_HOST &host);
 REPLY host_request(TOOL_HOST &host, const std::string &request);
+// The reply bytes exactly as the engine gave them.
+ENGINE_REPLY host_request_bytes(TOOL_HOST &host, const std::string &request);
 
 // Request texts as a host writes them (UTF-8, CR LF, the closing empty line).
 std::string request_text(const std::string &request_line,

@@ -1,6 +1,8 @@
 // rokusho: the ghost author's console tool (talk, run, simulate, lint, dtx).
+#include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -11,8 +13,18 @@
 #include "lint.h"
 #include "module/roku.h"
 #include "session.h"
+#include "text/charset.h"
 #include "text/scramble.h"
+#include "text/version.h"
 #include "tooldir.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -25,40 +37,59 @@ const char *usage_text =
     "  lint GHOSTDIR [--strict] [--format json]\n"
     "                             report, with file and line, what the ghost gets wrong\n"
     "  dtx encode|decode IN OUT   write or read the scrambled dictionary form\n"
-    "Run 'rokusho COMMAND --help' for the options of a command.\n"
+    "  request GHOSTDIR [FILE]    send one raw request and print the reply bytes\n"
+    "Run 'rokusho COMMAND --help' for the options of a command, 'rokusho --version' for\n"
+    "the version.\n"
     "The ghost author's manual: docs/index.md in the source, manual/index.html in the\n"
     "release zip.\n";
 
 const std::map<std::string, const char *> command_help = {
     {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--log FILE] [--seed N] [--time TIME]\n"
+             "            [--user-name NAME]\n"
              "Loads the ghost as a host does, boots it and reads commands from the input\n"
              "(a terminal or a pipe). GHOSTDIR is the ghost's top directory or its\n"
              "ghost/master directory; files the engine writes (variables, settings, taught\n"
              "words) are written there.\n"
              "  --raw       show reply texts instead of balloons\n"
              "  --log FILE  let the engine write its trace to FILE (SHIORI.log or\n"
-             "              SHIORI_U.log; a directory gets SHIORI_U.log)\n"
+             "              SHIORI_U.log; a directory gets SHIORI_U.log, or its SHIORI.log\n"
+             "              when it holds one)\n"
              "  --seed N    seed the engine's random numbers\n"
              "  --time TIME start the clock at \"YYYY-MM-DD HH:MM[:SS]\" (local time); it then\n"
-             "              moves only with ticks\n"},
-    {"run", "usage: rokusho run GHOSTDIR SCRIPT [--raw] [--in-place] [--log FILE] [--seed N]\n"
-            "            [--time \"YYYY-MM-DD HH:MM\"]\n"
+             "              moves only with ticks\n"
+             "  --user-name NAME  what the balloons show for %username while the ghost\n"
+             "              knows no user name (default: user)\n"
+             "  --lib PATH  drive the engine of a built library (librokusho.so, rokusho.dll)\n"
+             "              through its exports instead of the one built into the tool;\n"
+             "              --seed, --time, --log and the seed, time and frequency commands\n"
+             "              do not reach it\n"},
+    {"run", "usage: rokusho run GHOSTDIR SCRIPT [--raw] [--in-place] [--keep-state] [--log FILE]\n"
+            "            [--seed N] [--time \"YYYY-MM-DD HH:MM\"] [--user-name NAME] [--lib PATH]\n"
             "Runs the commands of SCRIPT (the talk commands plus expect lines) and prints\n"
             "the replies. Leading time and seed lines take effect before the boot.\n"
-            "The ghost runs in a scratch copy so every run starts alike;\n"
-            "--in-place uses the ghost itself. The clock stands still except for ticks.\n"
+            "The ghost runs in a scratch copy without the files the engine writes as it runs\n"
+            "(rkvar.txt, rkconf.txt, ai.teach.txt), so every run starts alike; --keep-state\n"
+            "copies them too, --in-place uses the ghost itself. The clock stands still except\n"
+            "for ticks. --lib as for talk.\n"
             "Exit status: 0 when every expect holds, 1 when one does not, 2 on bad input.\n"},
     {"simulate", "usage: rokusho simulate GHOSTDIR --minutes N [--frequency F] [--seed N]\n"
-                 "            [--time \"YYYY-MM-DD HH:MM\"] [--in-place] [--raw] [--log FILE]\n"
+                 "            [--time \"YYYY-MM-DD HH:MM\"] [--in-place] [--keep-state] [--raw]\n"
+                 "            [--log FILE] [--user-name NAME]\n"
                  "Boots the ghost and sends N minutes of once-a-second ticks in fast-forward,\n"
                  "the clock advancing with them, and prints what the ghost says and when.\n"
                  "--frequency sets the talk frequency for the run (1, 2, 3: about every 7, 3, 1\n"
-                 "minutes; above 3: every F seconds; 0: never). Runs in a scratch copy unless\n"
-                 "--in-place.\n"},
+                 "minutes; above 3: every F seconds; 0: never). Runs in a scratch copy as run\n"
+                 "does, unless --in-place. On a terminal it shows its progress on stderr.\n"},
     {"lint", LINT_HELP},
+    {"request", "usage: rokusho request GHOSTDIR [FILE] [--lib PATH] [--in-place] [--keep-state]\n"
+                "Loads the ghost, sends one raw request read from FILE (or the input), and\n"
+                "prints the reply bytes exactly as the engine gave them. Line ends become\n"
+                "CR LF and the closing empty line is added. The ghost is not booted; it runs\n"
+                "in a scratch copy as with run. --lib as for talk.\n"
+                "Exit status: 0 with a reply, 1 when the engine gave none, 2 on bad input.\n"},
     {"dtx", "usage: rokusho dtx encode|decode IN OUT\n"
             "encode writes the scrambled form of a plain dictionary or list; decode\n"
-            "writes the plain text back.\n"},
+            "writes the plain text back. OUT must not be IN.\n"},
 };
 
 int fail(const std::string &message) {
@@ -111,7 +142,17 @@ bool parse_count(const std::string &text, long &out) {
 
 // The options talk, run and simulate share; false (message printed) on bad input.
 bool prepare_session(SESSION &s, const OPTIONS &o, bool fixed_clock, std::string &error) {
+  if (o.values.count("--lib")) {
+    // The tool's clock, generator and log reach only the engine built into it.
+    for (const char *option : {"--seed", "--time", "--log"})
+      if (o.values.count(option)) {
+        error = std::string(option) + " does not reach the engine of a library (--lib)";
+        return false;
+      }
+    if (!host_use_library(s.host, o.values.at("--lib"), error)) return false;
+  }
   s.raw = o.flags.count("--raw") > 0;
+  if (o.values.count("--user-name")) s.host.user_name = o.values.at("--user-name");
   if (o.values.count("--log") && !log_redirect(o.values.at("--log"), error)) return false;
   int64_t start = 0;
   if (o.values.count("--time")) {
@@ -127,41 +168,54 @@ bool prepare_session(SESSION &s, const OPTIONS &o, bool fixed_clock, std::string
   return true;
 }
 
-bool apply_seed(const OPTIONS &o, std::string &error) {
-  if (!o.values.count("--seed")) return true;
-  long seed = 0;
-  if (!parse_count(o.values.at("--seed"), seed)) {
-    error = "--seed: not a number: " + o.values.at("--seed");
-    return false;
-  }
-  roku().rnd.seed(uint32_t(seed));
-  return true;
+// The --seed given, checked before anything is loaded or shown.
+bool read_seed(const OPTIONS &o, long &seed, std::string &error) {
+  if (!o.values.count("--seed") || parse_count(o.values.at("--seed"), seed)) return true;
+  error = "--seed: not a number: " + o.values.at("--seed");
+  return false;
 }
 
-// Loads the ghost (in a scratch copy unless in place) and boots it.
-// Commands in prelude (a script's leading time and seed lines) run between load and boot.
-bool start_ghost(SESSION &s, const OPTIONS &o, const std::string &ghost, bool scratch,
-                 SCRATCH_DIR &copy, std::string &error, const std::vector<COMMAND> &prelude = {}) {
-  if (!resolve_ghost_dir(ghost, s.host, error)) return false;
+// Loads the ghost (in a scratch copy unless in place) without booting it; the copy leaves
+// out the engine's state files unless --keep-state. Commands in prelude (a script's leading
+// time and seed lines) run after the load.
+bool load_ghost(SESSION &s, const OPTIONS &o, const std::string &ghost, bool scratch,
+                SCRATCH_DIR &copy, std::string &error, const std::vector<COMMAND> &prelude = {}) {
+  long seed = 0;
+  if (!read_seed(o, seed, error) || !resolve_ghost_dir(ghost, s.host, error)) return false;
   if (scratch) {
-    if (!copy.make(s.host.ghost_dir, error)) return false;
+    static const std::vector<std::string> none;
+    bool keep = o.flags.count("--keep-state") > 0;
+    if (!copy.make(s.host.ghost_dir, keep ? none : ghost_state_files(), error)) return false;
     s.host.ghost_dir = copy.path;
     s.host.descript_path = copy.path + "descript.txt";
   }
-  if (!host_load(s.host, error) || !apply_seed(o, error)) return false;
+  if (!host_load(s.host, error)) return false;
+  if (o.values.count("--seed")) roku().rnd.seed(uint32_t(seed));
   bool echo = s.echo;
   s.echo = false;
   for (const COMMAND &c : prelude)
     if (!session_run(s, c, error)) return false;
   s.echo = echo;
-  session_boot(s);
   return true;
 }
+
+bool stderr_is_terminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(fileno(stderr)) != 0;
+#endif
+}
+
+// Set by Ctrl-C so that a long simulation stops and still removes its scratch copy.
+volatile std::sig_atomic_t interrupted = 0;
+void on_interrupt(int) { interrupted = 1; }
 
 int talk_main(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--raw"}, {"--log", "--seed", "--time"}, o, error))
+  if (!parse_options(argc, argv, 2, {"--raw"},
+                     {"--log", "--seed", "--time", "--user-name", "--lib"}, o, error))
     return fail("talk: " + error);
   if (o.positional.size() != 1)
     return fail("talk: expected one GHOSTDIR (see rokusho talk --help)");
@@ -169,8 +223,9 @@ int talk_main(int argc, char **argv) {
   s.out = &std::cout;
   SCRATCH_DIR unused;
   if (!prepare_session(s, o, false, error) ||
-      !start_ghost(s, o, o.positional[0], false, unused, error))
+      !load_ghost(s, o, o.positional[0], false, unused, error))
     return fail("talk: " + error);
+  session_boot(s);
   std::cerr << "(type help for the commands, quit to leave)\n";
   std::string line;
   while (!s.quit) {
@@ -199,8 +254,8 @@ int talk_main(int argc, char **argv) {
 int run_main(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--raw", "--in-place"}, {"--log", "--seed", "--time"}, o,
-                     error))
+  if (!parse_options(argc, argv, 2, {"--raw", "--in-place", "--keep-state"},
+                     {"--log", "--seed", "--time", "--user-name", "--lib"}, o, error))
     return fail("run: " + error);
   if (o.positional.size() != 2)
     return fail("run: expected GHOSTDIR and SCRIPT (see rokusho run --help)");
@@ -220,10 +275,12 @@ int run_main(int argc, char **argv) {
   SESSION s;
   s.out = &std::cout;
   s.echo = true;
+  s.script = script;
   SCRATCH_DIR copy;
   if (!prepare_session(s, o, true, error) ||
-      !start_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error, prelude))
+      !load_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error, prelude))
     return fail("run: " + error);
+  session_boot(s);
   for (const COMMAND &c : commands) {
     if (!session_run(s, c, error)) {
       session_close(s);
@@ -242,8 +299,9 @@ int run_main(int argc, char **argv) {
 int simulate_main(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--raw", "--in-place"},
-                     {"--minutes", "--frequency", "--log", "--seed", "--time"}, o, error))
+  if (!parse_options(argc, argv, 2, {"--raw", "--in-place", "--keep-state"},
+                     {"--minutes", "--frequency", "--log", "--seed", "--time", "--user-name"}, o,
+                     error))
     return fail("simulate: " + error);
   if (o.positional.size() != 1)
     return fail("simulate: expected one GHOSTDIR (see rokusho simulate --help)");
@@ -257,16 +315,35 @@ int simulate_main(int argc, char **argv) {
   SESSION s;
   s.out = &std::cout;
   SCRATCH_DIR copy;
-  if (!prepare_session(s, o, true, error)) return fail("simulate: " + error);
-  std::cout << "[" << format_clock(clock_now(), true) << " boot]\n";
-  if (!start_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error))
+  std::signal(SIGINT, on_interrupt); // before the copy is made, so that it is always removed
+  if (!prepare_session(s, o, true, error) ||
+      !load_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error))
     return fail("simulate: " + error);
+  std::cout << "[" << format_clock(clock_now(), true) << " boot]\n";
+  session_boot(s);
   if (frequency >= 0) roku().speech_frequency = int16_t(frequency);
+  // The progress line is cleared before what the ghost says, which may share the terminal.
+  bool progress = stderr_is_terminal();
+  std::ostringstream ghost_text;
+  if (progress) s.out = &ghost_text;
   int said = 0;
-  for (long t = 0; t < minutes * 60; ++t) {
+  for (long t = 0; t < minutes * 60 && !interrupted; ++t) {
     s.last_output.clear();
+    s.last_text.clear(); // no expectations here: the replies need not pile up
     session_tick(s);
     said += !s.last_output.empty();
+    if (!progress || (s.last_output.empty() && t % 6000 != 0)) continue;
+    std::cerr << "\r\033[K" << std::flush;
+    std::cout << ghost_text.str() << std::flush;
+    ghost_text.str("");
+    std::cerr << "(" << t / 60 << " of " << minutes << " minutes)" << std::flush;
+  }
+  s.out = &std::cout;
+  if (progress) std::cerr << "\r\033[K" << std::flush;
+  if (interrupted) {
+    session_close(s);
+    std::cerr << "rokusho: simulate: interrupted\n";
+    return 130;
   }
   std::cout << "[" << format_clock(clock_now(), true) << " end] " << minutes
             << (minutes == 1 ? " minute, " : " minutes, ") << "the ghost spoke " << said
@@ -275,11 +352,25 @@ int simulate_main(int argc, char **argv) {
   return 0;
 }
 
+// The scrambled form is printable ASCII with no line ends (a final one aside) and decodes to
+// text: a plain file read as one decodes to control bytes.
+bool looks_scrambled(const std::string &scrambled, const std::string &plain) {
+  size_t end = scrambled.find_last_not_of("\r\n\x1a");
+  for (size_t i = 0; end != std::string::npos && i <= end; ++i)
+    if (scrambled[i] < 0x20 || scrambled[i] > 0x7E) return false;
+  for (unsigned char c : plain)
+    if (c < 0x20 && c != '\t' && c != '\r' && c != '\n') return false;
+  return true;
+}
+
 int dtx_main(int argc, char **argv) {
   if (argc != 5) return fail("dtx: expected encode|decode IN OUT (see rokusho dtx --help)");
   std::string mode = argv[2], in_path = argv[3], out_path = argv[4];
   if (mode != "encode" && mode != "decode")
     return fail("dtx: unknown mode " + mode + " (encode or decode)");
+  std::error_code ec;
+  if (in_path == out_path || std::filesystem::equivalent(in_path, out_path, ec))
+    return fail("dtx: " + out_path + " is the input; write to another file");
   std::ifstream in(in_path, std::ios::binary);
   if (!in) return fail("dtx: cannot read " + in_path);
   std::ostringstream bytes;
@@ -290,10 +381,61 @@ int dtx_main(int argc, char **argv) {
       return fail("dtx: " + in_path + ": " + error);
   } else {
     result = scramble_decode_file(bytes.str());
+    if (!looks_scrambled(bytes.str(), result))
+      return fail("dtx: " + in_path + " is not in the scrambled form");
   }
   std::ofstream out(out_path, std::ios::binary);
   if (!out || !out.write(result.data(), std::streamsize(result.size())))
     return fail("dtx: cannot write " + out_path);
+  return 0;
+}
+
+// The request as a host sends it: CR LF line ends and one closing empty line.
+std::string as_request(const std::string &typed) {
+  std::istringstream in(typed);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  while (!lines.empty() && lines.back().empty())
+    lines.pop_back();
+  std::string text;
+  for (const std::string &line : lines)
+    text += line + "\r\n";
+  return text + "\r\n";
+}
+
+int request_main(int argc, char **argv) {
+  OPTIONS o;
+  std::string error;
+  if (!parse_options(argc, argv, 2, {"--in-place", "--keep-state"}, {"--lib"}, o, error))
+    return fail("request: " + error);
+  if (o.positional.empty() || o.positional.size() > 2)
+    return fail("request: expected GHOSTDIR and at most one FILE (see rokusho request --help)");
+  std::ifstream file;
+  if (o.positional.size() == 2) {
+    file.open(o.positional[1], std::ios::binary);
+    if (!file) return fail("request: cannot read " + o.positional[1]);
+  }
+  SESSION s;
+  SCRATCH_DIR copy;
+  if (!prepare_session(s, o, true, error) ||
+      !load_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error))
+    return fail("request: " + error);
+  // The input is read once the arguments are known to be good, not before.
+  std::ostringstream typed;
+  typed << (file.is_open() ? file.rdbuf() : std::cin.rdbuf());
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY); // the bytes as they are, no CR added before LF
+#endif
+  ENGINE_REPLY reply = host_request_bytes(s.host, as_request(typed.str()));
+  host_unload(s.host);
+  if (reply.null) {
+    std::cerr << "rokusho: request: the engine gave no reply\n";
+    return 1;
+  }
+  std::cout.write(reply.bytes.data(), std::streamsize(reply.bytes.size()));
   return 0;
 }
 
@@ -324,12 +466,27 @@ bool wants_help(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+#ifdef _WIN32
+  // The tool writes UTF-8 whatever the console's code page, and reads UTF-8 typed into it.
+  SetConsoleOutputCP(CP_UTF8);
+  SetConsoleCP(CP_UTF8);
+  // simulate's progress line clears itself with an escape sequence.
+  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(err, &mode)) SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+#endif
   try {
     if (argc < 2) {
       std::cerr << usage_text;
       return 2;
     }
     std::string command = argv[1];
+    if (command == "--version") {
+      std::string name;
+      utf8_encode(name, ROKUSHO_VERSION_NAME);
+      std::cout << "rokusho " << name.substr(name.find('/') + 1) << "\n";
+      return 0;
+    }
     if (command == "--help" || command == "-h" || command == "help") {
       std::cout << usage_text;
       return 0;
@@ -345,6 +502,7 @@ int main(int argc, char **argv) {
     if (command == "run") return run_main(argc, argv);
     if (command == "simulate") return simulate_main(argc, argv);
     if (command == "lint") return lint_command(argc, argv);
+    if (command == "request") return request_main(argc, argv);
     return dtx_main(argc, argv);
   } catch (const std::exception &e) {
     return fail(std::string("unexpected failure: ") + e.what());

@@ -112,10 +112,12 @@ std::string show_reply(SESSION &s, const REPLY &r) {
     std::string v = r.header(key);
     if (!v.empty()) out += std::string(key) + ": " + v + "\n";
   }
-  if (r.status != "200 OK")
-    out += "(" + r.status + ")\n";
-  else if (out.empty())
+  if (r.status != "200 OK") {
+    std::string meaning = status_meaning(r.status);
+    out += "(" + r.status + ")" + (meaning.empty() ? "" : " " + meaning) + "\n";
+  } else if (out.empty()) {
     out = "(200 OK, nothing shown)\n";
+  }
   return out;
 }
 
@@ -131,19 +133,38 @@ void send_and_show(SESSION &s, const std::string &text) { print(s, show_reply(s,
 void expectation(SESSION &s, const COMMAND &c, bool holds, const std::string &what) {
   if (holds) return;
   ++s.failures;
-  std::string where = c.line ? "line " + std::to_string(c.line) + ": " : "";
+  std::string where = c.line ? s.script + ":" + std::to_string(c.line) + ": " : "";
   std::string msg = where + "expectation failed: " + what + "\n";
   *s.out << msg;
 }
 
+// The twelve figures of "GET Status" with their names: six of the built-in entries, then
+// the same six counting the taught ones too. Anything else is shown as it came.
+std::string labelled_figures(const std::string &figures) {
+  std::vector<std::string> n;
+  std::istringstream in(figures);
+  for (std::string f; std::getline(in, f, ',');)
+    n.push_back(f);
+  if (n.size() != 12) return figures;
+  auto six = [&](size_t i) {
+    return n[i] + " (words " + n[i + 1] + ", %k " + n[i + 2] + ", %d " + n[i + 3] + ", other " +
+           n[i + 4] + "), complexity " + n[i + 5];
+  };
+  return "built-in " + six(0) + "; with taught " + six(6);
+}
+
 void show_status(SESSION &s) {
   REPLY r = send(s, request_text("GET Status SHIORI/2.0", {}));
-  ROKU &e = roku();
   std::ostringstream o;
-  o << "status: " << r.header("Status") << "\n"
+  o << "entries: " << labelled_figures(r.header("Status")) << "\n"
     << "clock: " << format_clock(clock_now(), true) << ", host up " << s.host.uptime_seconds / 3600
-    << "h" << (s.host.uptime_seconds / 60) % 60 << "m, " << s.host.ticks << " ticks\n"
-    << "talk: frequency " << e.speech_frequency << ", seconds counted " << e.talk_seconds
+    << "h" << (s.host.uptime_seconds / 60) % 60 << "m, " << s.host.ticks << " ticks\n";
+  if (s.host.from_library) { // the library's engine keeps its figures to itself
+    print(s, o.str());
+    return;
+  }
+  ROKU &e = roku();
+  o << "talk: frequency " << e.speech_frequency << ", seconds counted " << e.talk_seconds
     << ", user name \"" << u8(e.user_name) << "\", news told " << e.news_index << " of "
     << e.news.size() << "\n"
     << "dictionaries: " << e.ai.size() << " entries, " << e.ai_random.size() << " random talk, "
@@ -267,7 +288,7 @@ void session_tick(SESSION &s) {
   for (const std::string &req : requests) {
     REPLY r = send(s, req);
     if (r.status == "204 No Content") continue;
-    std::string event = u8(roku().event);
+    std::string event = s.host.from_library ? "OnSecondChange" : u8(roku().event);
     // The tick's own event when nothing was derived; a jump leaves its event behind.
     std::string label = event == "OnSecondChange"  ? "random talk"
                         : event == "OnRKJumpEntry" ? "jump"
@@ -284,6 +305,10 @@ void session_close(SESSION &s) {
 
 bool session_run(SESSION &s, const COMMAND &c, std::string &error) {
   const std::string &k = c.kind;
+  if (s.host.from_library && (k == "seed" || k == "time" || k == "frequency")) {
+    error = k + " does not reach the engine of a library (--lib): " + c.text;
+    return false;
+  }
   bool expecting = k.compare(0, 6, "expect") == 0;
   if (!expecting) {
     s.last_output.clear();

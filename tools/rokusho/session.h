@@ -26,6 +26,7 @@ struct SESSION {
   std::ostream *out = nullptr;
   bool raw = false;        // print reply texts instead of balloons
   bool echo = false;       // print each command before its output
+  std::string script;      // the script's file, named in the messages about its lines
   std::string last_output; // what the last command printed
   std::string last_text;   // the reply texts of the last command
   std::string last_status; // the status of its last request

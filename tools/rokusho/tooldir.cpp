@@ -1,5 +1,6 @@
 #include "tooldir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -8,13 +9,29 @@
 
 namespace fs = std::filesystem;
 
+const std::vector<std::string> &ghost_state_files() {
+  static const std::vector<std::string> names = {"rkvar.txt", "rkconf.txt", "ai.teach.txt"};
+  return names;
+}
+
 SCRATCH_DIR::~SCRATCH_DIR() {
   if (path.empty()) return;
   std::error_code ec;
   fs::remove_all(fs::path(path), ec);
 }
 
-bool SCRATCH_DIR::make(const std::string &source, std::string &error) {
+static void copy_entries(const fs::path &source, const fs::path &dir,
+                         const std::vector<std::string> &left_out, std::error_code &ec) {
+  for (const fs::directory_entry &entry : fs::directory_iterator(source, ec)) {
+    std::string name = entry.path().filename().string();
+    if (std::find(left_out.begin(), left_out.end(), name) != left_out.end()) continue;
+    fs::copy(entry.path(), dir / name, fs::copy_options::recursive, ec);
+    if (ec) return;
+  }
+}
+
+bool SCRATCH_DIR::make(const std::string &source, const std::vector<std::string> &left_out,
+                       std::string &error) {
   std::error_code ec;
   fs::path tmp = fs::temp_directory_path(ec);
   if (ec) {
@@ -25,7 +42,7 @@ bool SCRATCH_DIR::make(const std::string &source, std::string &error) {
   for (int attempt = 0; attempt < 20; ++attempt) {
     fs::path dir = tmp / ("rokusho-" + std::to_string(rd() % 100000000u));
     if (!fs::create_directory(dir, ec)) continue;
-    fs::copy(fs::path(source), dir, fs::copy_options::recursive, ec);
+    copy_entries(fs::path(source), dir, left_out, ec);
     path = dir.string() + plat_path_separator();
     if (ec) {
       error = "cannot copy " + source + " to " + dir.string() + ": " + ec.message();

@@ -1,0 +1,69 @@
+#!/bin/bash
+# rokusho.exe under wine over the sample ghost: talk from a pipe, run with expect lines, lint,
+# dtx and request give what the native tool gives, and --lib drives rokusho.dll.
+# The Windows build is BUILD/../build-win32 or $ROKUSHO_WIN32_BUILD; without it (or without
+# wine) the test is skipped.
+set -u
+native=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
+win=${ROKUSHO_WIN32_BUILD:-$native/../build-win32}
+if [ ! -f "$win/rokusho.exe" ] || ! command -v wine > /dev/null; then
+  echo "skipped: no $win/rokusho.exe or no wine"
+  exit 77
+fi
+win=$(cd "$win" && pwd)
+# shellcheck source=../../scripts/wine-env.sh
+. "$src/scripts/wine-env.sh"
+wine_env_start "$win" || exit 1
+work=$(mktemp -d)
+trap 'rm -rf "$work"; wine_env_stop' EXIT
+failed=0
+
+cp -r "$src/examples/ghost" "$work/ghost"
+rm -f "$work/ghost/ghost/master/"{rkvar.txt,rkconf.txt,ai.teach.txt}
+printf 'OnMouseDoubleClick 0 0 0 0 Head\nsay こんにちは\nstatus\n' > "$work/talk.txt"
+printf 'GET Version SHIORI/2.6\nCharset: UTF-8\n' > "$work/version.txt"
+cp "$work/ghost/ghost/master/ai.txt" "$work/ai.txt"
+
+# name | stdin | arguments; each runs natively and under wine, in a fresh copy of the ghost.
+cases=(
+  "run|/dev/null|run GHOST $src/examples/ghost/demo.txt"
+  "talk|$work/talk.txt|talk GHOST --time 2026-12-18T10:00 --seed 1"
+  "lint|/dev/null|lint GHOST --strict"
+  "request|$work/version.txt|request GHOST"
+  "request --lib|$work/version.txt|request GHOST --lib LIB"
+  "dtx|/dev/null|dtx encode $work/ai.txt OUT"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r name input args <<< "$c"
+  for side in native wine; do
+    rm -rf "$work/g-$side"
+    cp -r "$work/ghost" "$work/g-$side"
+    a=${args//GHOST/$work/g-$side}
+    a=${a//OUT/$work/out-$side.dtx}
+    if [ $side = native ]; then
+      # shellcheck disable=SC2086
+      timeout 120 "$native/rokusho" ${a//LIB/$native/librokusho.so} < "$input" \
+        > "$work/$side.out" 2> /dev/null
+    else
+      # shellcheck disable=SC2086
+      wine_env timeout 120 wine "$win/rokusho.exe" ${a//LIB/$win/rokusho.dll} < "$input" \
+        > "$work/$side.raw" 2> /dev/null
+      # The console's text mode ends lines with CR LF; request writes its bytes as they are.
+      if [ "${name%% *}" = request ]; then cp "$work/$side.raw" "$work/$side.out"; else
+        tr -d '\r' < "$work/$side.raw" > "$work/$side.out"; fi
+    fi
+    echo "exit $?" >> "$work/$side.out"
+  done
+  [ "$name" = dtx ] && cat "$work/out-native.dtx" >> "$work/native.out" &&
+    cat "$work/out-wine.dtx" >> "$work/wine.out"
+  # The clock of a talk without --time and the status line's clock differ by design.
+  sed -i 's/^clock: .*//' "$work/native.out" "$work/wine.out"
+  if ! cmp -s "$work/native.out" "$work/wine.out" || [ ! -s "$work/native.out" ]; then
+    echo "FAIL: $name differs (- native, + wine):"
+    diff "$work/native.out" "$work/wine.out" | head -20; failed=1
+  else
+    echo "ok: $name ($(wc -l < "$work/native.out") lines alike)"
+  fi
+done
+exit $failed
