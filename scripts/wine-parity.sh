@@ -2,7 +2,7 @@
 # The protocol cases, run by the case runner against librokusho.so and against rokusho.dll
 # under wine: the replies, the files the ghost writes and the trace log must match byte for
 # byte. Then the checks only the DLL has: its exports, its imports, the platform layer call
-# by call and the machine facts the Windows calls report.
+# by call, the machine facts the Windows calls report, and the author's tool as rokusho.exe.
 #
 #   scripts/wine-parity.sh NATIVE_BUILD WIN32_BUILD
 #
@@ -260,6 +260,16 @@ if [ -f "$facts/replies.txt" ]; then
   done
 else
   fail "the facts case did not run"
+fi
+
+# The author's tool for Windows gives what the native one gives.
+quietly "$native/parity-build.log" ninja -C "$native" rokusho_tool
+if ROKUSHO_WIN32_BUILD="$win" bash "$here/tests/scripts/tool_windows_test.sh" "$native" "$here" \
+  >"$work/tool-windows.out" 2>&1; then
+  echo "ok: rokusho.exe under wine"
+else
+  fail "rokusho.exe under wine differs from the native tool:"
+  tail -40 "$work/tool-windows.out"
 fi
 
 if [ "$failures" -ne 0 ]; then
