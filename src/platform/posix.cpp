@@ -1,6 +1,5 @@
 // POSIX stand-ins for the Windows services: the shared library behaves as the DLL does.
 #include "platform/file_names.h"
-#include "platform/text_mode.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -153,10 +152,6 @@ void plat_text_close(TEXT_FILE *f) {
   if (!f) return;
   std::fclose(f->file);
   delete f;
-}
-
-bool plat_text_append(const std::string &path, const std::string &bytes) {
-  return text_mode_append(path, bytes);
 }
 
 namespace {
