@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "dictionary/condition.h"
 #include "dictionary/dictionary.h"
 #include "text/trim.h"
 
@@ -155,7 +156,116 @@ uint32_t string_id(ARRAYSTR &strings, std::vector<POSITIONS> &where,
   return it->second;
 }
 
+constexpr char16_t SEPARATOR = CONDITION_SEPARATOR;
+
+std::u16string lowered(std::u16string_view s) {
+  std::u16string out(s);
+  to_lower_ascii(out);
+  return out;
+}
+
+std::u16string word_key(std::u16string_view term, std::u16string_view word) {
+  std::u16string key = u"w";
+  key.append(term).push_back(SEPARATOR);
+  return key.append(word);
+}
+
+std::u16string value_key(std::u16string_view term, std::u16string_view left,
+                         const std::u16string &value) {
+  std::u16string key = u"v";
+  key.append(term).push_back(SEPARATOR);
+  key.append(left).push_back(SEPARATOR);
+  return key.append(equality_key(value));
+}
+
+// What an entry of one event term is filed under (see EVENT_INDEX), or "" when it is not:
+// a reference compared for equality is preferred to a word, and the term itself, which the
+// key holds anyway, is no filter.
+struct FILING {
+  std::u16string key, left;
+  uint32_t word_length = 0;
+  uint32_t references = 0;
+};
+
+bool file_entry(const RESIMP &entry, std::u16string_view term, FILING &out) {
+  out = FILING{};
+  const std::u16string lowered_term = lowered(term);
+  std::u16string word;
+  for (const std::u16string &token : entry.condition) {
+    if (token == u"|") return false;
+    if (token == u"&" || token.empty()) continue;
+    const size_t first = token.find(SEPARATOR);
+    if (first == std::u16string::npos) {
+      std::u16string w = token;
+      trim_blanks(w);
+      to_lower_ascii(w);
+      if (word.empty() && !w.empty() && w != lowered_term) word = std::move(w);
+      continue;
+    }
+    const size_t second = token.find(SEPARATOR, first + 1);
+    if (second == std::u16string::npos) continue; // the evaluation passes over it
+    const std::u16string_view left = std::u16string_view(token).substr(0, first);
+    const bool reference = is_reference_left(left);
+    if (!left.empty() && left[0] == u'%' && !reference && !is_counter_left(left)) return false;
+    if (reference) out.references |= 1u << (left[4] - u'0');
+    const std::u16string_view op = std::u16string_view(token).substr(first + 1, second - first - 1);
+    if (!reference || op != u"=" || !out.left.empty()) continue;
+    std::u16string right = token.substr(second + 1);
+    if (right == u"\"\"") right.clear();
+    to_lower_ascii(right);
+    out.left = left;
+    out.key = value_key(term, left, right);
+  }
+  if (out.left.empty() && !word.empty()) {
+    out.word_length = static_cast<uint32_t>(word.size());
+    out.key = word_key(term, word);
+  }
+  return !out.key.empty();
+}
+
+void add_distinct(std::vector<uint32_t> &values, uint32_t v) {
+  if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
+}
+
+void file_term_entries(EVENT_INDEX &index, const ARRAYRESIMP &list) {
+  index.unfiled.assign(index.terms.size(), POSITIONS{});
+  FILING filing;
+  for (size_t t = 0; t < index.terms.size(); ++t) {
+    for (uint32_t p : index.where[t]) {
+      if (!file_entry(list[p], index.terms[t], filing)) {
+        index.unfiled[t].push_back(p);
+        continue;
+      }
+      index.filed[filing.key].push_back(p);
+      index.filed_references |= filing.references;
+      if (filing.word_length) add_distinct(index.filed_word_lengths, filing.word_length);
+      if (!filing.left.empty() && std::find(index.filed_lefts.begin(), index.filed_lefts.end(),
+                                            filing.left) == index.filed_lefts.end())
+        index.filed_lefts.push_back(filing.left);
+    }
+  }
+}
+
+// The position lists of the filed entries of a term whose tests hold for the key.
+void filed_hits(const EVENT_INDEX &index, const std::u16string &term, std::u16string_view haystack,
+                const LEFT_VALUE &left_value, std::vector<const POSITIONS *> &hits) {
+  auto look = [&](const std::u16string &key) {
+    auto it = index.filed.find(key);
+    if (it != index.filed.end()) hits.push_back(&it->second);
+  };
+  for (const std::u16string &left : index.filed_lefts)
+    look(value_key(term, left, left_value(left)));
+  for (uint32_t length : index.filed_word_lengths)
+    for (size_t from = 0; from + length <= haystack.size(); ++from)
+      look(word_key(term, haystack.substr(from, length)));
+}
+
 } // namespace
+
+std::u16string equality_key(const std::u16string &lowered) {
+  // Two texts of digits compare as numbers, any other pair as texts.
+  return is_digits(lowered) ? u"#" + int_text(text_to_int(lowered)) : u"=" + lowered;
+}
 
 void build_key_index(KEY_INDEX &index, const ARRAYAAI &list) {
   build_keys(index, list.size(), [&list](size_t p) -> const SHARED_LIST & { return list[p].keys; });
@@ -192,6 +302,7 @@ void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list) {
     }
   }
   sort_by_string(index.terms, index.where);
+  file_term_entries(index, list);
   std::sort(word_positions.begin(), word_positions.end());
   for (auto &[word, at] : word_positions) {
     if (index.words.empty() || index.words.back() != word) {
@@ -233,8 +344,17 @@ bool key_index_lookup(const KEY_INDEX &index, const void *data, size_t size, con
   return true;
 }
 
+const POSITIONS *key_index_positions(const KEY_INDEX &index, const void *data, size_t size,
+                                     const ARRAYSTR &query, bool prefix) {
+  static const POSITIONS none;
+  if (prefix || query.size() != 1 || !in_step(index.list, data, size)) return nullptr;
+  size_t at = find_string(index.keys, query[0]);
+  return at == std::u16string::npos ? &none : &index.where[at];
+}
+
 bool event_index_lookup(const EVENT_INDEX &index, const ARRAYRESIMP &list,
-                        const std::u16string &key, bool mouse_key, POSITIONS &out) {
+                        const std::u16string &key, bool mouse_key, POSITIONS &out,
+                        const LEFT_VALUE *left_value) {
   out.clear();
   if (!in_step(index.list, list.data(), list.size())) return false;
   // A term occurs in the key where its first "On" meets one of the key's.
@@ -251,11 +371,11 @@ bool event_index_lookup(const EVENT_INDEX &index, const ARRAYRESIMP &list,
   found.erase(std::unique(found.begin(), found.end()), found.end());
   // The words that occur in the key as the evaluation reads it.
   std::vector<uint32_t> found_words;
+  std::u16string haystack = key;
+  trim_blanks(haystack);
+  to_lower_ascii(haystack);
+  const std::u16string_view h(haystack);
   if (!index.words.empty()) {
-    std::u16string haystack = key;
-    trim_blanks(haystack);
-    to_lower_ascii(haystack);
-    const std::u16string_view h(haystack);
     for (uint32_t length : index.word_lengths) {
       for (size_t from = 0; from + length <= h.size(); ++from) {
         size_t at = find_string(index.words, h.substr(from, length));
@@ -266,16 +386,31 @@ bool event_index_lookup(const EVENT_INDEX &index, const ARRAYRESIMP &list,
     found_words.erase(std::unique(found_words.begin(), found_words.end()), found_words.end());
   }
   const uint32_t end = mouse_key ? index.mouse_end : static_cast<uint32_t>(list.size());
-  auto append_below_end = [&out, end](const POSITIONS &positions) {
-    out.insert(out.end(), positions.begin(),
-               std::lower_bound(positions.begin(), positions.end(), end));
+  size_t lists_appended = 0;
+  auto append_below_end = [&out, end, &lists_appended](const POSITIONS &positions) {
+    auto stop = std::lower_bound(positions.begin(), positions.end(), end);
+    if (stop == positions.begin()) return;
+    out.insert(out.end(), positions.begin(), stop);
+    ++lists_appended;
   };
   append_below_end(index.others);
-  for (uint32_t term : found)
-    append_below_end(index.where[term]);
+  std::vector<const POSITIONS *> hits;
+  for (uint32_t term : found) {
+    if (!left_value) {
+      append_below_end(index.where[term]);
+      continue;
+    }
+    append_below_end(index.unfiled[term]);
+    filed_hits(index, index.terms[term], h, *left_value, hits);
+  }
+  // A word occurring twice in the key finds its entries twice.
+  std::sort(hits.begin(), hits.end());
+  hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+  for (const POSITIONS *positions : hits)
+    append_below_end(*positions);
   for (uint32_t word : found_words)
     append_below_end(index.word_where[word]);
-  if (found.empty() && found_words.empty()) return true; // the others alone are in order
+  if (lists_appended <= 1) return true; // one ascending list alone is in order
   std::sort(out.begin(), out.end());
   // An entry of several words is listed under each that occurs.
   if (!found_words.empty()) out.erase(std::unique(out.begin(), out.end()), out.end());

@@ -106,7 +106,24 @@ void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &te
     gather_chain(chain, query, sentence, candidates);
 }
 
-void gather_ai(ROKU &roku, const SLOT_QUERY &query, CANDIDATE_TEXTS &candidates) {
+// What a slot may take from the main list: the texts gathered one by one, or, for a slot of
+// one key, the positions of its entries as the index keeps them.
+struct AI_CANDIDATES {
+  CANDIDATE_TEXTS texts;
+  const POSITIONS *positions = nullptr;
+  const ARRAYAAI *list = nullptr;
+  size_t size() const { return positions ? positions->size() : texts.size(); }
+  const std::u16string &at(size_t i) const {
+    return positions ? (*list)[positions->at(i)].text : *texts.at(i);
+  }
+};
+
+void gather_ai(ROKU &roku, const SLOT_QUERY &query, AI_CANDIDATES &found) {
+  found.positions =
+      key_index_positions(roku.index.ai, roku.ai.data(), roku.ai.size(), query.keys, query.prefix);
+  found.list = &roku.ai;
+  if (found.positions) return;
+  CANDIDATE_TEXTS &candidates = found.texts;
   POSITIONS positions;
   bool exactly = false;
   if (key_index_lookup(roku.index.ai, roku.ai.data(), roku.ai.size(), query.keys, query.prefix,
@@ -212,13 +229,13 @@ void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &to
 void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   if (token.empty()) return;
   SLOT_QUERY query = slot_query(token);
-  CANDIDATE_TEXTS candidates;
-  gather_chains(roku, query, sentence, candidates);
-  if (!candidates.empty())
+  AI_CANDIDATES candidates;
+  gather_chains(roku, query, sentence, candidates.texts);
+  if (candidates.size() != 0)
     log_line_bytes("**Chained Sentence.");
   else
     gather_ai(roku, query, candidates);
-  if (candidates.empty()) {
+  if (candidates.size() == 0) {
     mark_missing(sentence, token);
     return;
   }
@@ -226,6 +243,6 @@ void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   roku.rnd.draw_distinct(draws, PICK_COUNT, static_cast<int32_t>(candidates.size()));
   PICKS picks;
   for (int k = 0; k < PICK_COUNT; ++k)
-    picks.text[k] = *candidates.at(draws[k]);
+    picks.text[k] = candidates.at(static_cast<size_t>(draws[k]));
   insert_picks(roku, sentence, token, picks);
 }
