@@ -260,7 +260,99 @@ void filed_hits(const EVENT_INDEX &index, const std::u16string &term, std::u16st
       look(word_key(term, haystack.substr(from, length)));
 }
 
+uint32_t start_of(std::u16string_view text) {
+  return static_cast<uint32_t>(text[0]) << 16 | (text.size() > 1 ? text[1] : 0);
+}
+
+void list_text(TEXT_STARTS &starts, std::u16string_view text, uint32_t item) {
+  if (text.empty()) return;
+  TEXTS_AT_START &at = starts[start_of(text)];
+  (text.size() <= 2 ? at.whole : at.longer).push_back(item);
+}
+
+// Calls found(item) for each item listed under a place of the sentence whose text, given by
+// text_of(item), stands there.
+template <class TEXT_OF, class FOUND>
+void find_texts(const TEXT_STARTS &starts, std::u16string_view sentence, TEXT_OF text_of,
+                FOUND found) {
+  if (starts.empty()) return;
+  auto visit = [&](uint32_t start, size_t at) {
+    auto it = starts.find(start);
+    if (it == starts.end()) return;
+    for (uint32_t item : it->second.whole)
+      found(item);
+    for (uint32_t item : it->second.longer) {
+      std::u16string_view text = text_of(item);
+      if (sentence.substr(at, text.size()) == text) found(item);
+    }
+  };
+  for (size_t at = 0; at < sentence.size(); ++at) {
+    visit(static_cast<uint32_t>(sentence[at]) << 16, at);
+    if (at + 1 < sentence.size()) visit(start_of(sentence.substr(at, 2)), at);
+  }
+}
+
+void sort_unique(POSITIONS &positions) {
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+}
+
+void build_text_index(TEXT_INDEX &index, const ARRAYAAI &list) {
+  index = TEXT_INDEX{};
+  for (size_t p = 0; p < list.size(); ++p)
+    list_text(index.starts, list[p].text, static_cast<uint32_t>(p));
+  mark_built(index.list, list.data(), list.size());
+}
+
+void build_chain_text_index(CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains, bool first) {
+  index = CHAIN_TEXT_INDEX{};
+  index.first = first;
+  for (size_t p = 0; p < chains.size(); ++p) {
+    const CHAIN &chain = chains[p];
+    const AAI &half = first ? chain.first : chain.second;
+    const AAI &other = first ? chain.second : chain.first;
+    const uint32_t item = static_cast<uint32_t>(2 * p);
+    for (const std::u16string &key : half.keys) {
+      TEXT_STARTS &starts = index.by_key[key];
+      list_text(starts, chain.cue, item);
+      list_text(starts, other.text, item + 1);
+    }
+  }
+  mark_built(index.list, chains.data(), chains.size());
+}
+
 } // namespace
+
+bool text_index_lookup(const TEXT_INDEX &index, const ARRAYAAI &list,
+                       const std::u16string &sentence, POSITIONS &out) {
+  out.clear();
+  if (!in_step(index.list, list.data(), list.size())) return false;
+  find_texts(
+      index.starts, sentence,
+      [&list](uint32_t p) -> std::u16string_view { return list[p].text; },
+      [&out](uint32_t p) { out.push_back(p); });
+  sort_unique(out);
+  return true;
+}
+
+bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
+                       const std::u16string &key, const std::u16string &sentence,
+                       POSITIONS &out) {
+  out.clear();
+  if (!in_step(index.list, chains.data(), chains.size())) return false;
+  auto it = index.by_key.find(key);
+  if (it == index.by_key.end()) return true;
+  find_texts(
+      it->second, sentence,
+      [&chains, &index](uint32_t item) -> std::u16string_view {
+        const CHAIN &chain = chains[item / 2];
+        if (item % 2 == 0) return chain.cue;
+        return index.first ? chain.second.text : chain.first.text;
+      },
+      [&out](uint32_t item) { out.push_back(item / 2); });
+  sort_unique(out);
+  return true;
+}
 
 std::u16string equality_key(const std::u16string &lowered) {
   // Two texts of digits compare as numbers, any other pair as texts.
@@ -438,6 +530,9 @@ void build_dictionary_index(DICTIONARY &dict) {
   build_keys(index.chain_second, chains.size(),
              [&chains](size_t p) -> const SHARED_LIST & { return chains[p].second.keys; });
   mark_built(index.chain_second.list, chains.data(), chains.size());
+  build_text_index(index.ai_texts, dict.ai);
+  build_chain_text_index(index.first_cues, chains, true);
+  build_chain_text_index(index.second_cues, chains, false);
   build_event_index(index.re, dict.re_list);
   build_event_index(index.hl, dict.hl_list);
   build_event_index(index.ev, dict.ev_list);
@@ -449,10 +544,16 @@ void clear_dictionary_index(DICTIONARY &dict) { dict.index = DICTIONARY_INDEX{};
 
 void append_ai_entry(DICTIONARY &dict, AAI entry) {
   KEY_INDEX &index = dict.index.ai;
+  TEXT_INDEX &texts = dict.index.ai_texts;
   const bool was_in_step = in_step(index.list, dict.ai.data(), dict.ai.size());
+  const bool texts_in_step = in_step(texts.list, dict.ai.data(), dict.ai.size());
   dict.ai.push_back(std::move(entry));
-  if (!was_in_step) return;
   const uint32_t p = static_cast<uint32_t>(dict.ai.size() - 1);
+  if (texts_in_step) {
+    list_text(texts.starts, dict.ai.back().text, p);
+    mark_built(texts.list, dict.ai.data(), dict.ai.size());
+  }
+  if (!was_in_step) return;
   for (const std::u16string &key : dict.ai.back().keys) {
     auto it = std::lower_bound(index.keys.begin(), index.keys.end(), key);
     size_t at = static_cast<size_t>(it - index.keys.begin());
@@ -481,6 +582,9 @@ void rebind_index(DICTIONARY &copy, const DICTIONARY &original) {
   rebind(index.ai_random.list, original.ai_random, copy.ai_random);
   rebind(index.chain_first.list, original.chains, copy.chains);
   rebind(index.chain_second.list, original.chains, copy.chains);
+  rebind(index.ai_texts.list, original.ai, copy.ai);
+  rebind(index.first_cues.list, original.chains, copy.chains);
+  rebind(index.second_cues.list, original.chains, copy.chains);
   rebind(index.re.list, original.re_list, copy.re_list);
   rebind(index.hl.list, original.hl_list, copy.hl_list);
   rebind(index.ev.list, original.ev_list, copy.ev_list);

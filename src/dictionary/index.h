@@ -64,9 +64,34 @@ using LEFT_VALUE = std::function<std::u16string(const std::u16string &left)>;
 // What an equality compares: two values are equal exactly when their keys are.
 std::u16string equality_key(const std::u16string &lowered);
 
+// Texts by their first two code units (a text of one unit by that unit alone): the texts
+// that occur in a sentence are among those listed under the places of the sentence. Empty
+// texts, which no search finds, are not listed.
+struct TEXTS_AT_START {
+  POSITIONS whole;  // texts of no more units than the start: found wherever it stands
+  POSITIONS longer; // the others, compared where it stands
+};
+using TEXT_STARTS = std::unordered_map<uint32_t, TEXTS_AT_START>;
+
+// The main list's entries by their texts.
+struct TEXT_INDEX {
+  TEXT_STARTS starts; // ascending positions
+  INDEXED_LIST list;
+};
+
+// For each key of a chain half, the texts that make the half answer, the cue and the other
+// half's text, by their starts (item 2p is chain p's cue, 2p + 1 its other text).
+struct CHAIN_TEXT_INDEX {
+  std::unordered_map<std::u16string, TEXT_STARTS> by_key;
+  bool first = true; // for the first halves
+  INDEXED_LIST list;
+};
+
 struct DICTIONARY_INDEX {
   KEY_INDEX ai, ai_random;
   KEY_INDEX chain_first, chain_second; // the two halves of the chain list
+  TEXT_INDEX ai_texts;
+  CHAIN_TEXT_INDEX first_cues, second_cues; // what makes the first, the second half answer
   EVENT_INDEX re, hl, ev, id, tc;
 };
 
@@ -88,6 +113,15 @@ bool key_index_lookup(const KEY_INDEX &index, const void *data, size_t size, con
 // or several keys): a caller draws among them without gathering them.
 const POSITIONS *key_index_positions(const KEY_INDEX &index, const void *data, size_t size,
                                      const ARRAYSTR &query, bool prefix);
+// The ascending positions of the main list's entries whose texts occur in the sentence;
+// false when the index does not answer for the list.
+bool text_index_lookup(const TEXT_INDEX &index, const ARRAYAAI &list,
+                       const std::u16string &sentence, POSITIONS &out);
+// The ascending positions of the chains whose half (of the index) holds the key and whose
+// cue or other text occurs in the sentence; false when the index does not answer for the list.
+bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
+                       const std::u16string &key, const std::u16string &sentence,
+                       POSITIONS &out);
 // The same for a response list and a key: the entries a gathering visits and whose event
 // term test passes, ascending; a mouse key gets only entries before mouse_end. Given the
 // values of the left sides, filed entries come only under the tests that hold.

@@ -98,9 +98,35 @@ bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &
   return true;
 }
 
+// For a slot of one key: only the chains whose cue or other text the sentence holds, found by
+// the places of the sentence; false when the indexes do not answer so.
+bool gather_cued_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sentence,
+                        CANDIDATE_TEXTS &candidates) {
+  if (query.prefix || query.keys.size() != 1) return false;
+  const DICTIONARY_INDEX &index = roku.index;
+  POSITIONS firsts, seconds;
+  if (!chain_text_lookup(index.first_cues, roku.chains, query.keys[0], sentence.text, firsts) ||
+      !chain_text_lookup(index.second_cues, roku.chains, query.keys[0], sentence.text, seconds))
+    return false;
+  size_t i = 0, j = 0;
+  while (i < firsts.size() || j < seconds.size()) {
+    uint32_t p = std::min(i < firsts.size() ? firsts[i] : UINT32_MAX,
+                          j < seconds.size() ? seconds[j] : UINT32_MAX);
+    bool in_firsts = i < firsts.size() && firsts[i] == p;
+    bool in_seconds = j < seconds.size() && seconds[j] == p;
+    i += in_firsts;
+    j += in_seconds;
+    const CHAIN &chain = roku.chains[p];
+    if (in_firsts) candidates.push_back(&chain.first.text);
+    if (in_seconds) candidates.push_back(&chain.second.text);
+  }
+  return true;
+}
+
 void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &text,
                    CANDIDATE_TEXTS &candidates) {
   const SENTENCE sentence(text);
+  if (gather_cued_chains(roku, query, sentence, candidates)) return;
   if (gather_indexed_chains(roku, query, sentence, candidates)) return;
   for (const CHAIN &chain : roku.chains)
     gather_chain(chain, query, sentence, candidates);
