@@ -68,6 +68,22 @@ void gather_chain(const CHAIN &chain, const SLOT_QUERY &query, const SENTENCE &s
                match_key_list(chain.second, query.keys, query.prefix), sentence, candidates);
 }
 
+// Both ascending position lists in step, as one pass in list order: visit(p, in_firsts,
+// in_seconds) for each position either holds.
+template <class VISIT>
+void in_list_order(const POSITIONS &firsts, const POSITIONS &seconds, VISIT visit) {
+  size_t i = 0, j = 0;
+  while (i < firsts.size() || j < seconds.size()) {
+    uint32_t p = std::min(i < firsts.size() ? firsts[i] : UINT32_MAX,
+                          j < seconds.size() ? seconds[j] : UINT32_MAX);
+    bool in_firsts = i < firsts.size() && firsts[i] == p;
+    bool in_seconds = j < seconds.size() && seconds[j] == p;
+    i += in_firsts;
+    j += in_seconds;
+    visit(p, in_firsts, in_seconds);
+  }
+}
+
 // Visits, in list order, the chains whose halves have the slot's keys, as the index gives
 // them; false when the indexes do not answer for the chain list.
 bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sentence,
@@ -81,20 +97,12 @@ bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &
                         &exactly) ||
       !key_index_lookup(index.chain_second, data, size, query.keys, query.prefix, seconds))
     return false;
-  // Both position lists in step, as one pass in list order.
-  size_t i = 0, j = 0;
-  while (i < firsts.size() || j < seconds.size()) {
-    uint32_t p = std::min(i < firsts.size() ? firsts[i] : UINT32_MAX,
-                          j < seconds.size() ? seconds[j] : UINT32_MAX);
-    bool in_firsts = i < firsts.size() && firsts[i] == p;
-    bool in_seconds = j < seconds.size() && seconds[j] == p;
-    i += in_firsts;
-    j += in_seconds;
+  in_list_order(firsts, seconds, [&](uint32_t p, bool in_firsts, bool in_seconds) {
     if (exactly)
       gather_chain(roku.chains[p], in_firsts, in_seconds, sentence, candidates);
     else
       gather_chain(roku.chains[p], query, sentence, candidates);
-  }
+  });
   return true;
 }
 
@@ -108,18 +116,11 @@ bool gather_cued_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sen
   if (!chain_text_lookup(index.first_cues, roku.chains, query.keys[0], sentence.text, firsts) ||
       !chain_text_lookup(index.second_cues, roku.chains, query.keys[0], sentence.text, seconds))
     return false;
-  size_t i = 0, j = 0;
-  while (i < firsts.size() || j < seconds.size()) {
-    uint32_t p = std::min(i < firsts.size() ? firsts[i] : UINT32_MAX,
-                          j < seconds.size() ? seconds[j] : UINT32_MAX);
-    bool in_firsts = i < firsts.size() && firsts[i] == p;
-    bool in_seconds = j < seconds.size() && seconds[j] == p;
-    i += in_firsts;
-    j += in_seconds;
+  in_list_order(firsts, seconds, [&](uint32_t p, bool in_firsts, bool in_seconds) {
     const CHAIN &chain = roku.chains[p];
     if (in_firsts) candidates.push_back(&chain.first.text);
     if (in_seconds) candidates.push_back(&chain.second.text);
-  }
+  });
   return true;
 }
 
