@@ -200,6 +200,19 @@ void mark_missing(std::u16string &sentence, const std::u16string &token) {
   }
 }
 
+// The picks that insert_picks fills in, from the sentence as it stands: each search there goes
+// on after the text it replaced, and whether a place holds the slot depends only on what
+// follows it.
+void picks_used(const std::u16string &sentence, const std::u16string &token,
+                bool (&used)[PICK_COUNT]) {
+  for (size_t p = find_slot(sentence, token, 0); p != std::u16string::npos;) {
+    size_t after = p + token.size();
+    bool numbered = is_pick_digit(sentence, after);
+    used[numbered ? sentence[after] - u'1' : 0] = true;
+    p = find_slot(sentence, token, after + (numbered ? 1 : 0));
+  }
+}
+
 struct PICKS {
   std::u16string text[PICK_COUNT];
   bool expanded[PICK_COUNT] = {};
@@ -268,8 +281,11 @@ void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   }
   int32_t draws[PICK_COUNT] = {};
   roku.rnd.draw_distinct(draws, PICK_COUNT, static_cast<int32_t>(candidates.size()));
+  // Only the picks the sentence asks for are copied, before any of them is expanded.
+  bool used[PICK_COUNT] = {};
+  picks_used(sentence, token, used);
   PICKS picks;
   for (int k = 0; k < PICK_COUNT; ++k)
-    picks.text[k] = candidates.at(static_cast<size_t>(draws[k]));
+    if (used[k]) picks.text[k] = candidates.at(static_cast<size_t>(draws[k]));
   insert_picks(roku, sentence, token, picks);
 }
