@@ -187,38 +187,58 @@ struct FILING {
   uint32_t references = 0;
 };
 
-bool file_entry(const RESIMP &entry, std::u16string_view term, FILING &out) {
+// A word as the evaluation compares it: trimmed; lowered by the caller.
+std::u16string_view trimmed_view(std::u16string_view s) {
+  while (!s.empty() && is_blank(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back()))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool same_lowered(std::u16string_view word, std::u16string_view lowered_text) {
+  if (word.size() != lowered_text.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    char16_t c = word[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 0x20);
+    if (c != lowered_text[i]) return false;
+  }
+  return true;
+}
+
+// Views into the entry's tokens: a big ghost files a hundred thousand entries at each load.
+bool file_entry(const RESIMP &entry, std::u16string_view term, std::u16string_view lowered_term,
+                FILING &out) {
   out = FILING{};
-  const std::u16string lowered_term = lowered(term);
-  std::u16string word;
+  std::u16string_view word, value_left, value_right;
   for (const std::u16string &token : entry.condition) {
     if (token == u"|") return false;
     if (token == u"&" || token.empty()) continue;
     const size_t first = token.find(SEPARATOR);
     if (first == std::u16string::npos) {
-      std::u16string w = token;
-      trim_blanks(w);
-      to_lower_ascii(w);
-      if (word.empty() && !w.empty() && w != lowered_term) word = std::move(w);
+      std::u16string_view w = trimmed_view(token);
+      if (word.empty() && !w.empty() && !same_lowered(w, lowered_term)) word = w;
       continue;
     }
     const size_t second = token.find(SEPARATOR, first + 1);
     if (second == std::u16string::npos) continue; // the evaluation passes over it
-    const std::u16string_view left = std::u16string_view(token).substr(0, first);
+    const std::u16string_view t(token);
+    const std::u16string_view left = t.substr(0, first);
     const bool reference = is_reference_left(left);
     if (!left.empty() && left[0] == u'%' && !reference && !is_counter_left(left)) return false;
-    if (reference) out.references |= 1u << (left[4] - u'0');
-    const std::u16string_view op = std::u16string_view(token).substr(first + 1, second - first - 1);
-    if (!reference || op != u"=" || !out.left.empty()) continue;
-    std::u16string right = token.substr(second + 1);
-    if (right == u"\"\"") right.clear();
-    to_lower_ascii(right);
-    out.left = left;
-    out.key = value_key(term, left, right);
+    if (!reference) continue;
+    out.references |= 1u << (left[4] - u'0');
+    if (t.substr(first + 1, second - first - 1) != u"=" || !value_left.empty()) continue;
+    value_left = left;
+    value_right = t.substr(second + 1);
+    if (value_right == u"\"\"") value_right = {};
   }
-  if (out.left.empty() && !word.empty()) {
+  if (!value_left.empty()) {
+    out.left = value_left;
+    out.key = value_key(term, value_left, lowered(value_right));
+  } else if (!word.empty()) {
     out.word_length = static_cast<uint32_t>(word.size());
-    out.key = word_key(term, word);
+    out.key = word_key(term, lowered(word));
   }
   return !out.key.empty();
 }
@@ -231,8 +251,9 @@ void file_term_entries(EVENT_INDEX &index, const ARRAYRESIMP &list) {
   index.unfiled.assign(index.terms.size(), POSITIONS{});
   FILING filing;
   for (size_t t = 0; t < index.terms.size(); ++t) {
+    const std::u16string lowered_term = lowered(index.terms[t]);
     for (uint32_t p : index.where[t]) {
-      if (!file_entry(list[p], index.terms[t], filing)) {
+      if (!file_entry(list[p], index.terms[t], lowered_term, filing)) {
         index.unfiled[t].push_back(p);
         continue;
       }
