@@ -1,6 +1,7 @@
 #include "dictionary/index.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <numeric>
 #include <string_view>
@@ -363,6 +364,7 @@ bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
   if (!in_step(index.list, chains.data(), chains.size())) return false;
   auto it = index.by_key.find(key);
   if (it == index.by_key.end()) return true;
+  std::vector<uint64_t> found((chains.size() + 63) / 64);
   find_texts(
       it->second, sentence,
       [&chains, &index](uint32_t item) -> std::u16string_view {
@@ -370,8 +372,11 @@ bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
         if (item % 2 == 0) return chain.cue;
         return index.first ? chain.second.text : chain.first.text;
       },
-      [&out](uint32_t item) { out.push_back(item / 2); });
-  sort_unique(out);
+      [&found](uint32_t item) { found[item / 2 / 64] |= uint64_t{1} << (item / 2 % 64); });
+  // Many chains are found, several times over: marked, they come out in order at once.
+  for (size_t word = 0; word < found.size(); ++word)
+    for (uint64_t bits = found[word]; bits; bits &= bits - 1)
+      out.push_back(static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits))));
   return true;
 }
 
