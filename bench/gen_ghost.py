@@ -6,7 +6,9 @@
 The mix resembles a large hand-written ghost: word classes and bracketed key lists, random
 talk with slots, numbered slots and variables, chains, news, response entries over a few
 hundred event names with conditions (a tenth of them mouse events), communication, strings,
-teaching entries and two ICE lists. Entries are spread over files of at most 50,000 lines.
+teaching entries and two ICE lists. Whatever the size, it also holds the entries the
+benchmarks ask for by name: among them 10,000 conditions of one event and 1,000 plain entries
+of another. Entries are spread over files of at most 50,000 lines.
 """
 import argparse
 import pathlib
@@ -95,6 +97,14 @@ def fixed_entries():
         "\\ev,OnQuietTen,\\h\\s[0]" + "".join("%d" % i for i in range(10)) + "\\e",
         "\\ev,OnAssignTen,\\h\\s[0]" + "".join("\\set[count%d=%d]%d" % (i, i, i) for i in range(10))
         + "\\e",
+        "\\mz,机",
+        "\\ms,椅子",
+    ] + [
+        # One event name, 10,000 conditions comparing a reference with 100 values.
+        "\\ev,OnCond & %%ref0 = %d,\\h\\s[0]条件%dの%d。\\e" % (i % 100, i % 100, i)
+        for i in range(10000)
+    ] + [
+        "\\ev,OnPick,\\h\\s[0]ひとつ%d。\\e" % i for i in range(1000)
     ]
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Prints the benchmark results of rokusho_bench (JSON) as a table with the ratios that matter:
-load beside the read-and-convert baseline, each request on the 1M ghost beside the 10k ghost,
-and slot filling and AI draws on the huge main list beside the small one."""
+load beside the read-and-convert baseline, each request on the 1M ghost beside the 10k ghost
+and beside "GET Version" on the same ghost, slot filling and AI draws on the huge main list
+beside the small one, and a slot of 100,000 candidates beside one of 1,000."""
 import json
 import sys
 
@@ -58,6 +59,11 @@ def main(path):
         vals = [us("Request/%s/%s" % (case, s)) for s in SIZES]
         print("%-30s %12s %12s %12s %10s" % (case, *map(cell, vals), ratio(vals[2], vals[0])))
 
+    print("\n%-30s %12s %12s %12s" % ("request / GetVersion", *SIZES))
+    for case in names:
+        print("%-30s %12s %12s %12s" % (case, *[
+            ratio(us("Request/%s/%s" % (case, s)), us("Request/GetVersion/" + s)) for s in SIZES]))
+
     vals = [us("EventLookup/" + s) for s in SIZES]
     print("%-30s %12s %12s %12s %10s" % ("event lookup alone (1 match)", *map(cell, vals), ratio(vals[2], vals[0])))
 
@@ -73,6 +79,9 @@ def main(path):
     for case in ("FillSlot", "DrawAiSentence"):
         small, huge = us(case + "/small"), us(case + "/huge")
         print("%-30s %12s %12s %10s" % (case, cell(small), cell(huge), ratio(huge, small)))
+    few, many = us("SlotCandidates/1000"), us("SlotCandidates/100000")
+    print("\n%-30s %12s %12s %10s" % ("slot candidates", "1000", "100000", "100000/1000"))
+    print("%-30s %12s %12s %10s" % ("FillSlot", cell(few), cell(many), ratio(many, few)))
 
 
 if __name__ == "__main__":

@@ -175,6 +175,15 @@ const std::vector<REQUEST_CASE> &request_cases() {
       // Ten assignments: the variables file replaced once, flushed to the disk.
       {"AssigningSentence", sjis_request({"GET Sentence SHIORI/2.2", "Event: OnAssignTen"}),
        "SHIORI/2.6 200"},
+      // 10,000 entries of one event comparing Reference0 with 100 values: 100 hold.
+      {"EventConditions10000",
+       sjis_request({"GET Sentence SHIORI/2.2", "Event: OnCond", "Reference0: 7"}),
+       "SHIORI/2.6 200"},
+      {"Pick1000", sjis_request({"GET Sentence SHIORI/2.2", "Event: OnPick"}), "SHIORI/2.6 200"},
+      // A sentence whose words are the same two entries in every ghost.
+      {"GetWordByClassSameWords",
+       sjis_request({"GET Word SHIORI/2.0", "Sentence: \x8a\xf7\x82\xc6\x88\xd6\x8e\x71"}),
+       "SHIORI/2.6 200"}, // "机と椅子"
       {"GetStatus", sjis_request({"GET Status SHIORI/2.0"}), "SHIORI/2.6 200"},
       // One of the many string requests a menu sends at once.
       {"GetString", sjis_request({"GET String SHIORI/2.5", "Sender: SSP", "ID: version"}),
@@ -207,12 +216,17 @@ void BM_EventLookup(benchmark::State &state, int size) {
   }
 }
 
-// A main list holding the same 1000 "%ms" entries among few or a million other entries.
-std::unique_ptr<ROKU> engine_with_list(size_t others) {
+// A main list holding "%ms" entries among other entries.
+std::unique_ptr<ROKU> engine_with_list(size_t matches, size_t others) {
   auto r = std::make_unique<ROKU>();
-  for (int i = 0; i < 1000; ++i)
-    r->ai.emplace_back(u"\\ms", u"word" + std::u16string(1, u'a' + i % 26) +
-                                    std::u16string(1, u'a' + i / 26 % 26));
+  for (size_t i = 0; i < matches; ++i) {
+    std::u16string text = u"word";
+    for (size_t k = i;; k /= 26) {
+      text += static_cast<char16_t>(u'a' + k % 26);
+      if (k < 26) break;
+    }
+    r->ai.emplace_back(u"\\ms", text);
+  }
   const char16_t *classes[] = {u"\\mz", u"\\ml", u"\\mc", u"\\mp", u"\\ma[fruit]", u"\\me"};
   for (size_t i = 0; i < others; ++i) {
     std::u16string text = u"other";
@@ -227,21 +241,35 @@ std::unique_ptr<ROKU> engine_with_list(size_t others) {
   return r;
 }
 
+// The same 1000 matches among 1000 or a million others.
 ROKU &list_engine(int huge) {
   static std::map<int, std::unique_ptr<ROKU>> engines;
   auto &e = engines[huge];
-  if (!e) e = engine_with_list(huge ? 1000000 : 1000);
+  if (!e) e = engine_with_list(1000, huge ? 1000000 : 1000);
   return *e;
 }
 
-void BM_FillSlot(benchmark::State &state, int huge) {
-  ROKU &r = list_engine(huge);
+// 1000 or 100,000 matches among the same 1000 others.
+ROKU &candidates_engine(int many) {
+  static std::map<int, std::unique_ptr<ROKU>> engines;
+  auto &e = engines[many];
+  if (!e) e = engine_with_list(many ? 100000 : 1000, 1000);
+  return *e;
+}
+
+void fill_slots(benchmark::State &state, ROKU &r) {
   r.rnd.seed(1);
   for (auto _ : state) {
     std::u16string s = u"%ms and %ms2";
     expand_sentence(r, s);
     benchmark::DoNotOptimize(s);
   }
+}
+
+void BM_FillSlot(benchmark::State &state, int huge) { fill_slots(state, list_engine(huge)); }
+
+void BM_SlotCandidates(benchmark::State &state, int many) {
+  fill_slots(state, candidates_engine(many));
 }
 
 void BM_DrawAiSentence(benchmark::State &state, int huge) {
@@ -318,6 +346,10 @@ void register_benchmarks() {
     benchmark::RegisterBenchmark(("DrawAiSentence" + suffix).c_str(), BM_DrawAiSentence, huge)
         ->Unit(benchmark::kMicrosecond);
   }
+  benchmark::RegisterBenchmark("SlotCandidates/1000", BM_SlotCandidates, 0)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("SlotCandidates/100000", BM_SlotCandidates, 1)
+      ->Unit(benchmark::kMicrosecond);
   // Last: their memory would otherwise stand in the peak memory of the loads.
   benchmark::RegisterBenchmark("FreshPage", BM_FreshPage)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RandomRead", BM_RandomRead)

@@ -100,6 +100,19 @@ std::u16string check_message(const std::u16string &token) {
 
 } // namespace
 
+bool is_reference_left(std::u16string_view left) {
+  return left.size() == 5 && left.substr(0, 4) == u"%ref" && left[4] >= u'0' && left[4] <= u'7';
+}
+
+bool is_counter_left(std::u16string_view left) {
+  return left == u"%move" || left == u"%mikire" || left == u"%kasanari" || left == u"%age" ||
+         left == u"%rk_st";
+}
+
+bool is_inert_reference(std::u16string_view text) {
+  return text.find_first_of(u"%\\") == std::u16string_view::npos;
+}
+
 int32_t compile_condition(const std::u16string &condition_text, ARRAYSTR &tokens) {
   tokens.clear();
   std::u16string text = u"(" + condition_text + u")";

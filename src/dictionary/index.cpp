@@ -1,11 +1,13 @@
 #include "dictionary/index.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
 
+#include "dictionary/condition.h"
 #include "dictionary/dictionary.h"
 #include "text/trim.h"
 
@@ -155,7 +157,233 @@ uint32_t string_id(ARRAYSTR &strings, std::vector<POSITIONS> &where,
   return it->second;
 }
 
+constexpr char16_t SEPARATOR = CONDITION_SEPARATOR;
+
+std::u16string lowered(std::u16string_view s) {
+  std::u16string out(s);
+  to_lower_ascii(out);
+  return out;
+}
+
+std::u16string word_key(std::u16string_view term, std::u16string_view word) {
+  std::u16string key = u"w";
+  key.append(term).push_back(SEPARATOR);
+  return key.append(word);
+}
+
+std::u16string value_key(std::u16string_view term, std::u16string_view left,
+                         const std::u16string &value) {
+  std::u16string key = u"v";
+  key.append(term).push_back(SEPARATOR);
+  key.append(left).push_back(SEPARATOR);
+  return key.append(equality_key(value));
+}
+
+// What an entry of one event term is filed under (see EVENT_INDEX), or "" when it is not:
+// a reference compared for equality is preferred to a word, and the term itself, which the
+// key holds anyway, is no filter.
+struct FILING {
+  std::u16string key, left;
+  uint32_t word_length = 0;
+  uint32_t references = 0;
+};
+
+// A word as the evaluation compares it: trimmed; lowered by the caller.
+std::u16string_view trimmed_view(std::u16string_view s) {
+  while (!s.empty() && is_blank(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back()))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool same_lowered(std::u16string_view word, std::u16string_view lowered_text) {
+  if (word.size() != lowered_text.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    char16_t c = word[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 0x20);
+    if (c != lowered_text[i]) return false;
+  }
+  return true;
+}
+
+// Views into the entry's tokens: a big ghost files a hundred thousand entries at each load.
+bool file_entry(const RESIMP &entry, std::u16string_view term, std::u16string_view lowered_term,
+                FILING &out) {
+  out = FILING{};
+  std::u16string_view word, value_left, value_right;
+  for (const std::u16string &token : entry.condition) {
+    if (token == u"|") return false;
+    if (token == u"&" || token.empty()) continue;
+    const size_t first = token.find(SEPARATOR);
+    if (first == std::u16string::npos) {
+      std::u16string_view w = trimmed_view(token);
+      if (word.empty() && !w.empty() && !same_lowered(w, lowered_term)) word = w;
+      continue;
+    }
+    const size_t second = token.find(SEPARATOR, first + 1);
+    if (second == std::u16string::npos) continue; // the evaluation passes over it
+    const std::u16string_view t(token);
+    const std::u16string_view left = t.substr(0, first);
+    const bool reference = is_reference_left(left);
+    if (!left.empty() && left[0] == u'%' && !reference && !is_counter_left(left)) return false;
+    if (!reference) continue;
+    out.references |= 1u << (left[4] - u'0');
+    if (t.substr(first + 1, second - first - 1) != u"=" || !value_left.empty()) continue;
+    value_left = left;
+    value_right = t.substr(second + 1);
+    if (value_right == u"\"\"") value_right = {};
+  }
+  if (!value_left.empty()) {
+    out.left = value_left;
+    out.key = value_key(term, value_left, lowered(value_right));
+  } else if (!word.empty()) {
+    out.word_length = static_cast<uint32_t>(word.size());
+    out.key = word_key(term, lowered(word));
+  }
+  return !out.key.empty();
+}
+
+void add_distinct(std::vector<uint32_t> &values, uint32_t v) {
+  if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
+}
+
+void file_term_entries(EVENT_INDEX &index, const ARRAYRESIMP &list) {
+  index.unfiled.assign(index.terms.size(), POSITIONS{});
+  FILING filing;
+  for (size_t t = 0; t < index.terms.size(); ++t) {
+    const std::u16string lowered_term = lowered(index.terms[t]);
+    for (uint32_t p : index.where[t]) {
+      if (!file_entry(list[p], index.terms[t], lowered_term, filing)) {
+        index.unfiled[t].push_back(p);
+        continue;
+      }
+      index.filed[filing.key].push_back(p);
+      index.filed_references |= filing.references;
+      if (filing.word_length) add_distinct(index.filed_word_lengths, filing.word_length);
+      if (!filing.left.empty() && std::find(index.filed_lefts.begin(), index.filed_lefts.end(),
+                                            filing.left) == index.filed_lefts.end())
+        index.filed_lefts.push_back(filing.left);
+    }
+  }
+}
+
+// The position lists of the filed entries of a term whose tests hold for the key.
+void filed_hits(const EVENT_INDEX &index, const std::u16string &term, std::u16string_view haystack,
+                const LEFT_VALUE &left_value, std::vector<const POSITIONS *> &hits) {
+  auto look = [&](const std::u16string &key) {
+    auto it = index.filed.find(key);
+    if (it != index.filed.end()) hits.push_back(&it->second);
+  };
+  for (const std::u16string &left : index.filed_lefts)
+    look(value_key(term, left, left_value(left)));
+  for (uint32_t length : index.filed_word_lengths)
+    for (size_t from = 0; from + length <= haystack.size(); ++from)
+      look(word_key(term, haystack.substr(from, length)));
+}
+
+uint32_t start_of(std::u16string_view text) {
+  return static_cast<uint32_t>(text[0]) << 16 | (text.size() > 1 ? text[1] : 0);
+}
+
+void list_text(TEXT_STARTS &starts, std::u16string_view text, uint32_t item) {
+  if (text.empty()) return;
+  TEXTS_AT_START &at = starts[start_of(text)];
+  (text.size() <= 2 ? at.whole : at.longer).push_back(item);
+}
+
+// Calls found(item) for each item listed under a place of the sentence whose text, given by
+// text_of(item), stands there.
+template <class TEXT_OF, class FOUND>
+void find_texts(const TEXT_STARTS &starts, std::u16string_view sentence, TEXT_OF text_of,
+                FOUND found) {
+  if (starts.empty()) return;
+  auto visit = [&](uint32_t start, size_t at) {
+    auto it = starts.find(start);
+    if (it == starts.end()) return;
+    for (uint32_t item : it->second.whole)
+      found(item);
+    for (uint32_t item : it->second.longer) {
+      std::u16string_view text = text_of(item);
+      if (sentence.substr(at, text.size()) == text) found(item);
+    }
+  };
+  for (size_t at = 0; at < sentence.size(); ++at) {
+    visit(static_cast<uint32_t>(sentence[at]) << 16, at);
+    if (at + 1 < sentence.size()) visit(start_of(sentence.substr(at, 2)), at);
+  }
+}
+
+void sort_unique(POSITIONS &positions) {
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+}
+
+void build_text_index(TEXT_INDEX &index, const ARRAYAAI &list) {
+  index = TEXT_INDEX{};
+  for (size_t p = 0; p < list.size(); ++p)
+    list_text(index.starts, list[p].text, static_cast<uint32_t>(p));
+  mark_built(index.list, list.data(), list.size());
+}
+
+void build_chain_text_index(CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains, bool first) {
+  index = CHAIN_TEXT_INDEX{};
+  index.first = first;
+  for (size_t p = 0; p < chains.size(); ++p) {
+    const CHAIN &chain = chains[p];
+    const AAI &half = first ? chain.first : chain.second;
+    const AAI &other = first ? chain.second : chain.first;
+    const uint32_t item = static_cast<uint32_t>(2 * p);
+    for (const std::u16string &key : half.keys) {
+      TEXT_STARTS &starts = index.by_key[key];
+      list_text(starts, chain.cue, item);
+      list_text(starts, other.text, item + 1);
+    }
+  }
+  mark_built(index.list, chains.data(), chains.size());
+}
+
 } // namespace
+
+bool text_index_lookup(const TEXT_INDEX &index, const ARRAYAAI &list,
+                       const std::u16string &sentence, POSITIONS &out) {
+  out.clear();
+  if (!in_step(index.list, list.data(), list.size())) return false;
+  find_texts(
+      index.starts, sentence,
+      [&list](uint32_t p) -> std::u16string_view { return list[p].text; },
+      [&out](uint32_t p) { out.push_back(p); });
+  sort_unique(out);
+  return true;
+}
+
+bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
+                       const std::u16string &key, const std::u16string &sentence,
+                       POSITIONS &out) {
+  out.clear();
+  if (!in_step(index.list, chains.data(), chains.size())) return false;
+  auto it = index.by_key.find(key);
+  if (it == index.by_key.end()) return true;
+  std::vector<uint64_t> found((chains.size() + 63) / 64);
+  find_texts(
+      it->second, sentence,
+      [&chains, &index](uint32_t item) -> std::u16string_view {
+        const CHAIN &chain = chains[item / 2];
+        if (item % 2 == 0) return chain.cue;
+        return index.first ? chain.second.text : chain.first.text;
+      },
+      [&found](uint32_t item) { found[item / 2 / 64] |= uint64_t{1} << (item / 2 % 64); });
+  // Many chains are found, several times over: marked, they come out in order at once.
+  for (size_t word = 0; word < found.size(); ++word)
+    for (uint64_t bits = found[word]; bits; bits &= bits - 1)
+      out.push_back(static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits))));
+  return true;
+}
+
+std::u16string equality_key(const std::u16string &lowered) {
+  // Two texts of digits compare as numbers, any other pair as texts.
+  return is_digits(lowered) ? u"#" + int_text(text_to_int(lowered)) : u"=" + lowered;
+}
 
 void build_key_index(KEY_INDEX &index, const ARRAYAAI &list) {
   build_keys(index, list.size(), [&list](size_t p) -> const SHARED_LIST & { return list[p].keys; });
@@ -192,6 +420,7 @@ void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list) {
     }
   }
   sort_by_string(index.terms, index.where);
+  file_term_entries(index, list);
   std::sort(word_positions.begin(), word_positions.end());
   for (auto &[word, at] : word_positions) {
     if (index.words.empty() || index.words.back() != word) {
@@ -233,8 +462,17 @@ bool key_index_lookup(const KEY_INDEX &index, const void *data, size_t size, con
   return true;
 }
 
+const POSITIONS *key_index_positions(const KEY_INDEX &index, const void *data, size_t size,
+                                     const ARRAYSTR &query, bool prefix) {
+  static const POSITIONS none;
+  if (prefix || query.size() != 1 || !in_step(index.list, data, size)) return nullptr;
+  size_t at = find_string(index.keys, query[0]);
+  return at == std::u16string::npos ? &none : &index.where[at];
+}
+
 bool event_index_lookup(const EVENT_INDEX &index, const ARRAYRESIMP &list,
-                        const std::u16string &key, bool mouse_key, POSITIONS &out) {
+                        const std::u16string &key, bool mouse_key, POSITIONS &out,
+                        const LEFT_VALUE *left_value) {
   out.clear();
   if (!in_step(index.list, list.data(), list.size())) return false;
   // A term occurs in the key where its first "On" meets one of the key's.
@@ -251,11 +489,11 @@ bool event_index_lookup(const EVENT_INDEX &index, const ARRAYRESIMP &list,
   found.erase(std::unique(found.begin(), found.end()), found.end());
   // The words that occur in the key as the evaluation reads it.
   std::vector<uint32_t> found_words;
+  std::u16string haystack = key;
+  trim_blanks(haystack);
+  to_lower_ascii(haystack);
+  const std::u16string_view h(haystack);
   if (!index.words.empty()) {
-    std::u16string haystack = key;
-    trim_blanks(haystack);
-    to_lower_ascii(haystack);
-    const std::u16string_view h(haystack);
     for (uint32_t length : index.word_lengths) {
       for (size_t from = 0; from + length <= h.size(); ++from) {
         size_t at = find_string(index.words, h.substr(from, length));
@@ -266,16 +504,31 @@ bool event_index_lookup(const EVENT_INDEX &index, const ARRAYRESIMP &list,
     found_words.erase(std::unique(found_words.begin(), found_words.end()), found_words.end());
   }
   const uint32_t end = mouse_key ? index.mouse_end : static_cast<uint32_t>(list.size());
-  auto append_below_end = [&out, end](const POSITIONS &positions) {
-    out.insert(out.end(), positions.begin(),
-               std::lower_bound(positions.begin(), positions.end(), end));
+  size_t lists_appended = 0;
+  auto append_below_end = [&out, end, &lists_appended](const POSITIONS &positions) {
+    auto stop = std::lower_bound(positions.begin(), positions.end(), end);
+    if (stop == positions.begin()) return;
+    out.insert(out.end(), positions.begin(), stop);
+    ++lists_appended;
   };
   append_below_end(index.others);
-  for (uint32_t term : found)
-    append_below_end(index.where[term]);
+  std::vector<const POSITIONS *> hits;
+  for (uint32_t term : found) {
+    if (!left_value) {
+      append_below_end(index.where[term]);
+      continue;
+    }
+    append_below_end(index.unfiled[term]);
+    filed_hits(index, index.terms[term], h, *left_value, hits);
+  }
+  // A word occurring twice in the key finds its entries twice.
+  std::sort(hits.begin(), hits.end());
+  hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+  for (const POSITIONS *positions : hits)
+    append_below_end(*positions);
   for (uint32_t word : found_words)
     append_below_end(index.word_where[word]);
-  if (found.empty() && found_words.empty()) return true; // the others alone are in order
+  if (lists_appended <= 1) return true; // one ascending list alone is in order
   std::sort(out.begin(), out.end());
   // An entry of several words is listed under each that occurs.
   if (!found_words.empty()) out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -303,6 +556,9 @@ void build_dictionary_index(DICTIONARY &dict) {
   build_keys(index.chain_second, chains.size(),
              [&chains](size_t p) -> const SHARED_LIST & { return chains[p].second.keys; });
   mark_built(index.chain_second.list, chains.data(), chains.size());
+  build_text_index(index.ai_texts, dict.ai);
+  build_chain_text_index(index.first_cues, chains, true);
+  build_chain_text_index(index.second_cues, chains, false);
   build_event_index(index.re, dict.re_list);
   build_event_index(index.hl, dict.hl_list);
   build_event_index(index.ev, dict.ev_list);
@@ -314,10 +570,16 @@ void clear_dictionary_index(DICTIONARY &dict) { dict.index = DICTIONARY_INDEX{};
 
 void append_ai_entry(DICTIONARY &dict, AAI entry) {
   KEY_INDEX &index = dict.index.ai;
+  TEXT_INDEX &texts = dict.index.ai_texts;
   const bool was_in_step = in_step(index.list, dict.ai.data(), dict.ai.size());
+  const bool texts_in_step = in_step(texts.list, dict.ai.data(), dict.ai.size());
   dict.ai.push_back(std::move(entry));
-  if (!was_in_step) return;
   const uint32_t p = static_cast<uint32_t>(dict.ai.size() - 1);
+  if (texts_in_step) {
+    list_text(texts.starts, dict.ai.back().text, p);
+    mark_built(texts.list, dict.ai.data(), dict.ai.size());
+  }
+  if (!was_in_step) return;
   for (const std::u16string &key : dict.ai.back().keys) {
     auto it = std::lower_bound(index.keys.begin(), index.keys.end(), key);
     size_t at = static_cast<size_t>(it - index.keys.begin());
@@ -346,6 +608,9 @@ void rebind_index(DICTIONARY &copy, const DICTIONARY &original) {
   rebind(index.ai_random.list, original.ai_random, copy.ai_random);
   rebind(index.chain_first.list, original.chains, copy.chains);
   rebind(index.chain_second.list, original.chains, copy.chains);
+  rebind(index.ai_texts.list, original.ai, copy.ai);
+  rebind(index.first_cues.list, original.chains, copy.chains);
+  rebind(index.second_cues.list, original.chains, copy.chains);
   rebind(index.re.list, original.re_list, copy.re_list);
   rebind(index.hl.list, original.hl_list, copy.hl_list);
   rebind(index.ev.list, original.ev_list, copy.ev_list);

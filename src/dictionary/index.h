@@ -4,7 +4,9 @@
 // results and their order are those of a scan over the whole list.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,12 +45,53 @@ struct EVENT_INDEX {
   std::vector<uint32_t> word_lengths; // distinct lengths of the words
   POSITIONS others;                   // every other entry, ascending
   uint32_t mouse_end = 0;             // the first entry without a mouse event term
+  // Entries of one event term whose condition joins its tests by "&" only hold only when
+  // each test does: such an entry with a reference compared for equality, or with a plain
+  // word, is filed under that test ("w" term SEP word, or "v" term SEP left SEP value key),
+  // provided its other tests read nothing but references and the engine's counters. The
+  // other entries of each term are in unfiled.
+  std::vector<POSITIONS> unfiled;                         // for each term, ascending
+  std::unordered_map<std::u16string, POSITIONS> filed;    // ascending positions
+  ARRAYSTR filed_lefts;                                   // distinct left sides filed under
+  std::vector<uint32_t> filed_word_lengths;               // distinct lengths of filed words
+  uint32_t filed_references = 0; // bit n: a filed entry reads "%refn"
+  INDEXED_LIST list;
+};
+
+// A comparison's left side as the evaluation reads it (A to Z lowered), for a lookup that may
+// use the filed entries.
+using LEFT_VALUE = std::function<std::u16string(const std::u16string &left)>;
+// What an equality compares: two values are equal exactly when their keys are.
+std::u16string equality_key(const std::u16string &lowered);
+
+// Texts by their first two code units (a text of one unit by that unit alone): the texts
+// that occur in a sentence are among those listed under the places of the sentence. Empty
+// texts, which no search finds, are not listed.
+struct TEXTS_AT_START {
+  POSITIONS whole;  // texts of no more units than the start: found wherever it stands
+  POSITIONS longer; // the others, compared where it stands
+};
+using TEXT_STARTS = std::unordered_map<uint32_t, TEXTS_AT_START>;
+
+// The main list's entries by their texts.
+struct TEXT_INDEX {
+  TEXT_STARTS starts; // ascending positions
+  INDEXED_LIST list;
+};
+
+// For each key of a chain half, the texts that make the half answer, the cue and the other
+// half's text, by their starts (item 2p is chain p's cue, 2p + 1 its other text).
+struct CHAIN_TEXT_INDEX {
+  std::unordered_map<std::u16string, TEXT_STARTS> by_key;
+  bool first = true; // for the first halves
   INDEXED_LIST list;
 };
 
 struct DICTIONARY_INDEX {
   KEY_INDEX ai, ai_random;
   KEY_INDEX chain_first, chain_second; // the two halves of the chain list
+  TEXT_INDEX ai_texts;
+  CHAIN_TEXT_INDEX first_cues, second_cues; // what makes the first, the second half answer
   EVENT_INDEX re, hl, ev, id, tc;
 };
 
@@ -65,9 +108,25 @@ void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list);
 // when *exactly comes back true it holds no other, else the caller tests each.
 bool key_index_lookup(const KEY_INDEX &index, const void *data, size_t size, const ARRAYSTR &query,
                       bool prefix, POSITIONS &out, bool *exactly = nullptr);
+// The positions of the entries holding the one key of an exact query, as the index keeps
+// them, or nullptr when the index does not answer so (the list changed, a prefix query, none
+// or several keys): a caller draws among them without gathering them.
+const POSITIONS *key_index_positions(const KEY_INDEX &index, const void *data, size_t size,
+                                     const ARRAYSTR &query, bool prefix);
+// The ascending positions of the main list's entries whose texts occur in the sentence;
+// false when the index does not answer for the list.
+bool text_index_lookup(const TEXT_INDEX &index, const ARRAYAAI &list,
+                       const std::u16string &sentence, POSITIONS &out);
+// The ascending positions of the chains whose half (of the index) holds the key and whose
+// cue or other text occurs in the sentence; false when the index does not answer for the list.
+bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
+                       const std::u16string &key, const std::u16string &sentence,
+                       POSITIONS &out);
 // The same for a response list and a key: the entries a gathering visits and whose event
-// term test passes, ascending; a mouse key gets only entries before mouse_end.
+// term test passes, ascending; a mouse key gets only entries before mouse_end. Given the
+// values of the left sides, filed entries come only under the tests that hold.
 bool event_index_lookup(const EVENT_INDEX &index, const ARRAYRESIMP &list,
-                        const std::u16string &key, bool mouse_key, POSITIONS &out);
+                        const std::u16string &key, bool mouse_key, POSITIONS &out,
+                        const LEFT_VALUE *left_value = nullptr);
 // The index of one of the dictionary's response lists, or nullptr for any other list.
 const EVENT_INDEX *event_index_of(const DICTIONARY &dict, const ARRAYRESIMP &list);

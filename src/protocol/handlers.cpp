@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dictionary/index.h"
 #include "talk/engine.h"
 #include "talk/evaluate.h"
 #include "talk/events.h"
@@ -123,16 +124,25 @@ void handle_word_by_type(ROKU &roku) {
 void handle_word_by_class(ROKU &roku) {
   std::u16string result;
   const UNIT_SET units(roku.req.sentence);
-  for (const AAI &entry : roku.ai) {
+  auto add = [&](const AAI &entry) {
     // An empty word (one taught without a word) would "occur" in every sentence.
-    if (!units.may_hold(entry.text)) continue;
-    if (!text_occurs_in(entry, roku.req.sentence)) continue;
+    if (!units.may_hold(entry.text)) return;
+    if (!text_occurs_in(entry, roku.req.sentence)) return;
     const char16_t *name = word_class_of(entry);
-    if (!name) continue;
+    if (!name) return;
     result += entry.text;
     result += PART_SEPARATOR;
     result += name;
     result += ITEM_SEPARATOR;
+  };
+  // The index gives, in list order, the entries whose texts occur in the sentence.
+  POSITIONS positions;
+  if (text_index_lookup(roku.index.ai_texts, roku.ai, roku.req.sentence, positions)) {
+    for (uint32_t p : positions)
+      add(roku.ai[p]);
+  } else {
+    for (const AAI &entry : roku.ai)
+      add(entry);
   }
   if (result.empty()) {
     roku.reply.status = u"204 No Content";

@@ -68,6 +68,22 @@ void gather_chain(const CHAIN &chain, const SLOT_QUERY &query, const SENTENCE &s
                match_key_list(chain.second, query.keys, query.prefix), sentence, candidates);
 }
 
+// Both ascending position lists in step, as one pass in list order: visit(p, in_firsts,
+// in_seconds) for each position either holds.
+template <class VISIT>
+void in_list_order(const POSITIONS &firsts, const POSITIONS &seconds, VISIT visit) {
+  size_t i = 0, j = 0;
+  while (i < firsts.size() || j < seconds.size()) {
+    uint32_t p = std::min(i < firsts.size() ? firsts[i] : UINT32_MAX,
+                          j < seconds.size() ? seconds[j] : UINT32_MAX);
+    bool in_firsts = i < firsts.size() && firsts[i] == p;
+    bool in_seconds = j < seconds.size() && seconds[j] == p;
+    i += in_firsts;
+    j += in_seconds;
+    visit(p, in_firsts, in_seconds);
+  }
+}
+
 // Visits, in list order, the chains whose halves have the slot's keys, as the index gives
 // them; false when the indexes do not answer for the chain list.
 bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sentence,
@@ -81,32 +97,60 @@ bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &
                         &exactly) ||
       !key_index_lookup(index.chain_second, data, size, query.keys, query.prefix, seconds))
     return false;
-  // Both position lists in step, as one pass in list order.
-  size_t i = 0, j = 0;
-  while (i < firsts.size() || j < seconds.size()) {
-    uint32_t p = std::min(i < firsts.size() ? firsts[i] : UINT32_MAX,
-                          j < seconds.size() ? seconds[j] : UINT32_MAX);
-    bool in_firsts = i < firsts.size() && firsts[i] == p;
-    bool in_seconds = j < seconds.size() && seconds[j] == p;
-    i += in_firsts;
-    j += in_seconds;
+  in_list_order(firsts, seconds, [&](uint32_t p, bool in_firsts, bool in_seconds) {
     if (exactly)
       gather_chain(roku.chains[p], in_firsts, in_seconds, sentence, candidates);
     else
       gather_chain(roku.chains[p], query, sentence, candidates);
-  }
+  });
+  return true;
+}
+
+// For a slot of one key: only the chains whose cue or other text the sentence holds, found by
+// the places of the sentence; false when the indexes do not answer so.
+bool gather_cued_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sentence,
+                        CANDIDATE_TEXTS &candidates) {
+  if (query.prefix || query.keys.size() != 1) return false;
+  const DICTIONARY_INDEX &index = roku.index;
+  POSITIONS firsts, seconds;
+  if (!chain_text_lookup(index.first_cues, roku.chains, query.keys[0], sentence.text, firsts) ||
+      !chain_text_lookup(index.second_cues, roku.chains, query.keys[0], sentence.text, seconds))
+    return false;
+  in_list_order(firsts, seconds, [&](uint32_t p, bool in_firsts, bool in_seconds) {
+    const CHAIN &chain = roku.chains[p];
+    if (in_firsts) candidates.push_back(&chain.first.text);
+    if (in_seconds) candidates.push_back(&chain.second.text);
+  });
   return true;
 }
 
 void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &text,
                    CANDIDATE_TEXTS &candidates) {
   const SENTENCE sentence(text);
+  if (gather_cued_chains(roku, query, sentence, candidates)) return;
   if (gather_indexed_chains(roku, query, sentence, candidates)) return;
   for (const CHAIN &chain : roku.chains)
     gather_chain(chain, query, sentence, candidates);
 }
 
-void gather_ai(ROKU &roku, const SLOT_QUERY &query, CANDIDATE_TEXTS &candidates) {
+// What a slot may take from the main list: the texts gathered one by one, or, for a slot of
+// one key, the positions of its entries as the index keeps them.
+struct AI_CANDIDATES {
+  CANDIDATE_TEXTS texts;
+  const POSITIONS *positions = nullptr;
+  const ARRAYAAI *list = nullptr;
+  size_t size() const { return positions ? positions->size() : texts.size(); }
+  const std::u16string &at(size_t i) const {
+    return positions ? (*list)[positions->at(i)].text : *texts.at(i);
+  }
+};
+
+void gather_ai(ROKU &roku, const SLOT_QUERY &query, AI_CANDIDATES &found) {
+  found.positions =
+      key_index_positions(roku.index.ai, roku.ai.data(), roku.ai.size(), query.keys, query.prefix);
+  found.list = &roku.ai;
+  if (found.positions) return;
+  CANDIDATE_TEXTS &candidates = found.texts;
   POSITIONS positions;
   bool exactly = false;
   if (key_index_lookup(roku.index.ai, roku.ai.data(), roku.ai.size(), query.keys, query.prefix,
@@ -153,6 +197,19 @@ void mark_missing(std::u16string &sentence, const std::u16string &token) {
     size_t length = token.size() + (is_pick_digit(sentence, p + token.size()) ? 1 : 0);
     sentence.replace(p, length, MISSING);
     p = find_slot(sentence, token, p + 1 > token.size() ? p + 1 - token.size() : 0);
+  }
+}
+
+// The picks that insert_picks fills in, from the sentence as it stands: each search there goes
+// on after the text it replaced, and whether a place holds the slot depends only on what
+// follows it.
+void picks_used(const std::u16string &sentence, const std::u16string &token,
+                bool (&used)[PICK_COUNT]) {
+  for (size_t p = find_slot(sentence, token, 0); p != std::u16string::npos;) {
+    size_t after = p + token.size();
+    bool numbered = is_pick_digit(sentence, after);
+    used[numbered ? sentence[after] - u'1' : 0] = true;
+    p = find_slot(sentence, token, after + (numbered ? 1 : 0));
   }
 }
 
@@ -212,20 +269,23 @@ void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &to
 void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   if (token.empty()) return;
   SLOT_QUERY query = slot_query(token);
-  CANDIDATE_TEXTS candidates;
-  gather_chains(roku, query, sentence, candidates);
-  if (!candidates.empty())
+  AI_CANDIDATES candidates;
+  gather_chains(roku, query, sentence, candidates.texts);
+  if (candidates.size() != 0)
     log_line_bytes("**Chained Sentence.");
   else
     gather_ai(roku, query, candidates);
-  if (candidates.empty()) {
+  if (candidates.size() == 0) {
     mark_missing(sentence, token);
     return;
   }
   int32_t draws[PICK_COUNT] = {};
   roku.rnd.draw_distinct(draws, PICK_COUNT, static_cast<int32_t>(candidates.size()));
+  // Only the picks the sentence asks for are copied, before any of them is expanded.
+  bool used[PICK_COUNT] = {};
+  picks_used(sentence, token, used);
   PICKS picks;
   for (int k = 0; k < PICK_COUNT; ++k)
-    picks.text[k] = *candidates.at(draws[k]);
+    if (used[k]) picks.text[k] = candidates.at(static_cast<size_t>(draws[k]));
   insert_picks(roku, sentence, token, picks);
 }

@@ -54,10 +54,20 @@ bool relation_holds(const std::u16string &op, int order) {
   return false;
 }
 
-int32_t compare_sides(COMPARISON c, ROKU &roku) {
+// A reference is read once per lookup when its text changes nothing as it expands.
+const std::u16string *remembered_value(ROKU &roku, const std::u16string &left,
+                                       CONDITION_MEMO &memo) {
+  if (!is_reference_left(left) || !is_inert_reference(roku.req.references[left[4] - u'0']))
+    return nullptr;
+  for (const auto &[name, value] : memo.values)
+    if (name == left) return &value;
+  memo.values.emplace_back(left, engine_value(roku, left));
+  return &memo.values.back().second;
+}
+
+int32_t compare_sides(COMPARISON c, ROKU &roku, CONDITION_MEMO *memo) {
   if (is_empty_quotes(c.right)) c.right.clear();
-  if (!c.left.empty() && c.left[0] == u'%') c.left = engine_value(roku, c.left);
-  to_lower_ascii(c.left);
+  c.left = condition_left_value(roku, c.left, memo);
   to_lower_ascii(c.right);
   int order;
   if (is_digits(c.left) && is_digits(c.right)) {
@@ -115,8 +125,37 @@ bool evaluate_condition(ROKU &roku, const std::u16string &context, const ARRAYST
   return evaluate_prepared_condition(roku, condition_context(context), tokens);
 }
 
+std::u16string condition_left_value(ROKU &roku, const std::u16string &left, CONDITION_MEMO *memo) {
+  std::u16string value = left;
+  if (!left.empty() && left[0] == u'%') {
+    const std::u16string *known = memo ? remembered_value(roku, left, *memo) : nullptr;
+    value = known ? *known : engine_value(roku, left);
+  }
+  to_lower_ascii(value);
+  return value;
+}
+
+bool references_inert(const ROKU &roku, uint32_t mask) {
+  for (int n = 0; n < 8; ++n)
+    if ((mask >> n & 1) && !is_inert_reference(roku.req.references[n])) return false;
+  return true;
+}
+
+bool condition_changes_nothing(const ROKU &roku, const ARRAYSTR &tokens) {
+  for (const std::u16string &token : tokens) {
+    if (token.empty() || token[0] != u'%') continue;
+    const size_t first = token.find(SEPARATOR);
+    if (first == std::u16string::npos) continue; // a word
+    const std::u16string_view left = std::u16string_view(token).substr(0, first);
+    if (is_counter_left(left)) continue;
+    if (!is_reference_left(left) || !is_inert_reference(roku.req.references[left[4] - u'0']))
+      return false;
+  }
+  return true;
+}
+
 bool evaluate_prepared_condition(ROKU &roku, const std::u16string &haystack,
-                                 const ARRAYSTR &tokens) {
+                                 const ARRAYSTR &tokens, CONDITION_MEMO *memo) {
   // Truth values (0 or 1) in a string: a short stack needs no heap block, and a lookup
   // evaluates thousands of conditions.
   std::string stack;
@@ -135,7 +174,7 @@ bool evaluate_prepared_condition(ROKU &roku, const std::u16string &haystack,
     } else {
       COMPARISON c;
       if (!split_comparison(token, c)) continue;
-      stack.push_back(static_cast<char>(compare_sides(std::move(c), roku)));
+      stack.push_back(static_cast<char>(compare_sides(std::move(c), roku, memo)));
     }
   }
   return stack.size() == 1 && stack.back() == 1;

@@ -1,6 +1,8 @@
 // evaluate: conditions and assigned expressions, evaluated with the engine's values.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dictionary/records.h"
 
@@ -10,8 +12,20 @@ bool evaluate_condition(ROKU &roku, const std::u16string &context, const ARRAYST
 // The context as a condition reads it (trimmed, A to Z lowered), and the evaluation against
 // it: a lookup that evaluates many conditions against one key prepares the key once.
 std::u16string condition_context(const std::u16string &context);
+// The values of the left sides that read nothing a lookup changes, taken once per lookup.
+// Only for a lookup outside any expansion: an expansion inside one counts every replacement.
+struct CONDITION_MEMO {
+  std::vector<std::pair<std::u16string, std::u16string>> values;
+};
 bool evaluate_prepared_condition(ROKU &roku, const std::u16string &haystack,
-                                 const ARRAYSTR &tokens);
+                                 const ARRAYSTR &tokens, CONDITION_MEMO *memo = nullptr);
+// The value of a comparison's left side as the comparison reads it (A to Z lowered).
+std::u16string condition_left_value(ROKU &roku, const std::u16string &left, CONDITION_MEMO *memo);
+// Whether evaluating the condition in a lookup outside any expansion reads only what stays
+// the same for the whole lookup and changes nothing: words, references and counters.
+bool condition_changes_nothing(const ROKU &roku, const ARRAYSTR &tokens);
+// Whether each reference of the mask (bit n for "%refn") expands to itself, changing nothing.
+bool references_inert(const ROKU &roku, uint32_t mask);
 
 // Stores the variable: an expression's value (its tokens substituted), or else the text as
 // written.

@@ -212,8 +212,15 @@ void draw_ai_sentence(ROKU &roku, std::u16string &out, const std::u16string &key
   const std::u16string query = prefix ? u"%m" : key;
   ARRAYSTR query_keys;
   parse_key_list(query, query_keys);
-  std::vector<const std::u16string *> found;
   const KEY_INDEX &index = random_list ? roku.index.ai_random : roku.index.ai;
+  // A query of one key draws among the index's positions as they are.
+  if (const POSITIONS *held =
+          key_index_positions(index, list.data(), list.size(), query_keys, prefix)) {
+    if (held->empty()) return;
+    out = list[(*held)[roku.rnd.index_below(static_cast<int32_t>(held->size()))]].text;
+    return;
+  }
+  std::vector<const std::u16string *> found;
   POSITIONS positions;
   bool exactly = false;
   if (key_index_lookup(index, list.data(), list.size(), query_keys, prefix, positions, &exactly)) {

@@ -2,10 +2,12 @@
 #include "talk/select.h"
 
 #include <string_view>
+#include <unordered_map>
 
 #include "dictionary/index.h"
 #include "talk/engine.h"
 #include "talk/evaluate.h"
+#include "talk/expand.h"
 
 namespace {
 
@@ -33,12 +35,37 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
   int32_t best = 0;
   const bool mouse_key = contains(key, MOUSE_MARK);
   const std::u16string haystack = condition_context(key);
+  // Outside an expansion a reference or a counter reads the same for every entry, and
+  // evaluating it changes nothing.
+  CONDITION_MEMO memo;
+  CONDITION_MEMO *once = expansion_depth(roku) == 0 ? &memo : nullptr;
+  // Entries with the same condition text share one compiled condition; when it changes
+  // nothing as it is evaluated, they share its truth.
+  // Such entries often stand side by side: the last one is kept apart.
+  std::unordered_map<const ARRAYSTR *, bool> known;
+  const ARRAYSTR *last = nullptr;
+  bool last_holds = false;
+  auto holds = [&](const RESIMP &entry) {
+    const ARRAYSTR *tokens = &entry.condition.list();
+    if (tokens == last) return last_holds;
+    if (auto it = known.find(tokens); it != known.end()) return it->second;
+    const bool result = evaluate_prepared_condition(roku, haystack, *tokens, once);
+    if (once && condition_changes_nothing(roku, *tokens)) {
+      known.emplace(tokens, result);
+      last = tokens;
+      last_holds = result;
+    }
+    return result;
+  };
   // False ends the visit.
+  // An index lists an entry of one event term only under a term that the key holds.
+  bool terms_found = false;
   auto visit = [&](const RESIMP &entry) {
     // Mouse entries lead the list, so a mouse key never reaches the rest.
     if (mouse_key && !entry.mouse_event) return false;
-    if (entry.event_term_count == 1 && !contains(key, entry.event_term)) return true;
-    if (!evaluate_prepared_condition(roku, haystack, entry.condition)) return true;
+    if (entry.event_term_count == 1 && !terms_found && !contains(key, entry.event_term))
+      return true;
+    if (!holds(entry)) return true;
     if (entry.priority > best) {
       best = entry.priority;
       candidates.clear();
@@ -50,11 +77,18 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
     }
     return true;
   };
-  // The index skips only entries that the two tests above would pass over, and keeps the
-  // list order, so the same conditions are evaluated in the same order.
+  // The index skips only entries that the two tests above would pass over, or whose
+  // condition is false and would change nothing as it is evaluated, and keeps the list order,
+  // so the same conditions are evaluated in the same order.
   POSITIONS positions;
   const EVENT_INDEX *index = event_index_of(roku, list);
-  if (index && event_index_lookup(*index, list, key, mouse_key, positions)) {
+  const LEFT_VALUE left_value = [&roku, once](const std::u16string &left) {
+    return condition_left_value(roku, left, once);
+  };
+  const bool filed = once && index && references_inert(roku, index->filed_references);
+  if (index &&
+      event_index_lookup(*index, list, key, mouse_key, positions, filed ? &left_value : nullptr)) {
+    terms_found = true;
     for (uint32_t p : positions)
       if (!visit(list[p])) break;
   } else {

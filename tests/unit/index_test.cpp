@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "dictionary/condition.h"
+#include "dictionary/dictionary.h"
 #include "dictionary/index.h"
 #include "dictionary/loader.h"
 #include "dictionary/postload.h"
 #include "module/roku.h"
+#include "platform/platform.h"
+#include "protocol/handlers.h"
 #include "talk/evaluate.h"
 #include "talk/events.h"
 #include "talk/expand.h"
@@ -37,7 +40,7 @@ std::string generated_ghost(int entries) {
   std::string out = "#charset: UTF-8\n";
   for (int i = 0; i < entries; ++i) {
     std::string n = std::to_string(next(entries / 3 + 1)); // repeats make duplicates
-    switch (next(9)) {
+    switch (next(13)) {
     case 0:
     case 1:
       out += "\\" + std::string(classes[next(5)]) + ",w" + n + ",v" + n + "\n";
@@ -61,6 +64,23 @@ std::string generated_ghost(int entries) {
       break;
     case 7:
       out += "\\ev," + std::string(events[next(5)]) + " | " + events[next(5)] + ",two" + n + "\n";
+      break;
+    case 9: { // a reference compared for equality: as a number, a text, or beside others
+      const char *values[] = {"7", "007", "Tag", "x y", "\"\"", "-1"};
+      const char *rest[] = {"", " & Face", " & %move >= 1", " & %ms = w1", " & %ref1 <> 2"};
+      out += "\\ev,OnRef & %ref0 = " + std::string(values[next(6)]) + rest[next(5)] + ",r" + n +
+             "\n";
+      break;
+    }
+    case 10: // a word beside a counter, a reference or a slot
+      out += "\\ev,OnMouseMove & " + std::string(areas[next(2)]) +
+             (next(3) ? " & %move >= " + std::to_string(next(4)) : " & %ref1 = 2") + ",w" + n +
+             "\n";
+      break;
+    case 11: // not a conjunction, or a left side that draws
+      out += "\\ev,OnRef & " +
+             std::string(next(2) ? "(%ref0 = 7 | Head)" : "Face & %ms2 <> w" + n) + ",o" + n +
+             "\n";
       break;
     default:
       out += "\\ev," + std::string(next(2) ? "nohit" : "Head") + ",none" + n + "\n";
@@ -87,6 +107,42 @@ struct Index : ::testing::Test {
 
 // One operation on an engine, with what it answers and the next draw after it.
 using OPERATION = std::u16string (*)(ROKU &, const std::u16string &);
+
+// The references a lookup's conditions read, then the lookup: "key|ref0|ref1".
+std::u16string lookup_with_references(ROKU &r, const std::u16string &argument) {
+  std::u16string fields[3];
+  size_t from = 0;
+  for (std::u16string &field : fields) {
+    size_t bar = argument.find(u'|', from);
+    field = argument.substr(from, bar == std::u16string::npos ? bar : bar - from);
+    from = bar == std::u16string::npos ? argument.size() : bar + 1;
+  }
+  r.req.references[0] = fields[1];
+  r.req.references[1] = fields[2];
+  std::u16string out;
+  event_lookup(r, out, fields[0]);
+  r.req.references[0].clear();
+  r.req.references[1].clear();
+  return out;
+}
+std::u16string stroke(ROKU &r, const std::u16string &key) {
+  r.move_count = 2;
+  std::u16string out;
+  event_lookup(r, out, key);
+  r.move_count = 0;
+  return out;
+}
+std::u16string teach(ROKU &r, const std::u16string &word) {
+  r.req.word = word;
+  std::u16string sentence = u"\\rk_tc[ms]";
+  expand_sentence(r, sentence);
+  return sentence;
+}
+std::u16string words_of(ROKU &r, const std::u16string &sentence) {
+  r.req.sentence = sentence;
+  handle_word_by_class(r);
+  return r.reply.status + u" " + r.rpl.word;
+}
 
 std::u16string lookup(ROKU &r, const std::u16string &key) {
   std::u16string out;
@@ -127,6 +183,22 @@ std::string transcript(ROKU &r) {
       {draw, u"\\nothing"},
       {expand, u"%ms %ms2 %ms3 %mz %[old] %[fruit,red] %m? %d %k"},
       {expand, u"c1 c2 c3 c5 c8 d1 d2 d3 cue1 cue2 %ms %mz %ms2 %mz2"},
+      {expand, u"cue3cue4 d5d7c9 %mz %ms %mz3 %ms4"},
+      {lookup_with_references, u"OnRef|7|2"},
+      {lookup_with_references, u"OnRef|007|1"},
+      {lookup_with_references, u"OnRef|TAG|"},
+      {lookup_with_references, u"OnRef\u0001Face|x y|2"},
+      {lookup_with_references, u"OnRef\u0001Head|-1|3"},
+      {lookup_with_references, u"OnRef||"},
+      {lookup_with_references, u"OnRef|%ms|2"}, // a reference that draws as it is read
+      {lookup_with_references, u"OnMouseMove\u0001Head|1|2"},
+      {stroke, u"OnMouseMove\u0001HEAD "},
+      {stroke, u"OnMouseMove\u0001Face"},
+      {words_of, u"w1 v2 t3 c4 d5 w12 nothing"},
+      {teach, u"w1taught"},
+      {words_of, u"w1taught w3"},
+      {draw, u"\\ms"},
+      {expand, u"%ms %ms2 w1taught %mz"},
   };
   std::string out;
   for (const CASE &c : cases) {
@@ -141,17 +213,37 @@ std::string transcript(ROKU &r) {
 
 // Seeding leaves the generator's table index where it was, so the two runs start in
 // processes that have drawn nothing: the indexed one in a child, the scan here.
+// The log and the files the runs write are compared too: the child's log lines come first in
+// the shared log, and each run writes its teach file in a directory of its own.
 TEST_F(Index, AnswersAndDrawsAsAScanOfTheWholeList) {
   ASSERT_GT(indexed->ai.size(), 500u);
+  HostLog log;
+  TempDir indexed_files, scanned_files;
+  indexed->ghost_dir = indexed_files.path;
+  scanned->ghost_dir = scanned_files.path;
+  auto files = [](const TempDir &dir) {
+    std::vector<std::string> names = plat_find_files(dir.path, "", "");
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string &name : names)
+      out += name + ":\n" + read_file(dir.path + name);
+    return out;
+  };
   const std::string by_index = ghost.path + "by-index.txt";
   EXPECT_EXIT(
       {
-        write_file(by_index, transcript(*indexed));
+        const std::string replies = transcript(*indexed);
+        write_file(by_index, replies + "log:\n" + log.text() + files(indexed_files));
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");
-  const std::string expected = transcript(*scanned);
-  EXPECT_NE(expected.find("-> two"), std::string::npos); // the ghost exercises the lookups
+  const size_t child_log = log.text().size();
+  const std::string replies = transcript(*scanned);
+  const std::string expected =
+      replies + "log:\n" + log.text().substr(child_log) + files(scanned_files);
+  // The ghost exercises the lookups, the filed conditions and the log.
+  for (const char *seen : {"-> two", "-> r", "-> w", "-> o", "**Chained Sentence.", "w1taught"})
+    EXPECT_NE(expected.find(seen), std::string::npos) << seen;
   EXPECT_EQ(read_file(by_index), expected);
 }
 
@@ -296,6 +388,64 @@ TEST(EventIndex, LeavesOutOnlyWhatAScanPassesOver) {
         EXPECT_FALSE(listed) << U8(k) << " entry " << p;
       } else if (!listed) {
         EXPECT_FALSE(evaluate_condition(*r, k, list[p].condition)) << U8(k) << " entry " << p;
+      }
+    }
+  }
+}
+
+bool occurs_in(const std::u16string &text, const std::u16string &sentence) {
+  return !text.empty() && sentence.find(text) != std::u16string::npos;
+}
+
+const std::vector<std::u16string> TEXT_SENTENCES = {u"abc", u"xbcd", u"", u"a", u"zzab", u"cab c"};
+
+// Texts of one, two and more units, sharing starts, empty and repeated.
+TEST(TextIndex, GivesEveryTextThatOccursInListOrder) {
+  ARRAYAAI list;
+  for (const char16_t *text : {u"a", u"ab", u"abc", u"b", u"bcd", u"", u"ab", u"abx", u"c"})
+    list.emplace_back(u"\\ms", text);
+  DICTIONARY dict;
+  dict.ai = list;
+  build_dictionary_index(dict);
+  for (const std::u16string &sentence : TEXT_SENTENCES) {
+    POSITIONS positions, expected;
+    ASSERT_TRUE(text_index_lookup(dict.index.ai_texts, dict.ai, sentence, positions));
+    for (uint32_t p = 0; p < list.size(); ++p)
+      if (occurs_in(list[p].text, sentence)) expected.push_back(p);
+    EXPECT_EQ(positions, expected) << U8(sentence);
+  }
+  append_ai_entry(dict, AAI(u"\\mz", u"zz")); // taught: found at once
+  POSITIONS positions;
+  ASSERT_TRUE(text_index_lookup(dict.index.ai_texts, dict.ai, u"zzab", positions));
+  EXPECT_EQ(positions.back(), dict.ai.size() - 1);
+}
+
+// A half answers when it holds the key and the cue or the other half's text occurs.
+TEST(ChainTextIndex, GivesTheChainsWhoseHalfAnswers) {
+  DICTIONARY dict;
+  dict.chains = {CHAIN(u"\\ms", u"ab", u"\\mz", u"c", u""),
+                 CHAIN(u"\\mz", u"x", u"\\ms", u"bcd", u"a"),
+                 CHAIN(u"\\ms", u"b", u"\\ms", u"abx", u"zz"),
+                 CHAIN(u"\\ms", u"", u"\\mz", u"", u"abc"),
+                 CHAIN(u"\\[ms,mz]", u"q", u"\\mz", u"ca", u"")};
+  build_dictionary_index(dict);
+  for (bool first : {true, false}) {
+    for (const std::u16string &sentence : TEXT_SENTENCES) {
+      for (const char16_t *key : {u"\\ms", u"\\mz", u"\\none"}) {
+        POSITIONS positions, expected;
+        const CHAIN_TEXT_INDEX &index = first ? dict.index.first_cues : dict.index.second_cues;
+        ARRAYSTR query;
+        parse_key_list(key, query);
+        ASSERT_EQ(query.size(), 1u);
+        ASSERT_TRUE(chain_text_lookup(index, dict.chains, query[0], sentence, positions));
+        for (uint32_t p = 0; p < dict.chains.size(); ++p) {
+          const CHAIN &c = dict.chains[p];
+          const AAI &half = first ? c.first : c.second, &other = first ? c.second : c.first;
+          if (match_keys(half, key, false) &&
+              (occurs_in(c.cue, sentence) || occurs_in(other.text, sentence)))
+            expected.push_back(p);
+        }
+        EXPECT_EQ(positions, expected) << first << " " << U8(sentence) << " " << U8(key);
       }
     }
   }
