@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Packs the release archive: the DLL, the author's readme and manual, and the sample ghost as a
-.nar.
+"""Packs the release archive: the DLL, the author's tool when given, the readme and manual, and
+the sample ghost as a .nar.
 
-usage: pack.py --dll PATH --ghost DIR --docs DIR --version X.Y.Z --out DIR
+usage: pack.py --dll PATH --ghost DIR --docs DIR [--exe PATH] --version X.Y.Z --out DIR
 
 Everything but the DLL comes from the repository: the ghost's tree, the manual (docs/, made
 into HTML pages by manual.py), and from this folder the ghost's install.txt, the shell's
@@ -97,6 +97,7 @@ def main(argv):
     parser.add_argument("--dll", required=True)
     parser.add_argument("--ghost", required=True)
     parser.add_argument("--docs", required=True)
+    parser.add_argument("--exe", help="the author's tool for Windows, packed beside the DLL")
     parser.add_argument("--version", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args(argv)
@@ -108,6 +109,8 @@ def main(argv):
         "readme.txt": crlf(readme),
         "rokusho-sample.nar": zip_bytes(nar_members(dll, args.ghost), first=["install.txt"]),
     }
+    if args.exe:
+        release["rokusho.exe"] = read(args.exe)
     release.update(manual.manual_members(args.docs))
     os.makedirs(args.out, exist_ok=True)
     target = os.path.join(args.out, "rokusho-%s-win32.zip" % args.version)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds rokusho.dll and packs dist/rokusho-<version>-win32.zip: the DLL, the author's readme
-# and the sample ghost as an installable .nar with a plain shell.
+# Builds rokusho.dll and rokusho.exe and packs dist/rokusho-<version>-win32.zip: the DLL, the
+# author's tool, the readme and manual, and the sample ghost as an installable .nar with a
+# plain shell.
 #
 #   bash scripts/release.sh [--dll PATH] [--out DIR] [--build DIR]
 #
-# --dll packs that file instead of building one (the packing alone, as the tests run it);
+# --dll packs that file instead of building one, without the tool (the packing alone, as the
+# tests run it);
 # --out is where the zip goes (default dist/); --build is the cross-build directory
 # (default build-release/). Installs what is missing first (scripts/install-deps.sh).
 set -euo pipefail
@@ -40,9 +42,19 @@ if [ -z "$version" ]; then
   exit 1
 fi
 
-# A host loads the DLL by these names, and from a user's ghost, where no mingw runtime is.
+# A user's Windows has no mingw runtime: what we ship needs only the system's DLLs.
+check_imports() {
+  local runtime
+  runtime=$(sed -n 's/^\s*DLL Name: //p' <<< "$2" | grep -i '^lib' || true)
+  if [ -n "$runtime" ]; then
+    echo "release: $1 needs DLLs that Windows does not have: $runtime" >&2
+    exit 1
+  fi
+}
+
+# A host loads the DLL by these names.
 check_dll() {
-  local table name runtime
+  local table name
   table=$(i686-w64-mingw32-objdump -p "$1")
   for name in load request unload _load _request _unload; do
     if ! grep -qE "^\s*\[ *[0-9]+\] $name\$" <<< "$table"; then
@@ -50,24 +62,24 @@ check_dll() {
       exit 1
     fi
   done
-  runtime=$(sed -n 's/^\s*DLL Name: //p' <<< "$table" | grep -i '^lib' || true)
-  if [ -n "$runtime" ]; then
-    echo "release: $1 needs DLLs that Windows does not have: $runtime" >&2
-    exit 1
-  fi
+  check_imports "$1" "$table"
 }
 
 staging=$(mktemp -d)
+tool=()
 trap 'rm -rf "$staging"' EXIT
 
 if [ -z "$dll" ]; then
   bash "$root/scripts/install-deps.sh" release
   cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/i686-w64-mingw32.cmake" > /dev/null
-  ninja -C "$build" rokusho_shared
+  ninja -C "$build" rokusho_shared rokusho_tool
   # The debug information is for us; the users get the same code without it.
   i686-w64-mingw32-strip --strip-debug -o "$staging/rokusho.dll" "$build/rokusho.dll"
+  i686-w64-mingw32-strip --strip-debug -o "$staging/rokusho.exe" "$build/rokusho.exe"
   dll="$staging/rokusho.dll"
   check_dll "$dll"
+  check_imports "$staging/rokusho.exe" "$(i686-w64-mingw32-objdump -p "$staging/rokusho.exe")"
+  tool=(--exe "$staging/rokusho.exe")
 elif [ ! -f "$dll" ]; then
   echo "release: no DLL at $dll" >&2
   exit 1
@@ -76,4 +88,4 @@ else
 fi
 
 python3 -B "$root/packaging/pack.py" --dll "$dll" --ghost "$root/examples/ghost" --docs "$root/docs" \
-  --version "$version" --out "$out"
+  "${tool[@]}" --version "$version" --out "$out"

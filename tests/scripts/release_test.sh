@@ -232,7 +232,7 @@ for c in "${cases[@]}"; do
 done
 
 # The whole release where the cross compiler is at hand: the DLL it builds passes the
-# script's own checks and is the same in the zip and in the nar.
+# script's own checks and is the same in the zip and in the nar, and the tool is beside it.
 if command -v i686-w64-mingw32-g++-posix > /dev/null && command -v ninja > /dev/null; then
   if bash "$src/scripts/release.sh" --build "$work/build" --out "$work/full" > "$work/log" 2>&1; then
     python3 - "$work/full/$zipname" <<'PY' || fail "the built release's DLL"
@@ -240,7 +240,9 @@ import io, sys, zipfile
 release = zipfile.ZipFile(sys.argv[1])
 dll = release.read("rokusho.dll")
 nar = zipfile.ZipFile(io.BytesIO(release.read("rokusho-sample.nar")))
-sys.exit(0 if dll[:2] == b"MZ" and nar.read("ghost/master/rokusho.dll") == dll else 1)
+exe = release.read("rokusho.exe")
+sys.exit(0 if dll[:2] == b"MZ" and exe[:2] == b"MZ" and nar.read("ghost/master/rokusho.dll") == dll
+         else 1)
 PY
   else
     fail "the release with a build"
