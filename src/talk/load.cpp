@@ -3,7 +3,6 @@
 #include "dictionary/ice.h"
 #include "dictionary/postload.h"
 #include "talk/engine.h"
-#include "talk/load.h"
 #include "text/log.h"
 #include "variables/settings.h"
 #include "variables/values.h"
