@@ -72,21 +72,35 @@ void read_ice_file(ICE_READER &r, ARRAYICE &list) {
 // ten times) would otherwise double the text at every entry.
 const size_t GROWTH_LIMIT = size_t{1} << 16;
 
-void replace_all(std::u16string &segment, const ICE &entry, size_t limit) {
+// Returns how many times the pattern was replaced.
+int32_t replace_all(std::u16string &segment, const ICE &entry, size_t limit) {
   size_t at = segment.find(entry.pattern);
-  if (at == std::u16string::npos) return;
+  if (at == std::u16string::npos) return 0;
   // Building a new text keeps this linear; the search resumes after each replacement.
   std::u16string out;
   size_t from = 0;
+  int32_t count = 0;
   for (; at != std::u16string::npos; at = segment.find(entry.pattern, from)) {
     if (out.size() + (at - from) + entry.replacement.size() + (segment.size() - at) > limit)
       break; // the rest stays as it stands
     out.append(segment, from, at - from);
     out += entry.replacement;
     from = at + entry.pattern.size();
+    ++count;
   }
   out.append(segment, from, std::u16string::npos);
   segment = std::move(out);
+  return count;
+}
+
+void apply_list(const ARRAYICE &list, std::u16string &segment, int scope,
+                ICE_APPLIED *applied) {
+  const size_t limit = segment.size() + GROWTH_LIMIT;
+  for (const ICE &entry : list) {
+    if (entry.pattern.empty()) continue;
+    const int32_t count = replace_all(segment, entry, limit);
+    if (count && applied) applied->replaced.push_back(ICE_REPLACED{scope, &entry, count});
+  }
 }
 
 // 0 for "\h" and "\0", 1 for "\u" and "\1", -1 when no scope switch begins at i.
@@ -132,18 +146,16 @@ void load_ice_list(DICTIONARY &dict, const std::string &name, ARRAYICE &list) {
 }
 
 void apply_ice(const ARRAYICE &list, std::u16string &segment) {
-  const size_t limit = segment.size() + GROWTH_LIMIT;
-  for (const ICE &entry : list)
-    if (!entry.pattern.empty()) replace_all(segment, entry, limit);
+  apply_list(list, segment, 0, nullptr);
 }
 
-void apply_scope_ice(const DICTIONARY &dict, std::u16string &sentence) {
+void apply_scope_ice(const DICTIONARY &dict, std::u16string &sentence, ICE_APPLIED *applied) {
   std::u16string result, segment;
   int scope = 0;
   for (size_t i = 0; i < sentence.size(); ++i) {
     int next = scope_switch_at(sentence, i);
     if (next >= 0) {
-      apply_ice(dict.ice[scope], segment);
+      apply_list(dict.ice[scope], segment, scope, applied);
       result += segment;
       segment.clear();
       scope = next;
@@ -151,7 +163,7 @@ void apply_scope_ice(const DICTIONARY &dict, std::u16string &sentence) {
     segment += sentence[i];
   }
   if (!segment.empty()) {
-    apply_ice(dict.ice[scope], segment);
+    apply_list(dict.ice[scope], segment, scope, applied);
     result += segment;
   }
   if (!result.empty()) sentence = std::move(result);

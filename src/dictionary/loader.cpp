@@ -218,6 +218,20 @@ ARRAYRESIMP *response_list(DICTIONARY &dict, std::u16string_view tag) {
   return nullptr;
 }
 
+bool origins_wanted(const DICTIONARY &dict) {
+  return dict.diagnostics.sink || dict.diagnostics.keep_origins;
+}
+
+int32_t new_origin(DICTIONARY_READER &r) {
+  std::vector<RECORD_ORIGIN> &origins = r.dict.diagnostics.origins;
+  origins.push_back(RECORD_ORIGIN{r.path, r.entry_line});
+  return static_cast<int32_t>(origins.size() - 1);
+}
+
+void note_entry_origin(DICTIONARY_READER &r, int32_t origin, const AAI &entry) {
+  r.dict.diagnostics.entry_origins[entry.text].emplace_back(entry.keys, origin);
+}
+
 void make_chain(DICTIONARY_READER &r) {
   const ARRAYSTR &f = r.fields;
   size_t given = f.size() - 1;
@@ -232,6 +246,11 @@ void make_chain(DICTIONARY_READER &r) {
       return;
     }
     AAI first(key_list(r, f[1]), f[2]), second(key_list(r, f[3]), f[4]);
+    if (origins_wanted(r.dict)) {
+      const int32_t origin = new_origin(r);
+      note_entry_origin(r, origin, first);
+      note_entry_origin(r, origin, second);
+    }
     r.state.main_entries.push_back(first);
     r.state.main_entries.push_back(second);
     r.dict.chains.emplace_back(std::move(first), std::move(second),
@@ -243,6 +262,7 @@ void make_chain(DICTIONARY_READER &r) {
       return;
     }
     AAI first(key_list(r, f[1]), f[2]);
+    if (origins_wanted(r.dict)) note_entry_origin(r, new_origin(r), first);
     r.state.main_entries.push_back(first);
     r.dict.chains.emplace_back(std::move(first), AAI(key_list(r, u""), u""), f[3]);
     ++r.dict.chain_count;
@@ -259,18 +279,16 @@ void make_response(DICTIONARY_READER &r, ARRAYRESIMP &list) {
   }
   list.push_back(make_resimp(r, r.fields[1], std::move(r.fields[2])));
   ++r.dict.response_count;
-  LOAD_DIAGNOSTICS &diagnostics = r.dict.diagnostics;
-  if (diagnostics.sink) {
-    list.back().origin = static_cast<int32_t>(diagnostics.origins.size());
-    diagnostics.origins.push_back(RECORD_ORIGIN{r.path, r.entry_line});
-  }
+  if (origins_wanted(r.dict)) list.back().origin = new_origin(r);
 }
 
 void make_plain(DICTIONARY_READER &r) {
   const std::u16string &key = r.fields[0];
   bool random_talk = key.find(u"%e") != std::u16string::npos || begins_with(key, u"\\e");
   const SHARED_LIST &keys = key_list(r, key);
+  const int32_t origin = origins_wanted(r.dict) ? new_origin(r) : -1;
   for (size_t i = 1; i < r.fields.size(); ++i) {
+    if (origin >= 0) note_entry_origin(r, origin, AAI(keys, r.fields[i]));
     if (random_talk)
       r.dict.ai_random.emplace_back(keys, std::move(r.fields[i]));
     else
@@ -423,6 +441,7 @@ void clear_dictionary_lists(DICTIONARY &dict) {
   dict.tc_list.clear();
   dict.news.clear();
   dict.diagnostics.origins.clear();
+  dict.diagnostics.entry_origins.clear();
   clear_dictionary_index(dict);
 }
 
@@ -438,7 +457,33 @@ void load_ai_dictionaries(DICTIONARY &dict) {
 
 void set_diagnostic_sink(DICTIONARY &dict, DIAGNOSTIC_SINK sink) {
   dict.diagnostics.sink = std::move(sink);
-  if (!dict.diagnostics.sink) dict.diagnostics.origins.clear();
+  if (!origins_wanted(dict)) {
+    dict.diagnostics.origins.clear();
+    dict.diagnostics.entry_origins.clear();
+  }
+}
+
+void keep_record_origins(DICTIONARY &dict, bool keep) {
+  dict.diagnostics.keep_origins = keep;
+  if (!origins_wanted(dict)) {
+    dict.diagnostics.origins.clear();
+    dict.diagnostics.entry_origins.clear();
+  }
+}
+
+const RECORD_ORIGIN *record_origin(const DICTIONARY &dict, int32_t origin) {
+  const std::vector<RECORD_ORIGIN> &origins = dict.diagnostics.origins;
+  if (origin < 0 || static_cast<size_t>(origin) >= origins.size()) return nullptr;
+  return &origins[static_cast<size_t>(origin)];
+}
+
+const RECORD_ORIGIN *entry_origin(const DICTIONARY &dict, const std::u16string &text,
+                                  const ARRAYSTR &query, bool prefix) {
+  auto found = dict.diagnostics.entry_origins.find(text);
+  if (found == dict.diagnostics.entry_origins.end()) return nullptr;
+  for (const auto &[keys, origin] : found->second)
+    if (match_key_list(AAI(keys, text), query, prefix)) return record_origin(dict, origin);
+  return nullptr;
 }
 
 bool diagnostic_sink_set(const DICTIONARY &dict) {

@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include "dictionary/records.h"
 
 struct DICTIONARY;
 
@@ -22,19 +26,31 @@ struct DIAGNOSTIC {
 };
 using DIAGNOSTIC_SINK = std::function<void(const DIAGNOSTIC &)>;
 
-// The sink, and while it is set the place of every response record made by the last load
-// (indexed by RESIMP::origin).
+// The sink, and while it is set (or origins are kept for a trace) the place of every record
+// made by the last load: responses by RESIMP::origin, the words, chain halves and random talk
+// by their texts, in a table beside the lists rather than in each record, since a big ghost's
+// records are most of its memory.
 struct RECORD_ORIGIN {
   std::string file;
   int line;
 };
 struct LOAD_DIAGNOSTICS {
   DIAGNOSTIC_SINK sink;
+  bool keep_origins = false;
   std::vector<RECORD_ORIGIN> origins;
+  std::unordered_map<std::u16string, std::vector<std::pair<SHARED_LIST, int32_t>>> entry_origins;
 };
 
 void set_diagnostic_sink(DICTIONARY &dict, DIAGNOSTIC_SINK sink); // empty function removes it
 bool diagnostic_sink_set(const DICTIONARY &dict);
+// Whether the next load keeps the places of its records without a sink.
+void keep_record_origins(DICTIONARY &dict, bool keep);
+// The place of a response record (RESIMP::origin), or nullptr when unknown.
+const RECORD_ORIGIN *record_origin(const DICTIONARY &dict, int32_t origin);
+// The place of a word, chain half or random-talk entry with this text that answers the query
+// (in normal form), or nullptr when unknown (not kept, or taught since the load).
+const RECORD_ORIGIN *entry_origin(const DICTIONARY &dict, const std::u16string &text,
+                                  const ARRAYSTR &query, bool prefix);
 // Reports a finding about a file line to the sink, if one is set.
 void report_diagnostic(const DICTIONARY &dict, const std::string &file, int line, bool error,
                        const std::string &message);

@@ -125,6 +125,7 @@ void dispatch(ROKU &roku, const std::string &request, std::string &reply) {
   roku.reply = TALK_REPLY{};
   reqmsg_parse(roku.req, request, roku.rnd);
   roku.event = roku.req.event;
+  if (roku.trace) trace_request(roku);
 
   choose_branch(roku, flags);
   // However many assignments the request made, the variables file is replaced once.

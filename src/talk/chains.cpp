@@ -271,10 +271,12 @@ void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   SLOT_QUERY query = slot_query(token);
   AI_CANDIDATES candidates;
   gather_chains(roku, query, sentence, candidates.texts);
-  if (candidates.size() != 0)
+  const bool chained = candidates.size() != 0;
+  if (chained)
     log_line_bytes("**Chained Sentence.");
   else
     gather_ai(roku, query, candidates);
+  if (roku.trace) trace_slot(roku, token, chained, static_cast<int32_t>(candidates.size()));
   if (candidates.size() == 0) {
     mark_missing(sentence, token);
     return;
@@ -285,7 +287,10 @@ void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   bool used[PICK_COUNT] = {};
   picks_used(sentence, token, used);
   PICKS picks;
-  for (int k = 0; k < PICK_COUNT; ++k)
-    if (used[k]) picks.text[k] = candidates.at(static_cast<size_t>(draws[k]));
+  for (int k = 0; k < PICK_COUNT; ++k) {
+    if (!used[k]) continue;
+    picks.text[k] = candidates.at(static_cast<size_t>(draws[k]));
+    if (roku.trace) trace_pick(roku, token, k, draws[k], picks.text[k]);
+  }
   insert_picks(roku, sentence, token, picks);
 }

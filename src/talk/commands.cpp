@@ -260,8 +260,10 @@ EXPAND_RESULT handle_command(ROKU &roku, std::u16string &sentence, size_t q) {
     length = close + 1 - q;
   }
   // Requests from outside the machine may change nothing.
+  const bool allowed = roku.req.security_level != u"external";
+  if (roku.trace) trace_command(roku, sentence.substr(q, name_length), argument, allowed);
   std::u16string replacement;
-  if (roku.req.security_level != u"external") {
+  if (allowed) {
     if (writes_files(command) && !expansion_may_write(roku)) return EXPAND_END;
     replacement = run_command(roku, command, argument);
   }

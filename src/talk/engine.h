@@ -10,6 +10,7 @@
 #include "talk/commands.h"
 #include "talk/events.h"
 #include "talk/expand.h"
+#include "talk/trace.h"
 #include "variables/values.h"
 
 // What talk answers a request with; the protocol layer builds the reply from it.
@@ -45,4 +46,5 @@ struct ROKU : DICTIONARY {
   EVENT_STATE events; // outlives a load
   EXPANSION_STATE expansion;
   COMMAND_STATE commands;
+  TRACE *trace = nullptr; // attached by the author's tool only: see trace_attach
 };

@@ -188,6 +188,7 @@ void set_variable(ROKU &roku, const std::u16string &name, std::u16string value) 
   } catch (const EXPRESSION_ERROR &) {
     // Not an expression: the text is stored as written.
   }
+  if (roku.trace) trace_assign(roku, name, value);
   store_variable(roku.values, roku.ghost_dir, name, value);
 }
 

@@ -91,6 +91,7 @@ bool random_talk_timer(ROKU &roku) {
   ++roku.talk_seconds;
   if (!talk_due(roku.speech_frequency, roku.talk_seconds) || !in_talk_window()) return false;
   roku.talk_seconds = 0;
+  if (roku.trace) trace_note(roku, u"the tick's count reached the talk frequency: random talk");
   random_talk(roku);
   return true;
 }
@@ -149,6 +150,7 @@ void handle_sentence_event(ROKU &roku) {
     key = second_tick(roku);
     if (key.empty()) return;
     roku.event = key;
+    if (roku.trace) trace_note(roku, u"the tick makes the event " + key);
   } else {
     key = roku.event;
     if (event_pre_checks(roku) == STOP) return;
@@ -216,22 +218,35 @@ void draw_ai_sentence(ROKU &roku, std::u16string &out, const std::u16string &key
   // A query of one key draws among the index's positions as they are.
   if (const POSITIONS *held =
           key_index_positions(index, list.data(), list.size(), query_keys, prefix)) {
-    if (held->empty()) return;
-    out = list[(*held)[roku.rnd.index_below(static_cast<int32_t>(held->size()))]].text;
+    if (held->empty()) {
+      if (roku.trace) trace_draw(roku, list, key, nullptr, -1, 0);
+      return;
+    }
+    const int32_t count = static_cast<int32_t>(held->size());
+    const int32_t drawn = roku.rnd.index_below(count);
+    const AAI &entry = list[(*held)[drawn]];
+    if (roku.trace) trace_draw(roku, list, key, &entry, drawn, count);
+    out = entry.text;
     return;
   }
-  std::vector<const std::u16string *> found;
+  std::vector<const AAI *> found;
   POSITIONS positions;
   bool exactly = false;
   if (key_index_lookup(index, list.data(), list.size(), query_keys, prefix, positions, &exactly)) {
     for (uint32_t p : positions)
-      if (exactly || match_key_list(list[p], query_keys, prefix)) found.push_back(&list[p].text);
+      if (exactly || match_key_list(list[p], query_keys, prefix)) found.push_back(&list[p]);
   } else {
     for (const AAI &entry : list)
-      if (match_key_list(entry, query_keys, prefix)) found.push_back(&entry.text);
+      if (match_key_list(entry, query_keys, prefix)) found.push_back(&entry);
   }
-  if (found.empty()) return;
-  out = *found[roku.rnd.index_below(static_cast<int32_t>(found.size()))];
+  if (found.empty()) {
+    if (roku.trace) trace_draw(roku, list, key, nullptr, -1, 0);
+    return;
+  }
+  const int32_t count = static_cast<int32_t>(found.size());
+  const int32_t drawn = roku.rnd.index_below(count);
+  if (roku.trace) trace_draw(roku, list, key, found[drawn], drawn, count);
+  out = found[drawn]->text;
 }
 
 void next_news(ROKU &roku, std::u16string &out) {
@@ -241,6 +256,10 @@ void next_news(ROKU &roku, std::u16string &out) {
     return;
   }
   out = roku.news[index].text;
+  if (roku.trace)
+    trace_note(roku, u"news item " + int_text(roku.news_index + 1) + u" of " +
+                         int_text(static_cast<int32_t>(roku.news.size())) + u": " +
+                         roku.news[index].label);
   ++roku.news_index;
   save_settings(roku.ghost_dir, roku.speech_frequency, roku.user_name, roku.news_index);
 }

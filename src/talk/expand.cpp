@@ -355,7 +355,13 @@ void expand_sentence(ROKU &roku, std::u16string &sentence) {
 
 void finish_sentence(ROKU &roku, std::u16string &sentence) {
   expand_sentence(roku, sentence);
-  apply_scope_ice(roku, sentence);
+  if (!roku.trace) {
+    apply_scope_ice(roku, sentence);
+    return;
+  }
+  ICE_APPLIED applied;
+  apply_scope_ice(roku, sentence, &applied);
+  trace_ice(roku, applied);
 }
 
 int32_t expansion_depth(const ROKU &roku) { return roku.expansion.depth; }

@@ -31,6 +31,7 @@ void widen_and_gather(ROKU &roku, CANDIDATES &candidates, std::u16string &key,
 int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16string &key,
                           const ARRAYRESIMP &list) {
   candidates.clear();
+  if (roku.trace) trace_lookup(roku, list, key);
   int16_t count = 0;
   int32_t best = 0;
   const bool mouse_key = contains(key, MOUSE_MARK);
@@ -65,7 +66,9 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
     if (mouse_key && !entry.mouse_event) return false;
     if (entry.event_term_count == 1 && !terms_found && !contains(key, entry.event_term))
       return true;
-    if (!holds(entry)) return true;
+    const bool held = holds(entry);
+    if (roku.trace) trace_entry(roku, entry, held);
+    if (!held) return true;
     if (entry.priority > best) {
       best = entry.priority;
       candidates.clear();
@@ -107,10 +110,14 @@ void select_response(ROKU &roku, std::u16string &out, std::u16string key, const 
   if (candidates.empty() && noref) widen_and_gather(roku, candidates, key, list, u"noref");
   if (candidates.empty()) widen_and_gather(roku, candidates, key, list, u"nohit");
   if (candidates.empty()) {
+    if (roku.trace) trace_nothing(roku);
     out = quiet ? std::u16string() : std::u16string(PLACEHOLDER);
     return;
   }
-  out = candidates[roku.rnd.index_below(static_cast<int32_t>(candidates.size()))]->text;
+  const int32_t count = static_cast<int32_t>(candidates.size());
+  const int32_t drawn = roku.rnd.index_below(count);
+  if (roku.trace) trace_choice(roku, *candidates[drawn], drawn, count);
+  out = candidates[drawn]->text;
 }
 
 void reply_lookup(ROKU &roku, std::u16string &out, const std::u16string &key) {

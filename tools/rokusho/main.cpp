@@ -44,13 +44,17 @@ const char *usage_text =
     "release zip.\n";
 
 const std::map<std::string, const char *> command_help = {
-    {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--log FILE] [--seed N] [--time TIME]\n"
-             "            [--user-name NAME]\n"
+    {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--explain] [--log FILE] [--seed N]\n"
+             "            [--time TIME] [--user-name NAME]\n"
              "Loads the ghost as a host does, boots it and reads commands from the input\n"
              "(a terminal or a pipe). GHOSTDIR is the ghost's top directory or its\n"
              "ghost/master directory; files the engine writes (variables, settings, taught\n"
              "words) are written there.\n"
              "  --raw       show reply texts instead of balloons\n"
+             "  --explain   follow each reply by why the ghost gave it: the request as\n"
+             "              read, each lookup with the conditions that held and failed\n"
+             "              (file:line), the draws, slots, commands, assignments and ICE\n"
+             "              replacements; the command explain shows it for the last reply\n"
              "  --log FILE  let the engine write its trace to FILE (SHIORI.log or\n"
              "              SHIORI_U.log; a directory gets SHIORI_U.log, or its SHIORI.log\n"
              "              when it holds one)\n"
@@ -61,16 +65,17 @@ const std::map<std::string, const char *> command_help = {
              "              knows no user name (default: user)\n"
              "  --lib PATH  drive the engine of a built library (librokusho.so, rokusho.dll)\n"
              "              through its exports instead of the one built into the tool;\n"
-             "              --seed, --time, --log and the seed, time and frequency commands\n"
-             "              do not reach it\n"},
-    {"run", "usage: rokusho run GHOSTDIR SCRIPT [--raw] [--in-place] [--keep-state] [--log FILE]\n"
-            "            [--seed N] [--time \"YYYY-MM-DD HH:MM\"] [--user-name NAME] [--lib PATH]\n"
+             "              --seed, --time, --log, --explain and the seed, time, frequency\n"
+             "              and explain commands do not reach it\n"},
+    {"run", "usage: rokusho run GHOSTDIR SCRIPT [--raw] [--explain] [--in-place] [--keep-state]\n"
+            "            [--log FILE] [--seed N] [--time \"YYYY-MM-DD HH:MM\"] [--user-name NAME]\n"
+            "            [--lib PATH]\n"
             "Runs the commands of SCRIPT (the talk commands plus expect lines) and prints\n"
             "the replies. Leading time and seed lines take effect before the boot.\n"
             "The ghost runs in a scratch copy without the files the engine writes as it runs\n"
             "(rkvar.txt, rkconf.txt, ai.teach.txt), so every run starts alike; --keep-state\n"
             "copies them too, --in-place uses the ghost itself. The clock stands still except\n"
-            "for ticks. --lib as for talk.\n"
+            "for ticks. --explain and --lib as for talk.\n"
             "Exit status: 0 when every expect holds, 1 when one does not, 2 on bad input.\n"},
     {"simulate", "usage: rokusho simulate GHOSTDIR --minutes N [--frequency F] [--seed N]\n"
                  "            [--time \"YYYY-MM-DD HH:MM\"] [--in-place] [--keep-state] [--raw]\n"
@@ -149,9 +154,15 @@ bool prepare_session(SESSION &s, const OPTIONS &o, bool fixed_clock, std::string
         error = std::string(option) + " does not reach the engine of a library (--lib)";
         return false;
       }
+    if (o.flags.count("--explain")) {
+      error = "--explain needs the engine built into the tool: a library (--lib) keeps no "
+              "trace of its answers";
+      return false;
+    }
     if (!host_use_library(s.host, o.values.at("--lib"), error)) return false;
   }
   s.raw = o.flags.count("--raw") > 0;
+  s.explain = o.flags.count("--explain") > 0;
   if (o.values.count("--user-name")) s.host.user_name = o.values.at("--user-name");
   if (o.values.count("--log") && !log_redirect(o.values.at("--log"), error)) return false;
   int64_t start = 0;
@@ -214,7 +225,7 @@ void on_interrupt(int) { interrupted = 1; }
 int talk_main(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--raw"},
+  if (!parse_options(argc, argv, 2, {"--raw", "--explain"},
                      {"--log", "--seed", "--time", "--user-name", "--lib"}, o, error))
     return fail("talk: " + error);
   if (o.positional.size() != 1)
@@ -222,9 +233,10 @@ int talk_main(int argc, char **argv) {
   SESSION s;
   s.out = &std::cout;
   SCRATCH_DIR unused;
-  if (!prepare_session(s, o, false, error) ||
-      !load_ghost(s, o, o.positional[0], false, unused, error))
-    return fail("talk: " + error);
+  if (!prepare_session(s, o, false, error)) return fail("talk: " + error);
+  // The trace changes no answer; attached before the load, it knows where entries stand.
+  if (!s.host.from_library) session_trace(s);
+  if (!load_ghost(s, o, o.positional[0], false, unused, error)) return fail("talk: " + error);
   session_boot(s);
   std::cerr << "(type help for the commands, quit to leave)\n";
   std::string line;
@@ -254,7 +266,7 @@ int talk_main(int argc, char **argv) {
 int run_main(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--raw", "--in-place", "--keep-state"},
+  if (!parse_options(argc, argv, 2, {"--raw", "--explain", "--in-place", "--keep-state"},
                      {"--log", "--seed", "--time", "--user-name", "--lib"}, o, error))
     return fail("run: " + error);
   if (o.positional.size() != 2)
@@ -277,8 +289,9 @@ int run_main(int argc, char **argv) {
   s.echo = true;
   s.script = script;
   SCRATCH_DIR copy;
-  if (!prepare_session(s, o, true, error) ||
-      !load_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error, prelude))
+  if (!prepare_session(s, o, true, error)) return fail("run: " + error);
+  if (!s.host.from_library) session_trace(s);
+  if (!load_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error, prelude))
     return fail("run: " + error);
   session_boot(s);
   for (const COMMAND &c : commands) {

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "explain.h"
 #include "module/roku.h"
 #include "text/charset.h"
 
@@ -61,6 +62,7 @@ const SYNTAX syntax[] = {
     {"reload", 0, 0, "reload"},
     {"quit", 0, 0, "quit"},
     {"help", 0, 0, "help"},
+    {"explain", 0, 0, "explain"},
     {"expect", 1, -1, "expect TEXT"},
     {"expect-not", 1, -1, "expect-not TEXT"},
     {"expect-status", 1, 1, "expect-status CODE"},
@@ -121,14 +123,27 @@ std::string show_reply(SESSION &s, const REPLY &r) {
   return out;
 }
 
+// What the trace tells of the request just sent.
+void take_explanation(SESSION &s) {
+  if (s.tracing) s.explanation = explain_text(s.trace);
+}
+
 REPLY send(SESSION &s, const std::string &text) {
   REPLY r = host_request(s.host, text);
+  take_explanation(s);
   s.last_text += r.text;
   s.last_status = r.status;
   return r;
 }
 
-void send_and_show(SESSION &s, const std::string &text) { print(s, show_reply(s, send(s, text))); }
+// Shows the reply, then, with --explain, why the ghost gave it.
+void show(SESSION &s, const REPLY &r) {
+  print(s, show_reply(s, r));
+  s.last_explanation = s.explanation;
+  if (s.explain) print(s, s.explanation);
+}
+
+void send_and_show(SESSION &s, const std::string &text) { show(s, send(s, text)); }
 
 void expectation(SESSION &s, const COMMAND &c, bool holds, const std::string &what) {
   if (holds) return;
@@ -268,12 +283,11 @@ void session_boot(SESSION &s) {
   if (s.echo) *s.out << "> (boot) OnBoot\n";
   s.last_output.clear();
   s.last_text.clear();
-  print(s, show_reply(s, [&] {
-          REPLY r = host_boot(s.host);
-          s.last_text += r.text;
-          s.last_status = r.status;
-          return r;
-        }()));
+  REPLY r = host_boot(s.host);
+  take_explanation(s);
+  s.last_text += r.text;
+  s.last_status = r.status;
+  show(s, r);
 }
 
 void session_tick(SESSION &s) {
@@ -293,7 +307,8 @@ void session_tick(SESSION &s) {
     std::string label = event == "OnSecondChange"  ? "random talk"
                         : event == "OnRKJumpEntry" ? "jump"
                                                    : event;
-    print(s, "[" + format_clock(clock_now(), false) + " " + label + "]\n" + show_reply(s, r));
+    print(s, "[" + format_clock(clock_now(), false) + " " + label + "]\n");
+    show(s, r);
   }
 }
 
@@ -301,6 +316,12 @@ void session_close(SESSION &s) {
   if (!s.host.loaded) return;
   send_and_show(s, event_request("OnClose", {"user"}));
   host_unload(s.host);
+  if (s.tracing) trace_attach(roku(), nullptr);
+}
+
+void session_trace(SESSION &s) {
+  s.tracing = true;
+  trace_attach(roku(), &s.trace);
 }
 
 bool session_run(SESSION &s, const COMMAND &c, std::string &error) {
@@ -342,6 +363,12 @@ bool session_run(SESSION &s, const COMMAND &c, std::string &error) {
     s.quit = true;
   } else if (k == "help") {
     *s.out << session_help();
+  } else if (k == "explain") {
+    if (!s.tracing) {
+      error = "explain needs the engine built into the tool, not a library (--lib)";
+      return false;
+    }
+    print(s, s.last_explanation.empty() ? "(no reply to explain yet)\n" : s.last_explanation);
   } else if (k == "expect") {
     expectation(s, c, s.last_output.find(c.rest) != std::string::npos,
                 "\"" + c.rest + "\" not in:\n" + s.last_output);
@@ -399,6 +426,9 @@ const char *session_help() {
          "  time YYYY-MM-DD HH:MM  set the clock (it then moves only with ticks)\n"
          "  status                 the ghost's figures and the host's state\n"
          "  reload                 unload and load the ghost again\n"
+         "  explain                why the ghost gave its last reply: the lookups, the\n"
+         "                         conditions that held and failed, the draws, slots,\n"
+         "                         commands, assignments and ICE replacements\n"
          "  expect TEXT            what the last command showed holds TEXT (in run scripts)\n"
          "  expect-not TEXT        it did not show TEXT\n"
          "  expect-status CODE     the status of its last reply begins with CODE\n"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host.h"
+#include "talk/trace.h"
 
 struct COMMAND {
   std::string kind; // "" for a blank or comment line
@@ -32,6 +33,12 @@ struct SESSION {
   std::string last_status; // the status of its last request
   int failures = 0;        // expectations that did not hold
   bool quit = false;
+  // The engine's trace, attached before the load when tracing (the built-in engine only).
+  TRACE trace;
+  bool tracing = false;
+  bool explain = false;         // print each reply's explanation after it (--explain)
+  std::string explanation;      // of the last request sent
+  std::string last_explanation; // of the last reply shown, for "explain"
 };
 
 // Boots the ghost and prints what it says.
@@ -42,6 +49,9 @@ bool session_run(SESSION &s, const COMMAND &c, std::string &error);
 void session_tick(SESSION &s);
 // Ends as a host closes: "OnClose", then unload.
 void session_close(SESSION &s);
+// Attaches the session's trace to the built-in engine; before the load, so that the
+// explanations name the file and line of each entry.
+void session_trace(SESSION &s);
 
 // The help text of the command language.
 const char *session_help();
