@@ -93,8 +93,7 @@ int32_t replace_all(std::u16string &segment, const ICE &entry, size_t limit) {
   return count;
 }
 
-void apply_list(const ARRAYICE &list, std::u16string &segment, int scope,
-                ICE_APPLIED *applied) {
+void apply_list(const ARRAYICE &list, std::u16string &segment, int scope, ICE_APPLIED *applied) {
   const size_t limit = segment.size() + GROWTH_LIMIT;
   for (const ICE &entry : list) {
     if (entry.pattern.empty()) continue;

@@ -71,7 +71,9 @@ void trace_request(ROKU &roku) {
   add_header(r, u"other ghost", req.other_ghost);
 }
 
-void trace_note(ROKU &roku, std::u16string text) { add_step(roku, TRACE_NOTE).text = std::move(text); }
+void trace_note(ROKU &roku, std::u16string text) {
+  add_step(roku, TRACE_NOTE).text = std::move(text);
+}
 
 void trace_lookup(ROKU &roku, const ARRAYRESIMP &list, const std::u16string &key) {
   const char16_t *name = &list == &roku.re_list   ? u"\\re"

@@ -41,7 +41,8 @@ std::string key_text(const std::u16string &key) {
   size_t from = 0;
   for (;;) {
     size_t separator = key.find(u'\u0001', from);
-    out += quoted(key.substr(from, separator == std::u16string::npos ? separator : separator - from));
+    out +=
+        quoted(key.substr(from, separator == std::u16string::npos ? separator : separator - from));
     if (separator == std::u16string::npos) return out;
     out += " + ";
     from = separator + 1;
@@ -80,8 +81,8 @@ std::string step_line(const TRACE_STEP &s) {
            shown(s.text) + "]" + (s.held ? ", priority " + number(s.priority) : "");
   case TRACE_CHOICE:
     return "  chosen: " + counted(s.count, "entry", "entries") + " of priority " +
-           number(s.priority) + ", drew " + number(s.index + 1) + " of " + number(s.count) +
-           from + ": " + shown(s.text);
+           number(s.priority) + ", drew " + number(s.index + 1) + " of " + number(s.count) + from +
+           ": " + shown(s.text);
   case TRACE_NOTHING:
     return "  no entry holds";
   case TRACE_DRAW: {
