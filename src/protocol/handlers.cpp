@@ -54,8 +54,12 @@ std::u16string site_item(const std::u16string &entry) {
 std::u16string site_list(ROKU &roku, const std::u16string &id) {
   std::u16string list;
   const std::u16string haystack = condition_context(id);
-  for (const RESIMP &entry : roku.id_list)
-    if (evaluate_prepared_condition(roku, haystack, entry.condition)) list += site_item(entry.text);
+  if (roku.trace) trace_lookup(roku, roku.id_list, id);
+  for (const RESIMP &entry : roku.id_list) {
+    const bool held = evaluate_prepared_condition(roku, haystack, entry.condition);
+    if (roku.trace) trace_entry(roku, entry, held);
+    if (held) list += site_item(entry.text);
+  }
   return list;
 }
 

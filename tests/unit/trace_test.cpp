@@ -48,7 +48,8 @@ const char *const DICTIONARY_TEXT =
     "\\ch,\\ma,cat,meow\n"
     "\\e,\\h %ms and %ms2. %mf is %mc. hello\n"
     "\\e,\\u %ma hello\n"
-    "\\nw,[news] one,\\h news one\n";
+    "\\nw,[news] one,\\h news one\n"
+    "\\id,sakura.recommendsites,Site http://example.com/\n";
 
 std::string request_text(const std::string &line, const std::vector<std::string> &headers) {
   std::string text = line + "\r\nCharset: UTF-8\r\nSender: test\r\n";
@@ -81,6 +82,7 @@ std::vector<std::string> session_requests() {
       request_text("GET Word SHIORI/2.0", {"Type: \\e"}),
       request_text("GET Word SHIORI/2.0", {"Type: \\ms"}),
       request_text("GET String SHIORI/2.5", {"ID: nothing"}),
+      request_text("GET String SHIORI/2.5", {"ID: sakura.recommendsites"}),
       event("OnRate"),
       event("OnSecondChange", {"0", "1", "0", "1", "0"}),
   };
@@ -163,7 +165,7 @@ TEST(Trace, ChangesNoReplyLogFileOrDraw) {
     EXPECT_EQ(traced.entries_placed, attach == BEFORE_LOAD);
   }
   for (const char *seen :
-       {"First. ", "APPLE", "Head! ", "more", "HELLO", "learned kiwi", "news one", "where?"})
+       {"First. ", "APPLE", "Head! ", "more", "HELLO", "learned kiwi", "news one", "where?", "http://example.com/"})
     EXPECT_NE(plain.replies.find(seen), std::string::npos) << seen;
   EXPECT_NE(plain.files.find("ai.teach.txt"), std::string::npos);
   EXPECT_NE(plain.files.find("said,6"), std::string::npos);
