@@ -164,8 +164,8 @@ TEST(Trace, ChangesNoReplyLogFileOrDraw) {
       EXPECT_TRUE(traced.kinds.count(kind)) << attach << " kind " << kind;
     EXPECT_EQ(traced.entries_placed, attach == BEFORE_LOAD);
   }
-  for (const char *seen :
-       {"First. ", "APPLE", "Head! ", "more", "HELLO", "learned kiwi", "news one", "where?", "http://example.com/"})
+  for (const char *seen : {"First. ", "APPLE", "Head! ", "more", "HELLO", "learned kiwi",
+                           "news one", "where?", "http://example.com/"})
     EXPECT_NE(plain.replies.find(seen), std::string::npos) << seen;
   EXPECT_NE(plain.files.find("ai.teach.txt"), std::string::npos);
   EXPECT_NE(plain.files.find("said,6"), std::string::npos);
