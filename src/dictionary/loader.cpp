@@ -222,6 +222,9 @@ bool origins_wanted(const DICTIONARY &dict) {
   return dict.diagnostics.sink || dict.diagnostics.keep_origins;
 }
 
+// The places of words, chain halves and random talk serve a trace only; lint needs none.
+bool entry_origins_wanted(const DICTIONARY &dict) { return dict.diagnostics.keep_origins; }
+
 int32_t new_origin(DICTIONARY_READER &r) {
   std::vector<RECORD_ORIGIN> &origins = r.dict.diagnostics.origins;
   origins.push_back(RECORD_ORIGIN{r.path, r.entry_line});
@@ -246,7 +249,7 @@ void make_chain(DICTIONARY_READER &r) {
       return;
     }
     AAI first(key_list(r, f[1]), f[2]), second(key_list(r, f[3]), f[4]);
-    if (origins_wanted(r.dict)) {
+    if (entry_origins_wanted(r.dict)) {
       const int32_t origin = new_origin(r);
       note_entry_origin(r, origin, first);
       note_entry_origin(r, origin, second);
@@ -262,7 +265,7 @@ void make_chain(DICTIONARY_READER &r) {
       return;
     }
     AAI first(key_list(r, f[1]), f[2]);
-    if (origins_wanted(r.dict)) note_entry_origin(r, new_origin(r), first);
+    if (entry_origins_wanted(r.dict)) note_entry_origin(r, new_origin(r), first);
     r.state.main_entries.push_back(first);
     r.dict.chains.emplace_back(std::move(first), AAI(key_list(r, u""), u""), f[3]);
     ++r.dict.chain_count;
@@ -286,7 +289,7 @@ void make_plain(DICTIONARY_READER &r) {
   const std::u16string &key = r.fields[0];
   bool random_talk = key.find(u"%e") != std::u16string::npos || begins_with(key, u"\\e");
   const SHARED_LIST &keys = key_list(r, key);
-  const int32_t origin = origins_wanted(r.dict) ? new_origin(r) : -1;
+  const int32_t origin = entry_origins_wanted(r.dict) ? new_origin(r) : -1;
   for (size_t i = 1; i < r.fields.size(); ++i) {
     if (origin >= 0) note_entry_origin(r, origin, AAI(keys, r.fields[i]));
     if (random_talk)
