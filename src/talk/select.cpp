@@ -2,6 +2,7 @@
 #include "talk/select.h"
 
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "dictionary/index.h"
@@ -61,13 +62,14 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
   // False ends the visit.
   // An index lists an entry of one event term only under a term that the key holds.
   bool terms_found = false;
-  auto visit = [&](const RESIMP &entry) {
+  // traced is std::true_type while a trace is attached: the visits without one test nothing.
+  auto visit = [&](const RESIMP &entry, auto traced) {
     // Mouse entries lead the list, so a mouse key never reaches the rest.
     if (mouse_key && !entry.mouse_event) return false;
     if (entry.event_term_count == 1 && !terms_found && !contains(key, entry.event_term))
       return true;
     const bool held = holds(entry);
-    if (roku.trace) trace_entry(roku, entry, held);
+    if constexpr (decltype(traced)::value) trace_entry(roku, entry, held);
     if (!held) return true;
     if (entry.priority > best) {
       best = entry.priority;
@@ -89,15 +91,21 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
     return condition_left_value(roku, left, once);
   };
   const bool filed = once && index && references_inert(roku, index->filed_references);
-  if (index &&
-      event_index_lookup(*index, list, key, mouse_key, positions, filed ? &left_value : nullptr)) {
-    terms_found = true;
-    for (uint32_t p : positions)
-      if (!visit(list[p])) break;
-  } else {
-    for (const RESIMP &entry : list)
-      if (!visit(entry)) break;
-  }
+  terms_found = index && event_index_lookup(*index, list, key, mouse_key, positions,
+                                            filed ? &left_value : nullptr);
+  auto visit_all = [&](auto traced) {
+    if (terms_found) {
+      for (uint32_t p : positions)
+        if (!visit(list[p], traced)) break;
+    } else {
+      for (const RESIMP &entry : list)
+        if (!visit(entry, traced)) break;
+    }
+  };
+  if (roku.trace)
+    visit_all(std::true_type{});
+  else
+    visit_all(std::false_type{});
   return count;
 }
 
