@@ -1,6 +1,6 @@
 #!/bin/bash
-# rokusho.exe under wine over the sample ghost: talk from a pipe, run with expect lines, lint,
-# dtx and request give what the native tool gives, and --lib drives rokusho.dll.
+# rokusho.exe under wine over the sample ghost: talk from a pipe, run with expect lines and with
+# --explain, lint, dtx and request give what the native tool gives, and --lib drives rokusho.dll.
 # The Windows build is BUILD/../build-win32 or $ROKUSHO_WIN32_BUILD; without it (or without
 # wine) the test is skipped.
 set -u
@@ -28,6 +28,7 @@ cp "$work/ghost/ghost/master/ai.txt" "$work/ai.txt"
 # name | stdin | arguments; each runs natively and under wine, in a fresh copy of the ghost.
 cases=(
   "run|/dev/null|run GHOST $src/examples/ghost/demo.txt"
+  "run --explain|/dev/null|run GHOST $src/tests/fixtures/explain/session.txt --explain"
   "talk|$work/talk.txt|talk GHOST --time 2026-12-18T10:00 --seed 1"
   "lint|/dev/null|lint GHOST --strict"
   "request|$work/version.txt|request GHOST"
