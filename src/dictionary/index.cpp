@@ -84,8 +84,67 @@ std::pair<size_t, size_t> prefix_range(const ARRAYSTR &keys, const std::u16strin
   return {static_cast<size_t>(lo - keys.begin()), static_cast<size_t>(hi - keys.begin())};
 }
 
-void lookup_exact(const KEY_INDEX &index, const ARRAYSTR &query, POSITIONS &out) {
-  // Every query key must be held: start from the rarest and keep what the others hold too.
+// The first index from i on whose position is at least p: a gallop, then a binary search.
+size_t gallop_to(const POSITIONS &list, size_t i, uint32_t p) {
+  if (i >= list.size() || list[i] >= p) return i;
+  size_t below = i, step = 1; // list[below] < p
+  while (below + step < list.size() && list[below + step] < p) {
+    below += step;
+    step *= 2;
+  }
+  const size_t end = std::min(below + step, list.size());
+  return static_cast<size_t>(std::lower_bound(list.begin() + static_cast<std::ptrdiff_t>(below + 1),
+                                              list.begin() + static_cast<std::ptrdiff_t>(end), p) -
+                             list.begin());
+}
+
+// How many positions from i on follow each other without a gap. A position less its index
+// never falls along an ascending list, so the run ends where it first grows.
+size_t run_from(const POSITIONS &list, size_t i) {
+  auto in_run = [&list, i](size_t x) { return size_t{list[x] - list[i]} == x - i; };
+  size_t last = i, step = 1; // in_run(last)
+  while (last + step < list.size() && in_run(last + step)) {
+    last += step;
+    step *= 2;
+  }
+  size_t lo = last + 1, hi = std::min(last + step, list.size());
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (in_run(mid))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo - i;
+}
+
+void append_runs(const POSITIONS &list, POSITION_RUNS &out) {
+  for (size_t i = 0; i < list.size();) {
+    const size_t length = run_from(list, i);
+    out.push_back({list[i], static_cast<uint32_t>(length)});
+    i += length;
+  }
+}
+
+// The positions of the runs that the list holds too, as runs.
+POSITION_RUNS intersect_runs(const POSITION_RUNS &runs, const POSITIONS &list) {
+  POSITION_RUNS both;
+  size_t j = 0;
+  for (const POSITION_RUN &run : runs) {
+    const uint64_t end = uint64_t{run.start} + run.length;
+    for (j = gallop_to(list, j, run.start); j < list.size() && list[j] < end;) {
+      const size_t length = std::min<uint64_t>(run_from(list, j), end - list[j]);
+      both.push_back({list[j], static_cast<uint32_t>(length)});
+      j += length;
+    }
+  }
+  return both;
+}
+
+// Every query key must be held: start from the rarest and keep what the others hold too, run
+// by run, so that the cost follows the runs rather than the entries.
+void exact_runs(const KEY_INDEX &index, const ARRAYSTR &query, POSITION_RUNS &out) {
+  out.clear();
   std::vector<const POSITIONS *> lists;
   for (const std::u16string &q : query) {
     size_t at = find_string(index.keys, q);
@@ -94,13 +153,17 @@ void lookup_exact(const KEY_INDEX &index, const ARRAYSTR &query, POSITIONS &out)
   }
   std::sort(lists.begin(), lists.end(),
             [](const POSITIONS *a, const POSITIONS *b) { return a->size() < b->size(); });
-  out = *lists[0];
-  for (size_t i = 1; i < lists.size() && !out.empty(); ++i) {
-    POSITIONS both;
-    std::set_intersection(out.begin(), out.end(), lists[i]->begin(), lists[i]->end(),
-                          std::back_inserter(both));
-    out.swap(both);
-  }
+  append_runs(*lists[0], out);
+  for (size_t i = 1; i < lists.size() && !out.empty(); ++i)
+    out = intersect_runs(out, *lists[i]);
+}
+
+void lookup_exact(const KEY_INDEX &index, const ARRAYSTR &query, POSITIONS &out) {
+  POSITION_RUNS runs;
+  exact_runs(index, query, runs);
+  for (const POSITION_RUN &run : runs)
+    for (uint32_t p = run.start; p - run.start < run.length; ++p)
+      out.push_back(p);
 }
 
 void lookup_prefix(const KEY_INDEX &index, const ARRAYSTR &query, POSITIONS &out) {
@@ -308,6 +371,7 @@ void find_texts(const TEXT_STARTS &starts, std::u16string_view sentence, TEXT_OF
       if (sentence.substr(at, text.size()) == text) found(item);
     }
   };
+
   for (size_t at = 0; at < sentence.size(); ++at) {
     visit(static_cast<uint32_t>(sentence[at]) << 16, at);
     if (at + 1 < sentence.size()) visit(start_of(sentence.substr(at, 2)), at);
@@ -359,12 +423,12 @@ bool text_index_lookup(const TEXT_INDEX &index, const ARRAYAAI &list,
 
 bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
                        const std::u16string &key, const std::u16string &sentence,
-                       POSITIONS &out) {
-  out.clear();
+                       POSITION_SET &out) {
+  out.clear(chains.size());
   if (!in_step(index.list, chains.data(), chains.size())) return false;
   auto it = index.by_key.find(key);
   if (it == index.by_key.end()) return true;
-  std::vector<uint64_t> found((chains.size() + 63) / 64);
+  // Many chains are found, several times over: marked, each counts once.
   find_texts(
       it->second, sentence,
       [&chains, &index](uint32_t item) -> std::u16string_view {
@@ -372,11 +436,7 @@ bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
         if (item % 2 == 0) return chain.cue;
         return index.first ? chain.second.text : chain.first.text;
       },
-      [&found](uint32_t item) { found[item / 2 / 64] |= uint64_t{1} << (item / 2 % 64); });
-  // Many chains are found, several times over: marked, they come out in order at once.
-  for (size_t word = 0; word < found.size(); ++word)
-    for (uint64_t bits = found[word]; bits; bits &= bits - 1)
-      out.push_back(static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits))));
+      [&out](uint32_t item) { out.mark(item / 2); });
   return true;
 }
 
@@ -459,6 +519,14 @@ bool key_index_lookup(const KEY_INDEX &index, const void *data, size_t size, con
   } else {
     lookup_exact(index, query, out);
   }
+  return true;
+}
+
+bool key_index_runs(const KEY_INDEX &index, const void *data, size_t size, const ARRAYSTR &query,
+                    bool prefix, POSITION_RUNS &out) {
+  out.clear();
+  if (prefix || query.empty() || !in_step(index.list, data, size)) return false;
+  exact_runs(index, query, out);
   return true;
 }
 

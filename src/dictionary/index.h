@@ -16,6 +16,31 @@ struct DICTIONARY;
 
 using POSITIONS = std::vector<uint32_t>;
 
+// Positions of a list as a bit each, with their count: marked in any order and as often as
+// wanted, read back in list order.
+struct POSITION_SET {
+  std::vector<uint64_t> words;
+  size_t count = 0;
+  void clear(size_t list_size) {
+    words.assign((list_size + 63) / 64, 0);
+    count = 0;
+  }
+  void mark(uint32_t p) {
+    uint64_t &word = words[p / 64];
+    const uint64_t bit = uint64_t{1} << (p % 64);
+    count += (word & bit) == 0;
+    word |= bit;
+  }
+  bool holds(uint32_t p) const { return words[p / 64] >> (p % 64) & 1; }
+};
+
+// Consecutive positions, from start: a sorted list keeps the entries of one key list side by
+// side, so the positions of a key come in long runs.
+struct POSITION_RUN {
+  uint32_t start = 0, length = 0;
+};
+using POSITION_RUNS = std::vector<POSITION_RUN>;
+
 // An index answers only for the list it was built for, as long as that list has not changed
 // behind its back (its storage and length are what the index saw); otherwise callers scan.
 struct INDEXED_LIST {
@@ -108,6 +133,11 @@ void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list);
 // when *exactly comes back true it holds no other, else the caller tests each.
 bool key_index_lookup(const KEY_INDEX &index, const void *data, size_t size, const ARRAYSTR &query,
                       bool prefix, POSITIONS &out, bool *exactly = nullptr);
+// The positions of the entries holding every key of an exact query of one key or more, as
+// ascending runs, without listing them one by one; false when the index does not answer for
+// the list or for the query (a prefix query, or none).
+bool key_index_runs(const KEY_INDEX &index, const void *data, size_t size, const ARRAYSTR &query,
+                    bool prefix, POSITION_RUNS &out);
 // The positions of the entries holding the one key of an exact query, as the index keeps
 // them, or nullptr when the index does not answer so (the list changed, a prefix query, none
 // or several keys): a caller draws among them without gathering them.
@@ -117,11 +147,12 @@ const POSITIONS *key_index_positions(const KEY_INDEX &index, const void *data, s
 // false when the index does not answer for the list.
 bool text_index_lookup(const TEXT_INDEX &index, const ARRAYAAI &list,
                        const std::u16string &sentence, POSITIONS &out);
-// The ascending positions of the chains whose half (of the index) holds the key and whose
-// cue or other text occurs in the sentence; false when the index does not answer for the list.
+// The chains whose half (of the index) holds the key and whose cue or other text occurs in
+// the sentence, marked in out (cleared for the chain list first); false when the index does not
+// answer for the list.
 bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
                        const std::u16string &key, const std::u16string &sentence,
-                       POSITIONS &out);
+                       POSITION_SET &out);
 // The same for a response list and a key: the entries a gathering visits and whose event
 // term test passes, ascending; a mouse key gets only entries before mouse_end. Given the
 // values of the left sides, filed entries come only under the tests that hold.

@@ -2,6 +2,7 @@
 #include "talk/chains.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -19,8 +20,8 @@ namespace {
 const int PICK_COUNT = 10;
 const char16_t *const MISSING = u"\uFF1F";
 
-// The texts a slot may take, in list order; they stay where they are (in the chain list and
-// the main AI list) until the picks are copied out of them.
+// The texts gathered one by one, in list order, where no index answers; they stay where they
+// are (in the main AI list) until the picks are copied out of them.
 using CANDIDATE_TEXTS = std::vector<const std::u16string *>;
 
 struct SLOT_QUERY {
@@ -51,21 +52,30 @@ bool occurs(const std::u16string &text, const SENTENCE &sentence) {
   return sentence.may_hold(text) && sentence.text.find(text) != std::u16string::npos;
 }
 
+// The chain halves that answer, a bit per chain for each half, counted as they are marked; in
+// list order a chain's first half comes before its second.
+struct CHAIN_HALVES {
+  POSITION_SET firsts, seconds;
+  void clear(size_t chain_count) {
+    firsts.clear(chain_count);
+    seconds.clear(chain_count);
+  }
+  size_t size() const { return firsts.count + seconds.count; }
+};
+
 // A chain half answers when its partner's text or the cue already stands in the sentence.
-void gather_chain(const CHAIN &chain, bool first_fits, bool second_fits, const SENTENCE &sentence,
-                  CANDIDATE_TEXTS &candidates) {
+void gather_chain(const CHAIN &chain, uint32_t p, bool first_fits, bool second_fits,
+                  const SENTENCE &sentence, CHAIN_HALVES &found) {
   if (!first_fits && !second_fits) return; // spares the sentence searches below
   bool cued = occurs(chain.cue, sentence);
-  if (first_fits && (cued || occurs(chain.second.text, sentence)))
-    candidates.push_back(&chain.first.text);
-  if (second_fits && (cued || occurs(chain.first.text, sentence)))
-    candidates.push_back(&chain.second.text);
+  if (first_fits && (cued || occurs(chain.second.text, sentence))) found.firsts.mark(p);
+  if (second_fits && (cued || occurs(chain.first.text, sentence))) found.seconds.mark(p);
 }
 
-void gather_chain(const CHAIN &chain, const SLOT_QUERY &query, const SENTENCE &sentence,
-                  CANDIDATE_TEXTS &candidates) {
-  gather_chain(chain, match_key_list(chain.first, query.keys, query.prefix),
-               match_key_list(chain.second, query.keys, query.prefix), sentence, candidates);
+void gather_chain(const CHAIN &chain, uint32_t p, const SLOT_QUERY &query,
+                  const SENTENCE &sentence, CHAIN_HALVES &found) {
+  gather_chain(chain, p, match_key_list(chain.first, query.keys, query.prefix),
+               match_key_list(chain.second, query.keys, query.prefix), sentence, found);
 }
 
 // Both ascending position lists in step, as one pass in list order: visit(p, in_firsts,
@@ -84,10 +94,10 @@ void in_list_order(const POSITIONS &firsts, const POSITIONS &seconds, VISIT visi
   }
 }
 
-// Visits, in list order, the chains whose halves have the slot's keys, as the index gives
-// them; false when the indexes do not answer for the chain list.
+// Visits the chains whose halves have the slot's keys, as the index gives them; false when
+// the indexes do not answer for the chain list.
 bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sentence,
-                           CANDIDATE_TEXTS &candidates) {
+                           CHAIN_HALVES &found) {
   const DICTIONARY_INDEX &index = roku.index;
   const CHAIN *data = roku.chains.data();
   const size_t size = roku.chains.size();
@@ -97,11 +107,12 @@ bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &
                         &exactly) ||
       !key_index_lookup(index.chain_second, data, size, query.keys, query.prefix, seconds))
     return false;
+  found.clear(size);
   in_list_order(firsts, seconds, [&](uint32_t p, bool in_firsts, bool in_seconds) {
     if (exactly)
-      gather_chain(roku.chains[p], in_firsts, in_seconds, sentence, candidates);
+      gather_chain(roku.chains[p], p, in_firsts, in_seconds, sentence, found);
     else
-      gather_chain(roku.chains[p], query, sentence, candidates);
+      gather_chain(roku.chains[p], p, query, sentence, found);
   });
   return true;
 }
@@ -109,52 +120,55 @@ bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &
 // For a slot of one key: only the chains whose cue or other text the sentence holds, found by
 // the places of the sentence; false when the indexes do not answer so.
 bool gather_cued_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sentence,
-                        CANDIDATE_TEXTS &candidates) {
+                        CHAIN_HALVES &found) {
   if (query.prefix || query.keys.size() != 1) return false;
   const DICTIONARY_INDEX &index = roku.index;
-  POSITIONS firsts, seconds;
-  if (!chain_text_lookup(index.first_cues, roku.chains, query.keys[0], sentence.text, firsts) ||
-      !chain_text_lookup(index.second_cues, roku.chains, query.keys[0], sentence.text, seconds))
-    return false;
-  in_list_order(firsts, seconds, [&](uint32_t p, bool in_firsts, bool in_seconds) {
-    const CHAIN &chain = roku.chains[p];
-    if (in_firsts) candidates.push_back(&chain.first.text);
-    if (in_seconds) candidates.push_back(&chain.second.text);
-  });
-  return true;
+  return chain_text_lookup(index.first_cues, roku.chains, query.keys[0], sentence.text,
+                           found.firsts) &&
+         chain_text_lookup(index.second_cues, roku.chains, query.keys[0], sentence.text,
+                           found.seconds);
 }
 
 void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &text,
-                   CANDIDATE_TEXTS &candidates) {
+                   CHAIN_HALVES &found) {
   const SENTENCE sentence(text);
-  if (gather_cued_chains(roku, query, sentence, candidates)) return;
-  if (gather_indexed_chains(roku, query, sentence, candidates)) return;
-  for (const CHAIN &chain : roku.chains)
-    gather_chain(chain, query, sentence, candidates);
+  if (gather_cued_chains(roku, query, sentence, found)) return;
+  if (gather_indexed_chains(roku, query, sentence, found)) return;
+  found.clear(roku.chains.size());
+  for (size_t p = 0; p < roku.chains.size(); ++p)
+    gather_chain(roku.chains[p], static_cast<uint32_t>(p), query, sentence, found);
 }
 
-// What a slot may take from the main list: the texts gathered one by one, or, for a slot of
-// one key, the positions of its entries as the index keeps them.
+// What a slot may take from the main list: for an exact slot, the positions of its entries as
+// the index keeps them (one key) or as runs (several keys); otherwise the texts gathered one by
+// one.
 struct AI_CANDIDATES {
-  CANDIDATE_TEXTS texts;
   const POSITIONS *positions = nullptr;
-  const ARRAYAAI *list = nullptr;
-  size_t size() const { return positions ? positions->size() : texts.size(); }
-  const std::u16string &at(size_t i) const {
-    return positions ? (*list)[positions->at(i)].text : *texts.at(i);
+  POSITION_RUNS runs;
+  bool by_runs = false;
+  size_t run_total = 0;
+  CANDIDATE_TEXTS texts;
+  size_t size() const {
+    return positions ? positions->size() : by_runs ? run_total : texts.size();
   }
 };
 
 void gather_ai(ROKU &roku, const SLOT_QUERY &query, AI_CANDIDATES &found) {
-  found.positions =
-      key_index_positions(roku.index.ai, roku.ai.data(), roku.ai.size(), query.keys, query.prefix);
-  found.list = &roku.ai;
+  const void *data = roku.ai.data();
+  const size_t size = roku.ai.size();
+  found.positions = key_index_positions(roku.index.ai, data, size, query.keys, query.prefix);
   if (found.positions) return;
+  found.by_runs = key_index_runs(roku.index.ai, data, size, query.keys, query.prefix, found.runs);
+  if (found.by_runs) {
+    for (const POSITION_RUN &run : found.runs)
+      found.run_total += run.length;
+    return;
+  }
   CANDIDATE_TEXTS &candidates = found.texts;
   POSITIONS positions;
   bool exactly = false;
-  if (key_index_lookup(roku.index.ai, roku.ai.data(), roku.ai.size(), query.keys, query.prefix,
-                       positions, &exactly)) {
+  if (key_index_lookup(roku.index.ai, data, size, query.keys, query.prefix, positions,
+                       &exactly)) {
     for (uint32_t p : positions)
       if (exactly || match_key_list(roku.ai[p], query.keys, query.prefix))
         candidates.push_back(&roku.ai[p].text);
@@ -162,6 +176,56 @@ void gather_ai(ROKU &roku, const SLOT_QUERY &query, AI_CANDIDATES &found) {
   }
   for (const AAI &aai : roku.ai)
     if (match_key_list(aai, query.keys, query.prefix)) candidates.push_back(&aai.text);
+}
+
+// A pick the sentence asks for and the rank of its candidate in list order.
+struct WANTED {
+  size_t rank;
+  int pick;
+};
+using PICKED = const std::u16string *[PICK_COUNT];
+
+// The chain halves at the wanted ranks (ascending), in one pass over the marks.
+void chain_halves_at(const ARRAYCHAIN &chains, const CHAIN_HALVES &found,
+                     const std::vector<WANTED> &wanted, PICKED &out) {
+  const std::vector<uint64_t> &firsts = found.firsts.words, &seconds = found.seconds.words;
+  size_t next = 0, before = 0; // the wanted rank to find, the candidates passed
+  auto take = [&](const std::u16string &text) {
+    for (; next < wanted.size() && wanted[next].rank == before; ++next)
+      out[wanted[next].pick] = &text;
+    ++before;
+  };
+  for (size_t w = 0; w < firsts.size() && next < wanted.size(); ++w) {
+    const uint64_t a = firsts[w], b = seconds[w];
+    const size_t in_word = static_cast<size_t>(std::popcount(a) + std::popcount(b));
+    if (wanted[next].rank >= before + in_word) {
+      before += in_word;
+      continue;
+    }
+    for (uint64_t bits = a | b; bits; bits &= bits - 1) {
+      const int bit = std::countr_zero(bits);
+      const CHAIN &chain = chains[w * 64 + static_cast<size_t>(bit)];
+      if (a >> bit & 1) take(chain.first.text);
+      if (b >> bit & 1) take(chain.second.text);
+    }
+  }
+}
+
+// The main list's candidates at the wanted ranks (ascending).
+void ai_candidates_at(const ARRAYAAI &ai, const AI_CANDIDATES &found,
+                      const std::vector<WANTED> &wanted, PICKED &out) {
+  size_t run = 0, before = 0; // the run holding the rank, the candidates in the runs before it
+  for (const WANTED &w : wanted) {
+    if (found.positions) {
+      out[w.pick] = &ai[(*found.positions)[w.rank]].text;
+    } else if (!found.by_runs) {
+      out[w.pick] = found.texts[w.rank];
+    } else {
+      for (; w.rank >= before + found.runs[run].length; ++run)
+        before += found.runs[run].length;
+      out[w.pick] = &ai[found.runs[run].start + (w.rank - before)].text;
+    }
+  }
 }
 
 // Names that expansion reads before it takes their first letters as a slot: "%k" inside
@@ -269,23 +333,37 @@ void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &to
 void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   if (token.empty()) return;
   SLOT_QUERY query = slot_query(token);
-  AI_CANDIDATES candidates;
-  gather_chains(roku, query, sentence, candidates.texts);
-  if (candidates.size() != 0)
+  CHAIN_HALVES chained;
+  AI_CANDIDATES listed;
+  gather_chains(roku, query, sentence, chained);
+  size_t count = chained.size();
+  if (count != 0) {
     log_line_bytes("**Chained Sentence.");
-  else
-    gather_ai(roku, query, candidates);
-  if (candidates.size() == 0) {
+  } else {
+    gather_ai(roku, query, listed);
+    count = listed.size();
+  }
+  if (count == 0) {
     mark_missing(sentence, token);
     return;
   }
   int32_t draws[PICK_COUNT] = {};
-  roku.rnd.draw_distinct(draws, PICK_COUNT, static_cast<int32_t>(candidates.size()));
+  roku.rnd.draw_distinct(draws, PICK_COUNT, static_cast<int32_t>(count));
   // Only the picks the sentence asks for are copied, before any of them is expanded.
   bool used[PICK_COUNT] = {};
   picks_used(sentence, token, used);
-  PICKS picks;
+  std::vector<WANTED> wanted;
   for (int k = 0; k < PICK_COUNT; ++k)
-    if (used[k]) picks.text[k] = candidates.at(static_cast<size_t>(draws[k]));
+    if (used[k]) wanted.push_back({static_cast<size_t>(draws[k]), k});
+  std::sort(wanted.begin(), wanted.end(),
+            [](const WANTED &a, const WANTED &b) { return a.rank < b.rank; });
+  PICKED picked = {};
+  if (chained.size() != 0)
+    chain_halves_at(roku.chains, chained, wanted, picked);
+  else
+    ai_candidates_at(roku.ai, listed, wanted, picked);
+  PICKS picks;
+  for (const WANTED &w : wanted)
+    picks.text[w.pick] = *picked[w.pick];
   insert_picks(roku, sentence, token, picks);
 }

@@ -437,7 +437,11 @@ TEST(ChainTextIndex, GivesTheChainsWhoseHalfAnswers) {
         ARRAYSTR query;
         parse_key_list(key, query);
         ASSERT_EQ(query.size(), 1u);
-        ASSERT_TRUE(chain_text_lookup(index, dict.chains, query[0], sentence, positions));
+        POSITION_SET found;
+        ASSERT_TRUE(chain_text_lookup(index, dict.chains, query[0], sentence, found));
+        for (uint32_t p = 0; p < dict.chains.size(); ++p)
+          if (found.holds(p)) positions.push_back(p);
+        EXPECT_EQ(found.count, positions.size());
         for (uint32_t p = 0; p < dict.chains.size(); ++p) {
           const CHAIN &c = dict.chains[p];
           const AAI &half = first ? c.first : c.second, &other = first ? c.second : c.first;
