@@ -104,11 +104,20 @@ struct TEXT_INDEX {
   INDEXED_LIST list;
 };
 
+// Texts by their starts, as TEXT_STARTS keeps them, in flat arrays for a list that never
+// changes: the distinct starts ascending, and the items of starts[i] in items[begin[i],
+// begin[i + 1]), those from longer_from[i] on being the texts longer than the start.
+struct TEXT_TABLE {
+  std::vector<uint32_t> starts, begin, longer_from;
+  POSITIONS items;
+};
+
 // For each key of a chain half, the texts that make the half answer, the cue and the other
-// half's text, by their starts (item 2p is chain p's cue, 2p + 1 its other text).
+// half's text, by their starts. Item 4p + 2h + t is chain p's half h (0 the first, 1 the
+// second), answered by the cue (t = 0) or by the other half's text (t = 1).
 struct CHAIN_TEXT_INDEX {
-  std::unordered_map<std::u16string, TEXT_STARTS> by_key;
-  bool first = true; // for the first halves
+  ARRAYSTR keys;                  // ascending
+  std::vector<TEXT_TABLE> tables; // for each key
   INDEXED_LIST list;
 };
 
@@ -116,7 +125,7 @@ struct DICTIONARY_INDEX {
   KEY_INDEX ai, ai_random;
   KEY_INDEX chain_first, chain_second; // the two halves of the chain list
   TEXT_INDEX ai_texts;
-  CHAIN_TEXT_INDEX first_cues, second_cues; // what makes the first, the second half answer
+  CHAIN_TEXT_INDEX chain_texts; // what makes a chain half answer
   EVENT_INDEX re, hl, ev, id, tc;
 };
 
@@ -147,12 +156,12 @@ const POSITIONS *key_index_positions(const KEY_INDEX &index, const void *data, s
 // false when the index does not answer for the list.
 bool text_index_lookup(const TEXT_INDEX &index, const ARRAYAAI &list,
                        const std::u16string &sentence, POSITIONS &out);
-// The chains whose half (of the index) holds the key and whose cue or other text occurs in
-// the sentence, marked in out (cleared for the chain list first); false when the index does not
-// answer for the list.
+// The chains whose first half, and those whose second half, holds the key and has its cue or
+// other text occurring in the sentence, marked in firsts and seconds (cleared for the chain
+// list first); false when the index does not answer for the list.
 bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
                        const std::u16string &key, const std::u16string &sentence,
-                       POSITION_SET &out);
+                       POSITION_SET &firsts, POSITION_SET &seconds);
 // The same for a response list and a key: the entries a gathering visits and whose event
 // term test passes, ascending; a mouse key gets only entries before mouse_end. Given the
 // values of the left sides, filed entries come only under the tests that hold.

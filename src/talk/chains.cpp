@@ -122,11 +122,8 @@ bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &
 bool gather_cued_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sentence,
                         CHAIN_HALVES &found) {
   if (query.prefix || query.keys.size() != 1) return false;
-  const DICTIONARY_INDEX &index = roku.index;
-  return chain_text_lookup(index.first_cues, roku.chains, query.keys[0], sentence.text,
-                           found.firsts) &&
-         chain_text_lookup(index.second_cues, roku.chains, query.keys[0], sentence.text,
-                           found.seconds);
+  return chain_text_lookup(roku.index.chain_texts, roku.chains, query.keys[0], sentence.text,
+                           found.firsts, found.seconds);
 }
 
 void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &text,

@@ -420,36 +420,37 @@ TEST(TextIndex, GivesEveryTextThatOccursInListOrder) {
   EXPECT_EQ(positions.back(), dict.ai.size() - 1);
 }
 
-// A half answers when it holds the key and the cue or the other half's text occurs.
+// A half answers when it holds the key and the cue or the other half's text occurs: cues and
+// texts of one, two and more units, a chain found under two starts, a key on both halves.
 TEST(ChainTextIndex, GivesTheChainsWhoseHalfAnswers) {
   DICTIONARY dict;
   dict.chains = {CHAIN(u"\\ms", u"ab", u"\\mz", u"c", u""),
                  CHAIN(u"\\mz", u"x", u"\\ms", u"bcd", u"a"),
                  CHAIN(u"\\ms", u"b", u"\\ms", u"abx", u"zz"),
                  CHAIN(u"\\ms", u"", u"\\mz", u"", u"abc"),
-                 CHAIN(u"\\[ms,mz]", u"q", u"\\mz", u"ca", u"")};
+                 CHAIN(u"\\[ms,mz]", u"q", u"\\mz", u"ca", u""),
+                 CHAIN(u"\\ms", u"bc", u"\\mz", u"cab", u"b")};
   build_dictionary_index(dict);
-  for (bool first : {true, false}) {
-    for (const std::u16string &sentence : TEXT_SENTENCES) {
-      for (const char16_t *key : {u"\\ms", u"\\mz", u"\\none"}) {
+  for (const std::u16string &sentence : TEXT_SENTENCES) {
+    for (const char16_t *key : {u"\\ms", u"\\mz", u"\\none"}) {
+      ARRAYSTR query;
+      parse_key_list(key, query);
+      ASSERT_EQ(query.size(), 1u);
+      POSITION_SET found[2];
+      ASSERT_TRUE(chain_text_lookup(dict.index.chain_texts, dict.chains, query[0], sentence,
+                                    found[0], found[1]));
+      for (int half = 0; half < 2; ++half) {
         POSITIONS positions, expected;
-        const CHAIN_TEXT_INDEX &index = first ? dict.index.first_cues : dict.index.second_cues;
-        ARRAYSTR query;
-        parse_key_list(key, query);
-        ASSERT_EQ(query.size(), 1u);
-        POSITION_SET found;
-        ASSERT_TRUE(chain_text_lookup(index, dict.chains, query[0], sentence, found));
-        for (uint32_t p = 0; p < dict.chains.size(); ++p)
-          if (found.holds(p)) positions.push_back(p);
-        EXPECT_EQ(found.count, positions.size());
         for (uint32_t p = 0; p < dict.chains.size(); ++p) {
+          if (found[half].holds(p)) positions.push_back(p);
           const CHAIN &c = dict.chains[p];
-          const AAI &half = first ? c.first : c.second, &other = first ? c.second : c.first;
-          if (match_keys(half, key, false) &&
+          const AAI &own = half == 0 ? c.first : c.second, &other = half == 0 ? c.second : c.first;
+          if (match_keys(own, key, false) &&
               (occurs_in(c.cue, sentence) || occurs_in(other.text, sentence)))
             expected.push_back(p);
         }
-        EXPECT_EQ(positions, expected) << first << " " << U8(sentence) << " " << U8(key);
+        EXPECT_EQ(positions, expected) << half << " " << U8(sentence) << " " << U8(key);
+        EXPECT_EQ(found[half].count, expected.size()) << half << " " << U8(sentence);
       }
     }
   }
