@@ -16,20 +16,26 @@ struct DICTIONARY;
 
 using POSITIONS = std::vector<uint32_t>;
 
-// Positions of a list as a bit each, with their count: marked in any order and as often as
-// wanted, read back in list order.
+// Positions of a list as a bit each, with their count in all and in each block of
+// BLOCK_WORDS words: marked in any order and as often as wanted, read back in list order, and
+// by rank without counting the bits of every block before it.
 struct POSITION_SET {
+  static constexpr size_t BLOCK_WORDS = 64;
   std::vector<uint64_t> words;
+  std::vector<uint32_t> block_counts;
   size_t count = 0;
   void clear(size_t list_size) {
     words.assign((list_size + 63) / 64, 0);
+    block_counts.assign((words.size() + BLOCK_WORDS - 1) / BLOCK_WORDS, 0);
     count = 0;
   }
   void mark(uint32_t p) {
     uint64_t &word = words[p / 64];
     const uint64_t bit = uint64_t{1} << (p % 64);
-    count += (word & bit) == 0;
+    const bool added = (word & bit) == 0;
     word |= bit;
+    count += added;
+    block_counts[p / 64 / BLOCK_WORDS] += added;
   }
   bool holds(uint32_t p) const { return words[p / 64] >> (p % 64) & 1; }
 };

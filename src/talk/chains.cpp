@@ -182,28 +182,38 @@ struct WANTED {
 };
 using PICKED = const std::u16string *[PICK_COUNT];
 
-// The chain halves at the wanted ranks (ascending), in one pass over the marks.
+// The chain halves at the wanted ranks (ascending), in one pass over the marks that skips
+// the blocks before each rank by their counts.
 void chain_halves_at(const ARRAYCHAIN &chains, const CHAIN_HALVES &found,
                      const std::vector<WANTED> &wanted, PICKED &out) {
-  const std::vector<uint64_t> &firsts = found.firsts.words, &seconds = found.seconds.words;
+  const POSITION_SET &firsts = found.firsts, &seconds = found.seconds;
+  const size_t block_words = POSITION_SET::BLOCK_WORDS;
   size_t next = 0, before = 0; // the wanted rank to find, the candidates passed
   auto take = [&](const std::u16string &text) {
     for (; next < wanted.size() && wanted[next].rank == before; ++next)
       out[wanted[next].pick] = &text;
     ++before;
   };
-  for (size_t w = 0; w < firsts.size() && next < wanted.size(); ++w) {
-    const uint64_t a = firsts[w], b = seconds[w];
-    const size_t in_word = static_cast<size_t>(std::popcount(a) + std::popcount(b));
-    if (wanted[next].rank >= before + in_word) {
-      before += in_word;
+  for (size_t block = 0; block < firsts.block_counts.size() && next < wanted.size(); ++block) {
+    const size_t in_block = firsts.block_counts[block] + seconds.block_counts[block];
+    if (wanted[next].rank >= before + in_block) {
+      before += in_block;
       continue;
     }
-    for (uint64_t bits = a | b; bits; bits &= bits - 1) {
-      const int bit = std::countr_zero(bits);
-      const CHAIN &chain = chains[w * 64 + static_cast<size_t>(bit)];
-      if (a >> bit & 1) take(chain.first.text);
-      if (b >> bit & 1) take(chain.second.text);
+    const size_t end = std::min(firsts.words.size(), (block + 1) * block_words);
+    for (size_t w = block * block_words; w < end && next < wanted.size(); ++w) {
+      const uint64_t a = firsts.words[w], b = seconds.words[w];
+      const size_t in_word = static_cast<size_t>(std::popcount(a) + std::popcount(b));
+      if (wanted[next].rank >= before + in_word) {
+        before += in_word;
+        continue;
+      }
+      for (uint64_t bits = a | b; bits; bits &= bits - 1) {
+        const int bit = std::countr_zero(bits);
+        const CHAIN &chain = chains[w * 64 + static_cast<size_t>(bit)];
+        if (a >> bit & 1) take(chain.first.text);
+        if (b >> bit & 1) take(chain.second.text);
+      }
     }
   }
 }
