@@ -20,10 +20,6 @@ namespace {
 const int PICK_COUNT = 10;
 const char16_t *const MISSING = u"\uFF1F";
 
-// The texts gathered one by one, in list order, where no index answers; they stay where they
-// are (in the main AI list) until the picks are copied out of them.
-using CANDIDATE_TEXTS = std::vector<const std::u16string *>;
-
 struct SLOT_QUERY {
   ARRAYSTR keys;
   bool prefix = false;
@@ -63,18 +59,42 @@ struct CHAIN_HALVES {
   size_t size() const { return firsts.count + seconds.count; }
 };
 
+// What a slot may take, in list order. Where an index answers, it is counted without being
+// listed: chain halves by their marks, the main list's entries of one key by the index's
+// positions, those of several keys by runs of positions. Otherwise the texts are gathered one
+// by one, as a scan of the whole list finds them; they stay where they are until the picks
+// are copied out of them.
+struct CANDIDATES {
+  enum SOURCE { TEXTS, CHAIN_MARKS, AI_POSITIONS, AI_RUNS } source = TEXTS;
+  std::vector<const std::u16string *> texts;
+  CHAIN_HALVES marks;
+  const POSITIONS *positions = nullptr;
+  POSITION_RUNS runs;
+  size_t run_total = 0;
+  size_t size() const {
+    switch (source) {
+    case CHAIN_MARKS: return marks.size();
+    case AI_POSITIONS: return positions->size();
+    case AI_RUNS: return run_total;
+    default: return texts.size();
+    }
+  }
+};
+
 // A chain half answers when its partner's text or the cue already stands in the sentence.
-void gather_chain(const CHAIN &chain, uint32_t p, bool first_fits, bool second_fits,
-                  const SENTENCE &sentence, CHAIN_HALVES &found) {
+template <class FOUND>
+void gather_chain(const CHAIN &chain, bool first_fits, bool second_fits, const SENTENCE &sentence,
+                  FOUND found) {
   if (!first_fits && !second_fits) return; // spares the sentence searches below
   bool cued = occurs(chain.cue, sentence);
-  if (first_fits && (cued || occurs(chain.second.text, sentence))) found.firsts.mark(p);
-  if (second_fits && (cued || occurs(chain.first.text, sentence))) found.seconds.mark(p);
+  if (first_fits && (cued || occurs(chain.second.text, sentence))) found(0);
+  if (second_fits && (cued || occurs(chain.first.text, sentence))) found(1);
 }
 
-void gather_chain(const CHAIN &chain, uint32_t p, const SLOT_QUERY &query,
-                  const SENTENCE &sentence, CHAIN_HALVES &found) {
-  gather_chain(chain, p, match_key_list(chain.first, query.keys, query.prefix),
+template <class FOUND>
+void gather_chain(const CHAIN &chain, const SLOT_QUERY &query, const SENTENCE &sentence,
+                  FOUND found) {
+  gather_chain(chain, match_key_list(chain.first, query.keys, query.prefix),
                match_key_list(chain.second, query.keys, query.prefix), sentence, found);
 }
 
@@ -94,7 +114,7 @@ void in_list_order(const POSITIONS &firsts, const POSITIONS &seconds, VISIT visi
   }
 }
 
-// Visits the chains whose halves have the slot's keys, as the index gives them; false when
+// Marks the chains whose halves have the slot's keys, as the index gives them; false when
 // the indexes do not answer for the chain list.
 bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sentence,
                            CHAIN_HALVES &found) {
@@ -109,16 +129,17 @@ bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &
     return false;
   found.clear(size);
   in_list_order(firsts, seconds, [&](uint32_t p, bool in_firsts, bool in_seconds) {
+    auto mark = [&found, p](int half) { (half == 0 ? found.firsts : found.seconds).mark(p); };
     if (exactly)
-      gather_chain(roku.chains[p], p, in_firsts, in_seconds, sentence, found);
+      gather_chain(roku.chains[p], in_firsts, in_seconds, sentence, mark);
     else
-      gather_chain(roku.chains[p], p, query, sentence, found);
+      gather_chain(roku.chains[p], query, sentence, mark);
   });
   return true;
 }
 
 // For a slot of one key: only the chains whose cue or other text the sentence holds, found by
-// the places of the sentence; false when the indexes do not answer so.
+// the starts of the sentence; false when the indexes do not answer so.
 bool gather_cued_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sentence,
                         CHAIN_HALVES &found) {
   if (query.prefix || query.keys.size() != 1) return false;
@@ -127,52 +148,44 @@ bool gather_cued_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sen
 }
 
 void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &text,
-                   CHAIN_HALVES &found) {
+                   CANDIDATES &found) {
   const SENTENCE sentence(text);
-  if (gather_cued_chains(roku, query, sentence, found)) return;
-  if (gather_indexed_chains(roku, query, sentence, found)) return;
-  found.clear(roku.chains.size());
-  for (size_t p = 0; p < roku.chains.size(); ++p)
-    gather_chain(roku.chains[p], static_cast<uint32_t>(p), query, sentence, found);
+  found.source = CANDIDATES::CHAIN_MARKS;
+  if (gather_cued_chains(roku, query, sentence, found.marks)) return;
+  if (gather_indexed_chains(roku, query, sentence, found.marks)) return;
+  found.source = CANDIDATES::TEXTS;
+  for (const CHAIN &chain : roku.chains)
+    gather_chain(chain, query, sentence, [&found, &chain](int half) {
+      found.texts.push_back(half == 0 ? &chain.first.text : &chain.second.text);
+    });
 }
 
-// What a slot may take from the main list: for an exact slot, the positions of its entries as
-// the index keeps them (one key) or as runs (several keys); otherwise the texts gathered one by
-// one.
-struct AI_CANDIDATES {
-  const POSITIONS *positions = nullptr;
-  POSITION_RUNS runs;
-  bool by_runs = false;
-  size_t run_total = 0;
-  CANDIDATE_TEXTS texts;
-  size_t size() const {
-    return positions ? positions->size() : by_runs ? run_total : texts.size();
-  }
-};
-
-void gather_ai(ROKU &roku, const SLOT_QUERY &query, AI_CANDIDATES &found) {
+void gather_ai(ROKU &roku, const SLOT_QUERY &query, CANDIDATES &found) {
   const void *data = roku.ai.data();
   const size_t size = roku.ai.size();
   found.positions = key_index_positions(roku.index.ai, data, size, query.keys, query.prefix);
-  if (found.positions) return;
-  found.by_runs = key_index_runs(roku.index.ai, data, size, query.keys, query.prefix, found.runs);
-  if (found.by_runs) {
+  if (found.positions) {
+    found.source = CANDIDATES::AI_POSITIONS;
+    return;
+  }
+  if (key_index_runs(roku.index.ai, data, size, query.keys, query.prefix, found.runs)) {
+    found.source = CANDIDATES::AI_RUNS;
     for (const POSITION_RUN &run : found.runs)
       found.run_total += run.length;
     return;
   }
-  CANDIDATE_TEXTS &candidates = found.texts;
+  found.source = CANDIDATES::TEXTS;
   POSITIONS positions;
   bool exactly = false;
   if (key_index_lookup(roku.index.ai, data, size, query.keys, query.prefix, positions,
                        &exactly)) {
     for (uint32_t p : positions)
       if (exactly || match_key_list(roku.ai[p], query.keys, query.prefix))
-        candidates.push_back(&roku.ai[p].text);
+        found.texts.push_back(&roku.ai[p].text);
     return;
   }
   for (const AAI &aai : roku.ai)
-    if (match_key_list(aai, query.keys, query.prefix)) candidates.push_back(&aai.text);
+    if (match_key_list(aai, query.keys, query.prefix)) found.texts.push_back(&aai.text);
 }
 
 // A pick the sentence asks for and the rank of its candidate in list order.
@@ -218,19 +231,21 @@ void chain_halves_at(const ARRAYCHAIN &chains, const CHAIN_HALVES &found,
   }
 }
 
-// The main list's candidates at the wanted ranks (ascending).
-void ai_candidates_at(const ARRAYAAI &ai, const AI_CANDIDATES &found,
-                      const std::vector<WANTED> &wanted, PICKED &out) {
+// The candidates at the wanted ranks (ascending).
+void candidates_at(const ROKU &roku, const CANDIDATES &found, const std::vector<WANTED> &wanted,
+                   PICKED &out) {
+  if (found.source == CANDIDATES::CHAIN_MARKS)
+    return chain_halves_at(roku.chains, found.marks, wanted, out);
   size_t run = 0, before = 0; // the run holding the rank, the candidates in the runs before it
   for (const WANTED &w : wanted) {
-    if (found.positions) {
-      out[w.pick] = &ai[(*found.positions)[w.rank]].text;
-    } else if (!found.by_runs) {
+    if (found.source == CANDIDATES::TEXTS) {
       out[w.pick] = found.texts[w.rank];
+    } else if (found.source == CANDIDATES::AI_POSITIONS) {
+      out[w.pick] = &roku.ai[(*found.positions)[w.rank]].text;
     } else {
       for (; w.rank >= before + found.runs[run].length; ++run)
         before += found.runs[run].length;
-      out[w.pick] = &ai[found.runs[run].start + (w.rank - before)].text;
+      out[w.pick] = &roku.ai[found.runs[run].start + (w.rank - before)].text;
     }
   }
 }
@@ -340,22 +355,20 @@ void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &to
 void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   if (token.empty()) return;
   SLOT_QUERY query = slot_query(token);
-  CHAIN_HALVES chained;
-  AI_CANDIDATES listed;
-  gather_chains(roku, query, sentence, chained);
-  size_t count = chained.size();
-  if (count != 0) {
+  CANDIDATES candidates;
+  gather_chains(roku, query, sentence, candidates);
+  if (candidates.size() != 0) {
     log_line_bytes("**Chained Sentence.");
   } else {
-    gather_ai(roku, query, listed);
-    count = listed.size();
+    candidates = CANDIDATES{};
+    gather_ai(roku, query, candidates);
   }
-  if (count == 0) {
+  if (candidates.size() == 0) {
     mark_missing(sentence, token);
     return;
   }
   int32_t draws[PICK_COUNT] = {};
-  roku.rnd.draw_distinct(draws, PICK_COUNT, static_cast<int32_t>(count));
+  roku.rnd.draw_distinct(draws, PICK_COUNT, static_cast<int32_t>(candidates.size()));
   // Only the picks the sentence asks for are copied, before any of them is expanded.
   bool used[PICK_COUNT] = {};
   picks_used(sentence, token, used);
@@ -365,10 +378,7 @@ void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   std::sort(wanted.begin(), wanted.end(),
             [](const WANTED &a, const WANTED &b) { return a.rank < b.rank; });
   PICKED picked = {};
-  if (chained.size() != 0)
-    chain_halves_at(roku.chains, chained, wanted, picked);
-  else
-    ai_candidates_at(roku.ai, listed, wanted, picked);
+  candidates_at(roku, candidates, wanted, picked);
   PICKS picks;
   for (const WANTED &w : wanted)
     picks.text[w.pick] = *picked[w.pick];
