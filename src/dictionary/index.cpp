@@ -480,9 +480,17 @@ std::vector<uint64_t> starts_in(std::u16string_view sentence) {
 }
 
 // Calls found(item) for each item of the table whose text stands at a place of the sentence.
+// Sorting the starts of a sentence costs about log2 of its length passes over it, searching
+// it for a text one pass: a table of fewer texts than that (a small ghost, a sentence grown
+// long by slots filled on at the nesting limit) has each text searched for instead.
 template <class TEXT_OF, class FOUND>
 void find_table_texts(const TEXT_TABLE &table, std::u16string_view sentence, TEXT_OF text_of,
                       FOUND found) {
+  if (table.items.size() <= static_cast<size_t>(std::bit_width(sentence.size()))) {
+    for (uint32_t item : table.items)
+      if (sentence.find(text_of(item)) != std::u16string_view::npos) found(item);
+    return;
+  }
   const std::vector<uint64_t> places = starts_in(sentence);
   size_t at_start = 0;
   for (size_t i = 0; i < places.size();) {
