@@ -195,7 +195,7 @@ std::string transcript(ROKU &r) {
       // other text), halves of two keys, a class with a tag, any class beginning with m.
       {expand, u"q c1 d2 qr cue2 %[fruit,red] %[fruit,red]2 %m? %m?2 %[%mz,old] %ms %mz %ms3"},
       {expand, u"qcue5 d5 c6 %[red,fruit] %[%mz,old]2 %mz %mz2 %m?3"},
-      {expand, u"qq %mc %mc2"},
+      {expand, u"x qq %mc %mc2"},
       {lookup_with_references, u"OnRef|7|2"},
       {lookup_with_references, u"OnRef|007|1"},
       {lookup_with_references, u"OnRef|TAG|"},
@@ -436,7 +436,8 @@ TEST(TextIndex, GivesEveryTextThatOccursInListOrder) {
 }
 
 // A half answers when it holds the key and the cue or the other half's text occurs: cues and
-// texts of one, two and more units, a chain found under two starts, a key on both halves.
+// texts of one, two and more units, a chain found under two starts, a key on both halves, a
+// key of so few texts that each is searched for.
 TEST(ChainTextIndex, GivesTheChainsWhoseHalfAnswers) {
   DICTIONARY dict;
   dict.chains = {CHAIN(u"\\ms", u"ab", u"\\mz", u"c", u""),
@@ -444,10 +445,11 @@ TEST(ChainTextIndex, GivesTheChainsWhoseHalfAnswers) {
                  CHAIN(u"\\ms", u"b", u"\\ms", u"abx", u"zz"),
                  CHAIN(u"\\ms", u"", u"\\mz", u"", u"abc"),
                  CHAIN(u"\\[ms,mz]", u"q", u"\\mz", u"ca", u""),
-                 CHAIN(u"\\ms", u"bc", u"\\mz", u"cab", u"b")};
+                 CHAIN(u"\\ms", u"bc", u"\\mz", u"cab", u"b"),
+                 CHAIN(u"\\mq", u"q", u"\\mz", u"zz", u"ab")}; // a key of two texts
   build_dictionary_index(dict);
   for (const std::u16string &sentence : TEXT_SENTENCES) {
-    for (const char16_t *key : {u"\\ms", u"\\mz", u"\\none"}) {
+    for (const char16_t *key : {u"\\ms", u"\\mz", u"\\mq", u"\\none"}) {
       ARRAYSTR query;
       parse_key_list(key, query);
       ASSERT_EQ(query.size(), 1u);
