@@ -371,7 +371,6 @@ void find_texts(const TEXT_STARTS &starts, std::u16string_view sentence, TEXT_OF
       if (sentence.substr(at, text.size()) == text) found(item);
     }
   };
-
   for (size_t at = 0; at < sentence.size(); ++at) {
     visit(static_cast<uint32_t>(sentence[at]) << 16, at);
     if (at + 1 < sentence.size()) visit(start_of(sentence.substr(at, 2)), at);
@@ -433,6 +432,7 @@ TEXT_TABLE text_table(std::vector<LISTED_TEXT> &listed) {
 
 void build_chain_text_index(CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains) {
   index = CHAIN_TEXT_INDEX{};
+  if (chains.size() > UINT32_MAX / 4) return; // items would not fit: lookups scan
   // Views into the chains' own keys: the list does not change while the index is built.
   std::unordered_map<std::u16string_view, uint32_t> ids;
   std::vector<std::vector<LISTED_TEXT>> listed;
@@ -473,7 +473,8 @@ std::vector<uint64_t> starts_in(std::u16string_view sentence) {
   places.reserve(2 * sentence.size());
   for (size_t at = 0; at < sentence.size(); ++at) {
     places.push_back(uint64_t{start_of(sentence.substr(at, 1))} << 32 | at);
-    if (at + 1 < sentence.size()) places.push_back(uint64_t{start_of(sentence.substr(at, 2))} << 32 | at);
+    if (at + 1 < sentence.size())
+      places.push_back(uint64_t{start_of(sentence.substr(at, 2))} << 32 | at);
   }
   std::sort(places.begin(), places.end());
   return places;
@@ -543,7 +544,9 @@ bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
   find_table_texts(
       index.tables[at], sentence,
       [&chains](uint32_t item) { return chain_item_text(chains, item); },
-      [&firsts, &seconds](uint32_t item) { (item / 2 % 2 == 0 ? firsts : seconds).mark(item / 4); });
+      [&firsts, &seconds](uint32_t item) {
+        (item / 2 % 2 == 0 ? firsts : seconds).mark(item / 4);
+      });
   return true;
 }
 

@@ -72,12 +72,9 @@ struct CANDIDATES {
   POSITION_RUNS runs;
   size_t run_total = 0;
   size_t size() const {
-    switch (source) {
-    case CHAIN_MARKS: return marks.size();
-    case AI_POSITIONS: return positions->size();
-    case AI_RUNS: return run_total;
-    default: return texts.size();
-    }
+    if (source == CHAIN_MARKS) return marks.size();
+    if (source == AI_POSITIONS) return positions->size();
+    return source == AI_RUNS ? run_total : texts.size();
   }
 };
 
@@ -177,8 +174,7 @@ void gather_ai(ROKU &roku, const SLOT_QUERY &query, CANDIDATES &found) {
   found.source = CANDIDATES::TEXTS;
   POSITIONS positions;
   bool exactly = false;
-  if (key_index_lookup(roku.index.ai, data, size, query.keys, query.prefix, positions,
-                       &exactly)) {
+  if (key_index_lookup(roku.index.ai, data, size, query.keys, query.prefix, positions, &exactly)) {
     for (uint32_t p : positions)
       if (exactly || match_key_list(roku.ai[p], query.keys, query.prefix))
         found.texts.push_back(&roku.ai[p].text);

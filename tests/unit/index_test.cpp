@@ -53,8 +53,8 @@ std::string generated_ghost(int entries) {
       const char *halves[] = {"\\ms", "\\mz", "\\ms", "\\[fruit,red]", "\\mz[old]"};
       const std::string cues[] = {"", ",q", ",qr", ",cue" + n};
       const std::string first = next(5) ? "c" + n : "q";
-      out += "\\ch," + std::string(halves[next(5)]) + "," + first + "," + halves[next(5)] + ",d" + n +
-             cues[next(4)] + "\n";
+      out += "\\ch," + std::string(halves[next(5)]) + "," + first + "," + halves[next(5)] + ",d" +
+             n + cues[next(4)] + "\n";
       break;
     }
     case 4:
@@ -496,9 +496,9 @@ TEST(ChainTextIndex, PicksByRankAsAScanOverManyChains) {
   }
   ASSERT_EQ(indexed->chains.size(), 20000u);
   clear_dictionary_index(*scanned);
-  for (const char16_t *sentence :
-       {u"ca %ms", u"cb f3 s8 %mz %mz2", u"cg ceb f19999 %ms %ms2 %ms3 %ms4 %ms5 %ms6 %ms7 %ms8 %ms9",
-        u"s12345 %mz %mz2 %mz3", u"cdb %ms %ms2"}) {
+  for (const char16_t *sentence : {u"ca %ms", u"cb f3 s8 %mz %mz2",
+                                   u"cg ceb f19999 %ms %ms2 %ms3 %ms4 %ms5 %ms6 %ms7 %ms8 %ms9",
+                                   u"s12345 %mz %mz2 %mz3", u"cdb %ms %ms2"}) {
     for (uint32_t seed : {1u, 2u, 3u}) {
       indexed->rnd.seed(seed);
       scanned->rnd = indexed->rnd;
