@@ -2,7 +2,8 @@
 # rokusho.exe under wine over the sample ghost: talk from a pipe, run with expect lines, lint,
 # dtx and request give what the native tool gives, and --lib drives rokusho.dll. Japanese
 # arguments arrive whole, and a ghost in a folder with a Japanese name, even one the system
-# code page (932 here) cannot spell, loads and talks and keeps its files there.
+# code page (932 here) cannot spell, loads and talks and keeps its files there; a Japanese line
+# typed at the console reaches the engine.
 # The Windows build is BUILD/../build-win32 or $ROKUSHO_WIN32_BUILD; without it (or without
 # wine) the test is skipped.
 set -u
@@ -82,4 +83,43 @@ for c in "${cases[@]}"; do
     echo "ok: $name ($(wc -l < "$work/native.out") lines alike)"
   fi
 done
+
+# Typed at the console (wine makes one of a terminal): the Japanese of the line reaches the
+# engine whole through the console's wide read. (Wine's narrow read gets it right too, where
+# Windows drops it.) The reply is ASCII without spaces: the console's drawing is not tested.
+mkdir -p "$work/console-ghost"
+printf '#charset: UTF-8\n\\re,おはよう,\\h\\s[0]Ohayo!\n' > "$work/console-ghost/ai.txt"
+if wine_env python3 - "$win/rokusho.exe" "$(wine_path "$work/console-ghost")" <<'PY'
+import os, pty, re, select, sys, tty
+
+tool, ghost = sys.argv[1], sys.argv[2]
+pid, fd = pty.fork()
+if pid == 0:
+    tty.setraw(0)  # Enter as the console takes it, however soon it is typed
+    os.execvp("timeout", ["timeout", "120", "wine", tool, "talk", ghost])
+seen, typed = b"", False
+while True:  # to the end; timeout ends a hang
+    ready, _, _ = select.select([fd], [], [], 60)
+    try:
+        chunk = os.read(fd, 4096) if ready else b""
+    except OSError:
+        chunk = b""
+    if not chunk:
+        break
+    seen += chunk
+    # The console draws a space as a cursor move: the prompt shows as "leave)" and ">".
+    if not typed and re.search(rb"leave\)\s*>", re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen)):
+        os.write(fd, "say おはよう\rquit\r".encode())
+        seen, typed = seen + b"(typed)", True
+os.waitpid(pid, 0)
+shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen)
+if b"Ohayo!" not in shown.split(b"(typed)")[-1]:
+    print(shown.decode(errors="replace"))
+    sys.exit(1)
+PY
+then
+  echo "ok: a Japanese line typed at the console"
+else
+  echo "FAIL: a Japanese line typed at the console did not reach the engine"; failed=1
+fi
 exit $failed
