@@ -145,7 +145,8 @@ bool resolve_ghost_dir(const std::string &arg, TOOL_HOST &host, std::string &err
     return false;
   }
   fs::path named = dir == master ? base : dir;
-  host.fallback_name = path_text((named.filename().empty() ? named.parent_path() : named).filename());
+  host.fallback_name =
+      path_text((named.filename().empty() ? named.parent_path() : named).filename());
   host.ghost_dir = d;
   host.descript_path = d + "descript.txt";
   return true;

@@ -186,7 +186,8 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
   check_ghost(dir, files, roku(), found);
   sort_findings(dir, files, found);
   for (LINT_FINDING &f : found)
-    if (f.file.compare(0, dir.size(), dir) == 0) f.file = host.ghost_dir + f.file.substr(dir.size());
+    if (f.file.compare(0, dir.size(), dir) == 0)
+      f.file = host.ghost_dir + f.file.substr(dir.size());
   int errors = 0, warnings = 0;
   for (const LINT_FINDING &f : found)
     (f.error ? errors : warnings) += 1;

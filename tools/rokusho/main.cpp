@@ -371,7 +371,8 @@ int dtx_main(int argc, char **argv) {
   if (mode != "encode" && mode != "decode")
     return fail("dtx: unknown mode " + mode + " (encode or decode)");
   std::error_code ec;
-  if (in_path == out_path || std::filesystem::equivalent(tool_path(in_path), tool_path(out_path), ec))
+  if (in_path == out_path ||
+      std::filesystem::equivalent(tool_path(in_path), tool_path(out_path), ec))
     return fail("dtx: " + out_path + " is the input; write to another file");
   std::ifstream in(tool_path(in_path), std::ios::binary);
   if (!in) return fail("dtx: cannot read " + in_path);
