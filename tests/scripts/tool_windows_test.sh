@@ -85,10 +85,11 @@ for c in "${cases[@]}"; do
 done
 
 # Typed at the console (wine makes one of a terminal): the Japanese of the line reaches the
-# engine whole through the console's wide read. (Wine's narrow read gets it right too, where
-# Windows drops it.) The reply is ASCII without spaces: the console's drawing is not tested.
+# engine whole through the console's wide read (wine's narrow read gets it right too, where
+# Windows drops it), and the Japanese of the reply is drawn whole, which bytes written through
+# the console's code page are not.
 mkdir -p "$work/console-ghost"
-printf '#charset: UTF-8\n\\re,おはよう,\\h\\s[0]Ohayo!\n' > "$work/console-ghost/ai.txt"
+printf '#charset: UTF-8\n\\re,おはよう,\\h\\s[0]Ohayo!こんにちは\n' > "$work/console-ghost/ai.txt"
 if wine_env python3 - "$win/rokusho.exe" "$(wine_path "$work/console-ghost")" <<'PY'
 import os, pty, re, select, sys, tty
 
@@ -113,13 +114,13 @@ while True:  # to the end; timeout ends a hang
         seen, typed = seen + b"(typed)", True
 os.waitpid(pid, 0)
 shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen)
-if b"Ohayo!" not in shown.split(b"(typed)")[-1]:
+if "Ohayo!こんにちは".encode() not in shown.split(b"(typed)")[-1]:
     print(shown.decode(errors="replace"))
     sys.exit(1)
 PY
 then
-  echo "ok: a Japanese line typed at the console"
+  echo "ok: a Japanese line typed at the console, and its Japanese reply drawn"
 else
-  echo "FAIL: a Japanese line typed at the console did not reach the engine"; failed=1
+  echo "FAIL: a Japanese line typed at the console did not reach the engine, or its reply was not drawn whole"; failed=1
 fi
 exit $failed

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <algorithm>
 #include <iterator>
+#include <streambuf>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -70,7 +72,69 @@ bool read_console_line(HANDLE console, std::string &line) {
   return true;
 }
 
+// The length of s without a UTF-8 sequence cut short at its end, which waits for the rest.
+size_t complete_length(const std::string &s) {
+  const size_t n = s.size();
+  for (size_t back = 1; back <= 4 && back <= n; ++back) {
+    unsigned char c = static_cast<unsigned char>(s[n - back]);
+    if ((c & 0xC0) == 0x80) continue;
+    size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return need > back ? n - back : n;
+  }
+  return n;
+}
+
+// UTF-8 written to a console as UTF-16: bytes through the console's code page, even 65001,
+// come out garbled on consoles that draw them byte by byte.
+class CONSOLE_BUFFER : public std::streambuf {
+public:
+  explicit CONSOLE_BUFFER(HANDLE console) : console(console) {}
+
+protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) pending.push_back(char(c));
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char *s, std::streamsize n) override {
+    pending.append(s, size_t(n));
+    return n;
+  }
+  int sync() override {
+    size_t end = complete_length(pending);
+    std::wstring wide = wide_of(pending.substr(0, end));
+    pending.erase(0, end);
+    for (size_t done = 0; done < wide.size();) {
+      DWORD written = 0;
+      DWORD part = DWORD(std::min<size_t>(wide.size() - done, 8192));
+      if (!WriteConsoleW(console, wide.data() + done, part, &written, nullptr) || written == 0)
+        return -1;
+      done += written;
+    }
+    return 0;
+  }
+
+private:
+  HANDLE console;
+  std::string pending;
+};
+
+void write_to_console(std::ostream &stream, DWORD which) {
+  HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0;
+  if (!GetConsoleMode(handle, &mode)) return; // a file or a pipe takes the bytes
+  // Lives as long as the stream, which is flushed at exit.
+  stream.rdbuf(new CONSOLE_BUFFER(handle));
+  stream.setf(std::ios::unitbuf); // shown as it is written, as the prompts need
+}
+
 } // namespace
+
+void console_output_open() {
+  std::cout.flush();
+  std::cerr.flush();
+  write_to_console(std::cout, STD_OUTPUT_HANDLE);
+  write_to_console(std::cerr, STD_ERROR_HANDLE);
+}
 
 std::vector<std::string> console_arguments(int argc, char **argv) {
   int count = 0;
@@ -103,6 +167,8 @@ LINE_INPUT line_input_open() {
 }
 
 #else
+
+void console_output_open() {}
 
 std::vector<std::string> console_arguments(int argc, char **argv) {
   return std::vector<std::string>(argv, argv + argc);

@@ -18,6 +18,11 @@ std::string path_text(const std::filesystem::path &path);
 // cannot spell it. false when there is no such form.
 bool engine_path(const std::string &utf8, std::string &out);
 
+// On a Windows console, std::cout and std::cerr write the tool's UTF-8 as the console's
+// UTF-16, which shows Japanese whatever the console's code page; elsewhere, and when they go
+// to a file or a pipe, the bytes go out as they are.
+void console_output_open();
+
 // talk's input: with line editing and a session's history (libedit) when the input and stderr
 // are a terminal and the tool was built with it; from a Windows console, read as the UTF-16 it
 // typed; else plain lines, as from a pipe.

@@ -492,6 +492,7 @@ int main(int argc, char **system_argv) {
       return 2;
     }
     std::string command = argv[1];
+    if (command != "request") console_output_open(); // request writes the reply's own bytes
     if (command == "--version") {
       std::string name;
       utf8_encode(name, ROKUSHO_VERSION_NAME);
