@@ -2,7 +2,8 @@
 # Installs, only when missing, the Debian packages that each named need takes; quiet when all
 # are there. The one list of what each script needs:
 #   bash scripts/install-deps.sh NEED...
-#   demo         the engine and the author's tool: a C++ compiler, CMake and Ninja
+#   demo         the engine and the author's tool: a C++ compiler, CMake, Ninja, and libedit
+#                for line editing in talk
 #   test         the demo's, GoogleTest, and python3 for the release test's look into the archive
 #   pack         python3, which packs the release archive
 #   release      the cross-built DLL (the i686 mingw compiler, CMake, Ninja) and the packing
@@ -18,7 +19,7 @@ set -euo pipefail
 
 packages_of() {
   case "$1" in
-    demo) echo cmake ninja-build g++ ;;
+    demo) echo cmake ninja-build g++ libedit-dev ;;
     test) packages_of demo; echo libgtest-dev libgmock-dev python3 ;;
     pack) echo python3 ;;
     release) packages_of pack; echo cmake ninja-build g++-mingw-w64-i686-posix ;;

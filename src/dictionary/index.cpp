@@ -84,8 +84,67 @@ std::pair<size_t, size_t> prefix_range(const ARRAYSTR &keys, const std::u16strin
   return {static_cast<size_t>(lo - keys.begin()), static_cast<size_t>(hi - keys.begin())};
 }
 
-void lookup_exact(const KEY_INDEX &index, const ARRAYSTR &query, POSITIONS &out) {
-  // Every query key must be held: start from the rarest and keep what the others hold too.
+// The first index from i on whose position is at least p: a gallop, then a binary search.
+size_t gallop_to(const POSITIONS &list, size_t i, uint32_t p) {
+  if (i >= list.size() || list[i] >= p) return i;
+  size_t below = i, step = 1; // list[below] < p
+  while (below + step < list.size() && list[below + step] < p) {
+    below += step;
+    step *= 2;
+  }
+  const size_t end = std::min(below + step, list.size());
+  return static_cast<size_t>(std::lower_bound(list.begin() + static_cast<std::ptrdiff_t>(below + 1),
+                                              list.begin() + static_cast<std::ptrdiff_t>(end), p) -
+                             list.begin());
+}
+
+// How many positions from i on follow each other without a gap. A position less its index
+// never falls along an ascending list, so the run ends where it first grows.
+size_t run_from(const POSITIONS &list, size_t i) {
+  auto in_run = [&list, i](size_t x) { return size_t{list[x] - list[i]} == x - i; };
+  size_t last = i, step = 1; // in_run(last)
+  while (last + step < list.size() && in_run(last + step)) {
+    last += step;
+    step *= 2;
+  }
+  size_t lo = last + 1, hi = std::min(last + step, list.size());
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (in_run(mid))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo - i;
+}
+
+void append_runs(const POSITIONS &list, POSITION_RUNS &out) {
+  for (size_t i = 0; i < list.size();) {
+    const size_t length = run_from(list, i);
+    out.push_back({list[i], static_cast<uint32_t>(length)});
+    i += length;
+  }
+}
+
+// The positions of the runs that the list holds too, as runs.
+POSITION_RUNS intersect_runs(const POSITION_RUNS &runs, const POSITIONS &list) {
+  POSITION_RUNS both;
+  size_t j = 0;
+  for (const POSITION_RUN &run : runs) {
+    const uint64_t end = uint64_t{run.start} + run.length;
+    for (j = gallop_to(list, j, run.start); j < list.size() && list[j] < end;) {
+      const size_t length = std::min<uint64_t>(run_from(list, j), end - list[j]);
+      both.push_back({list[j], static_cast<uint32_t>(length)});
+      j += length;
+    }
+  }
+  return both;
+}
+
+// Every query key must be held: start from the rarest and keep what the others hold too, run
+// by run, so that the cost follows the runs rather than the entries.
+void exact_runs(const KEY_INDEX &index, const ARRAYSTR &query, POSITION_RUNS &out) {
+  out.clear();
   std::vector<const POSITIONS *> lists;
   for (const std::u16string &q : query) {
     size_t at = find_string(index.keys, q);
@@ -94,13 +153,17 @@ void lookup_exact(const KEY_INDEX &index, const ARRAYSTR &query, POSITIONS &out)
   }
   std::sort(lists.begin(), lists.end(),
             [](const POSITIONS *a, const POSITIONS *b) { return a->size() < b->size(); });
-  out = *lists[0];
-  for (size_t i = 1; i < lists.size() && !out.empty(); ++i) {
-    POSITIONS both;
-    std::set_intersection(out.begin(), out.end(), lists[i]->begin(), lists[i]->end(),
-                          std::back_inserter(both));
-    out.swap(both);
-  }
+  append_runs(*lists[0], out);
+  for (size_t i = 1; i < lists.size() && !out.empty(); ++i)
+    out = intersect_runs(out, *lists[i]);
+}
+
+void lookup_exact(const KEY_INDEX &index, const ARRAYSTR &query, POSITIONS &out) {
+  POSITION_RUNS runs;
+  exact_runs(index, query, runs);
+  for (const POSITION_RUN &run : runs)
+    for (uint32_t p = run.start; p - run.start < run.length; ++p)
+      out.push_back(p);
 }
 
 void lookup_prefix(const KEY_INDEX &index, const ARRAYSTR &query, POSITIONS &out) {
@@ -326,21 +389,133 @@ void build_text_index(TEXT_INDEX &index, const ARRAYAAI &list) {
   mark_built(index.list, list.data(), list.size());
 }
 
-void build_chain_text_index(CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains, bool first) {
+// Item 4p + 2h + t of the chain index, as the lookup marks it.
+uint32_t chain_item(size_t p, int half, int by_other_text) {
+  return static_cast<uint32_t>(4 * p + 2 * static_cast<size_t>(half) +
+                               static_cast<size_t>(by_other_text));
+}
+
+std::u16string_view chain_item_text(const ARRAYCHAIN &chains, uint32_t item) {
+  const CHAIN &chain = chains[item / 4];
+  if (item % 2 == 0) return chain.cue;
+  return item / 2 % 2 == 0 ? chain.second.text : chain.first.text;
+}
+
+// One (start, longer than the start, item) for each text a key's table lists.
+struct LISTED_TEXT {
+  uint32_t start;
+  bool longer;
+  uint32_t item;
+  auto operator<=>(const LISTED_TEXT &) const = default;
+};
+
+void append_listed(std::vector<LISTED_TEXT> &listed, std::u16string_view text, uint32_t item) {
+  if (!text.empty()) listed.push_back({start_of(text), text.size() > 2, item});
+}
+
+TEXT_TABLE text_table(std::vector<LISTED_TEXT> &listed) {
+  std::sort(listed.begin(), listed.end());
+  TEXT_TABLE table;
+  table.items.reserve(listed.size());
+  for (const LISTED_TEXT &text : listed) {
+    if (table.starts.empty() || table.starts.back() != text.start) {
+      table.starts.push_back(text.start);
+      table.begin.push_back(static_cast<uint32_t>(table.items.size()));
+      table.longer_from.push_back(static_cast<uint32_t>(table.items.size()));
+    }
+    if (!text.longer) table.longer_from.back() = static_cast<uint32_t>(table.items.size() + 1);
+    table.items.push_back(text.item);
+  }
+  table.begin.push_back(static_cast<uint32_t>(table.items.size()));
+  return table;
+}
+
+void build_chain_text_index(CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains) {
   index = CHAIN_TEXT_INDEX{};
-  index.first = first;
+  if (chains.size() > UINT32_MAX / 4) return; // items would not fit: lookups scan
+  // Views into the chains' own keys: the list does not change while the index is built.
+  std::unordered_map<std::u16string_view, uint32_t> ids;
+  std::vector<std::vector<LISTED_TEXT>> listed;
   for (size_t p = 0; p < chains.size(); ++p) {
     const CHAIN &chain = chains[p];
-    const AAI &half = first ? chain.first : chain.second;
-    const AAI &other = first ? chain.second : chain.first;
-    const uint32_t item = static_cast<uint32_t>(2 * p);
-    for (const std::u16string &key : half.keys) {
-      TEXT_STARTS &starts = index.by_key[key];
-      list_text(starts, chain.cue, item);
-      list_text(starts, other.text, item + 1);
+    for (int half = 0; half < 2; ++half) {
+      const AAI &own = half == 0 ? chain.first : chain.second;
+      const AAI &other = half == 0 ? chain.second : chain.first;
+      for (const std::u16string &key : own.keys) {
+        auto [it, added] = ids.try_emplace(key, static_cast<uint32_t>(index.keys.size()));
+        if (added) {
+          index.keys.push_back(key);
+          listed.emplace_back();
+        }
+        append_listed(listed[it->second], chain.cue, chain_item(p, half, 0));
+        append_listed(listed[it->second], other.text, chain_item(p, half, 1));
+      }
     }
   }
+  std::vector<uint32_t> order(index.keys.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&index](uint32_t a, uint32_t b) { return index.keys[a] < index.keys[b]; });
+  ARRAYSTR keys;
+  for (uint32_t id : order) {
+    keys.push_back(std::move(index.keys[id]));
+    index.tables.push_back(text_table(listed[id]));
+    std::vector<LISTED_TEXT>().swap(listed[id]);
+  }
+  index.keys = std::move(keys);
   mark_built(index.list, chains.data(), chains.size());
+}
+
+// The places of the sentence by the starts that stand there, (start << 32 | place) ascending:
+// a start that stands at several places is looked up once.
+std::vector<uint64_t> starts_in(std::u16string_view sentence) {
+  std::vector<uint64_t> places;
+  places.reserve(2 * sentence.size());
+  for (size_t at = 0; at < sentence.size(); ++at) {
+    places.push_back(uint64_t{start_of(sentence.substr(at, 1))} << 32 | at);
+    if (at + 1 < sentence.size())
+      places.push_back(uint64_t{start_of(sentence.substr(at, 2))} << 32 | at);
+  }
+  std::sort(places.begin(), places.end());
+  return places;
+}
+
+// Calls found(item) for each item of the table whose text stands at a place of the sentence.
+// Sorting the starts of a sentence costs about log2 of its length passes over it, searching
+// it for a text one pass: a table of fewer texts than that (a small ghost, a sentence grown
+// long by slots filled on at the nesting limit) has each text searched for instead.
+template <class TEXT_OF, class FOUND>
+void find_table_texts(const TEXT_TABLE &table, std::u16string_view sentence, TEXT_OF text_of,
+                      FOUND found) {
+  if (table.items.size() <= static_cast<size_t>(std::bit_width(sentence.size()))) {
+    for (uint32_t item : table.items)
+      if (sentence.find(text_of(item)) != std::u16string_view::npos) found(item);
+    return;
+  }
+  const std::vector<uint64_t> places = starts_in(sentence);
+  size_t at_start = 0;
+  for (size_t i = 0; i < places.size();) {
+    const uint32_t start = static_cast<uint32_t>(places[i] >> 32);
+    size_t end = i + 1;
+    while (end < places.size() && places[end] >> 32 == start)
+      ++end;
+    at_start = gallop_to(table.starts, at_start, start);
+    if (at_start == table.starts.size()) return;
+    if (table.starts[at_start] == start) {
+      const uint32_t *items = table.items.data();
+      for (uint32_t k = table.begin[at_start]; k < table.longer_from[at_start]; ++k)
+        found(items[k]);
+      for (uint32_t k = table.longer_from[at_start]; k < table.begin[at_start + 1]; ++k) {
+        const std::u16string_view text = text_of(items[k]);
+        for (size_t place = i; place < end; ++place)
+          if (sentence.substr(static_cast<uint32_t>(places[place]), text.size()) == text) {
+            found(items[k]);
+            break;
+          }
+      }
+    }
+    i = end;
+  }
 }
 
 } // namespace
@@ -359,24 +534,19 @@ bool text_index_lookup(const TEXT_INDEX &index, const ARRAYAAI &list,
 
 bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
                        const std::u16string &key, const std::u16string &sentence,
-                       POSITIONS &out) {
-  out.clear();
+                       POSITION_SET &firsts, POSITION_SET &seconds) {
+  firsts.clear(chains.size());
+  seconds.clear(chains.size());
   if (!in_step(index.list, chains.data(), chains.size())) return false;
-  auto it = index.by_key.find(key);
-  if (it == index.by_key.end()) return true;
-  std::vector<uint64_t> found((chains.size() + 63) / 64);
-  find_texts(
-      it->second, sentence,
-      [&chains, &index](uint32_t item) -> std::u16string_view {
-        const CHAIN &chain = chains[item / 2];
-        if (item % 2 == 0) return chain.cue;
-        return index.first ? chain.second.text : chain.first.text;
-      },
-      [&found](uint32_t item) { found[item / 2 / 64] |= uint64_t{1} << (item / 2 % 64); });
-  // Many chains are found, several times over: marked, they come out in order at once.
-  for (size_t word = 0; word < found.size(); ++word)
-    for (uint64_t bits = found[word]; bits; bits &= bits - 1)
-      out.push_back(static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits))));
+  const size_t at = find_string(index.keys, key);
+  if (at == std::u16string::npos) return true;
+  // Many chains are found, several times over: marked, each counts once.
+  find_table_texts(
+      index.tables[at], sentence,
+      [&chains](uint32_t item) { return chain_item_text(chains, item); },
+      [&firsts, &seconds](uint32_t item) {
+        (item / 2 % 2 == 0 ? firsts : seconds).mark(item / 4);
+      });
   return true;
 }
 
@@ -459,6 +629,14 @@ bool key_index_lookup(const KEY_INDEX &index, const void *data, size_t size, con
   } else {
     lookup_exact(index, query, out);
   }
+  return true;
+}
+
+bool key_index_runs(const KEY_INDEX &index, const void *data, size_t size, const ARRAYSTR &query,
+                    bool prefix, POSITION_RUNS &out) {
+  out.clear();
+  if (prefix || query.empty() || !in_step(index.list, data, size)) return false;
+  exact_runs(index, query, out);
   return true;
 }
 
@@ -557,8 +735,7 @@ void build_dictionary_index(DICTIONARY &dict) {
              [&chains](size_t p) -> const SHARED_LIST & { return chains[p].second.keys; });
   mark_built(index.chain_second.list, chains.data(), chains.size());
   build_text_index(index.ai_texts, dict.ai);
-  build_chain_text_index(index.first_cues, chains, true);
-  build_chain_text_index(index.second_cues, chains, false);
+  build_chain_text_index(index.chain_texts, chains);
   build_event_index(index.re, dict.re_list);
   build_event_index(index.hl, dict.hl_list);
   build_event_index(index.ev, dict.ev_list);
@@ -609,8 +786,7 @@ void rebind_index(DICTIONARY &copy, const DICTIONARY &original) {
   rebind(index.chain_first.list, original.chains, copy.chains);
   rebind(index.chain_second.list, original.chains, copy.chains);
   rebind(index.ai_texts.list, original.ai, copy.ai);
-  rebind(index.first_cues.list, original.chains, copy.chains);
-  rebind(index.second_cues.list, original.chains, copy.chains);
+  rebind(index.chain_texts.list, original.chains, copy.chains);
   rebind(index.re.list, original.re_list, copy.re_list);
   rebind(index.hl.list, original.hl_list, copy.hl_list);
   rebind(index.ev.list, original.ev_list, copy.ev_list);

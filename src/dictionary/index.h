@@ -16,6 +16,37 @@ struct DICTIONARY;
 
 using POSITIONS = std::vector<uint32_t>;
 
+// Positions of a list as a bit each, with their count in all and in each block of
+// BLOCK_WORDS words: marked in any order and as often as wanted, read back in list order, and
+// by rank without counting the bits of every block before it.
+struct POSITION_SET {
+  static constexpr size_t BLOCK_WORDS = 64;
+  std::vector<uint64_t> words;
+  std::vector<uint32_t> block_counts;
+  size_t count = 0;
+  void clear(size_t list_size) {
+    words.assign((list_size + 63) / 64, 0);
+    block_counts.assign((words.size() + BLOCK_WORDS - 1) / BLOCK_WORDS, 0);
+    count = 0;
+  }
+  void mark(uint32_t p) {
+    uint64_t &word = words[p / 64];
+    const uint64_t bit = uint64_t{1} << (p % 64);
+    const bool added = (word & bit) == 0;
+    word |= bit;
+    count += added;
+    block_counts[p / 64 / BLOCK_WORDS] += added;
+  }
+  bool holds(uint32_t p) const { return words[p / 64] >> (p % 64) & 1; }
+};
+
+// Consecutive positions, from start: a sorted list keeps the entries of one key list side by
+// side, so the positions of a key come in long runs.
+struct POSITION_RUN {
+  uint32_t start = 0, length = 0;
+};
+using POSITION_RUNS = std::vector<POSITION_RUN>;
+
 // An index answers only for the list it was built for, as long as that list has not changed
 // behind its back (its storage and length are what the index saw); otherwise callers scan.
 struct INDEXED_LIST {
@@ -79,11 +110,20 @@ struct TEXT_INDEX {
   INDEXED_LIST list;
 };
 
+// Texts by their starts, as TEXT_STARTS keeps them, in flat arrays for a list that never
+// changes: the distinct starts ascending, and the items of starts[i] in items[begin[i],
+// begin[i + 1]), those from longer_from[i] on being the texts longer than the start.
+struct TEXT_TABLE {
+  std::vector<uint32_t> starts, begin, longer_from;
+  POSITIONS items;
+};
+
 // For each key of a chain half, the texts that make the half answer, the cue and the other
-// half's text, by their starts (item 2p is chain p's cue, 2p + 1 its other text).
+// half's text, by their starts. Item 4p + 2h + t is chain p's half h (0 the first, 1 the
+// second), answered by the cue (t = 0) or by the other half's text (t = 1).
 struct CHAIN_TEXT_INDEX {
-  std::unordered_map<std::u16string, TEXT_STARTS> by_key;
-  bool first = true; // for the first halves
+  ARRAYSTR keys;                  // ascending
+  std::vector<TEXT_TABLE> tables; // for each key
   INDEXED_LIST list;
 };
 
@@ -91,7 +131,7 @@ struct DICTIONARY_INDEX {
   KEY_INDEX ai, ai_random;
   KEY_INDEX chain_first, chain_second; // the two halves of the chain list
   TEXT_INDEX ai_texts;
-  CHAIN_TEXT_INDEX first_cues, second_cues; // what makes the first, the second half answer
+  CHAIN_TEXT_INDEX chain_texts; // what makes a chain half answer
   EVENT_INDEX re, hl, ev, id, tc;
 };
 
@@ -108,6 +148,11 @@ void build_event_index(EVENT_INDEX &index, const ARRAYRESIMP &list);
 // when *exactly comes back true it holds no other, else the caller tests each.
 bool key_index_lookup(const KEY_INDEX &index, const void *data, size_t size, const ARRAYSTR &query,
                       bool prefix, POSITIONS &out, bool *exactly = nullptr);
+// The positions of the entries holding every key of an exact query of one key or more, as
+// ascending runs, without listing them one by one; false when the index does not answer for
+// the list or for the query (a prefix query, or none).
+bool key_index_runs(const KEY_INDEX &index, const void *data, size_t size, const ARRAYSTR &query,
+                    bool prefix, POSITION_RUNS &out);
 // The positions of the entries holding the one key of an exact query, as the index keeps
 // them, or nullptr when the index does not answer so (the list changed, a prefix query, none
 // or several keys): a caller draws among them without gathering them.
@@ -117,11 +162,12 @@ const POSITIONS *key_index_positions(const KEY_INDEX &index, const void *data, s
 // false when the index does not answer for the list.
 bool text_index_lookup(const TEXT_INDEX &index, const ARRAYAAI &list,
                        const std::u16string &sentence, POSITIONS &out);
-// The ascending positions of the chains whose half (of the index) holds the key and whose
-// cue or other text occurs in the sentence; false when the index does not answer for the list.
+// The chains whose first half, and those whose second half, holds the key and has its cue or
+// other text occurring in the sentence, marked in firsts and seconds (cleared for the chain
+// list first); false when the index does not answer for the list.
 bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
                        const std::u16string &key, const std::u16string &sentence,
-                       POSITIONS &out);
+                       POSITION_SET &firsts, POSITION_SET &seconds);
 // The same for a response list and a key: the entries a gathering visits and whose event
 // term test passes, ascending; a mouse key gets only entries before mouse_end. Given the
 // values of the left sides, filed entries come only under the tests that hold.

@@ -2,6 +2,7 @@
 #include "talk/chains.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -18,10 +19,6 @@ namespace {
 
 const int PICK_COUNT = 10;
 const char16_t *const MISSING = u"\uFF1F";
-
-// The texts a slot may take, in list order; they stay where they are (in the chain list and
-// the main AI list) until the picks are copied out of them.
-using CANDIDATE_TEXTS = std::vector<const std::u16string *>;
 
 struct SLOT_QUERY {
   ARRAYSTR keys;
@@ -51,21 +48,51 @@ bool occurs(const std::u16string &text, const SENTENCE &sentence) {
   return sentence.may_hold(text) && sentence.text.find(text) != std::u16string::npos;
 }
 
+// The chain halves that answer, a bit per chain for each half, counted as they are marked; in
+// list order a chain's first half comes before its second.
+struct CHAIN_HALVES {
+  POSITION_SET firsts, seconds;
+  void clear(size_t chain_count) {
+    firsts.clear(chain_count);
+    seconds.clear(chain_count);
+  }
+  size_t size() const { return firsts.count + seconds.count; }
+};
+
+// What a slot may take, in list order. Where an index answers, it is counted without being
+// listed: chain halves by their marks, the main list's entries of one key by the index's
+// positions, those of several keys by runs of positions. Otherwise the texts are gathered one
+// by one, as a scan of the whole list finds them; they stay where they are until the picks
+// are copied out of them.
+struct CANDIDATES {
+  enum SOURCE { TEXTS, CHAIN_MARKS, AI_POSITIONS, AI_RUNS } source = TEXTS;
+  std::vector<const std::u16string *> texts;
+  CHAIN_HALVES marks;
+  const POSITIONS *positions = nullptr;
+  POSITION_RUNS runs;
+  size_t run_total = 0;
+  size_t size() const {
+    if (source == CHAIN_MARKS) return marks.size();
+    if (source == AI_POSITIONS) return positions->size();
+    return source == AI_RUNS ? run_total : texts.size();
+  }
+};
+
 // A chain half answers when its partner's text or the cue already stands in the sentence.
+template <class FOUND>
 void gather_chain(const CHAIN &chain, bool first_fits, bool second_fits, const SENTENCE &sentence,
-                  CANDIDATE_TEXTS &candidates) {
+                  FOUND found) {
   if (!first_fits && !second_fits) return; // spares the sentence searches below
   bool cued = occurs(chain.cue, sentence);
-  if (first_fits && (cued || occurs(chain.second.text, sentence)))
-    candidates.push_back(&chain.first.text);
-  if (second_fits && (cued || occurs(chain.first.text, sentence)))
-    candidates.push_back(&chain.second.text);
+  if (first_fits && (cued || occurs(chain.second.text, sentence))) found(0);
+  if (second_fits && (cued || occurs(chain.first.text, sentence))) found(1);
 }
 
+template <class FOUND>
 void gather_chain(const CHAIN &chain, const SLOT_QUERY &query, const SENTENCE &sentence,
-                  CANDIDATE_TEXTS &candidates) {
+                  FOUND found) {
   gather_chain(chain, match_key_list(chain.first, query.keys, query.prefix),
-               match_key_list(chain.second, query.keys, query.prefix), sentence, candidates);
+               match_key_list(chain.second, query.keys, query.prefix), sentence, found);
 }
 
 // Both ascending position lists in step, as one pass in list order: visit(p, in_firsts,
@@ -84,10 +111,10 @@ void in_list_order(const POSITIONS &firsts, const POSITIONS &seconds, VISIT visi
   }
 }
 
-// Visits, in list order, the chains whose halves have the slot's keys, as the index gives
-// them; false when the indexes do not answer for the chain list.
+// Marks the chains whose halves have the slot's keys, as the index gives them; false when
+// the indexes do not answer for the chain list.
 bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sentence,
-                           CANDIDATE_TEXTS &candidates) {
+                           CHAIN_HALVES &found) {
   const DICTIONARY_INDEX &index = roku.index;
   const CHAIN *data = roku.chains.data();
   const size_t size = roku.chains.size();
@@ -97,71 +124,126 @@ bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &
                         &exactly) ||
       !key_index_lookup(index.chain_second, data, size, query.keys, query.prefix, seconds))
     return false;
+  found.clear(size);
   in_list_order(firsts, seconds, [&](uint32_t p, bool in_firsts, bool in_seconds) {
+    auto mark = [&found, p](int half) { (half == 0 ? found.firsts : found.seconds).mark(p); };
     if (exactly)
-      gather_chain(roku.chains[p], in_firsts, in_seconds, sentence, candidates);
+      gather_chain(roku.chains[p], in_firsts, in_seconds, sentence, mark);
     else
-      gather_chain(roku.chains[p], query, sentence, candidates);
+      gather_chain(roku.chains[p], query, sentence, mark);
   });
   return true;
 }
 
 // For a slot of one key: only the chains whose cue or other text the sentence holds, found by
-// the places of the sentence; false when the indexes do not answer so.
+// the starts of the sentence; false when the indexes do not answer so.
 bool gather_cued_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sentence,
-                        CANDIDATE_TEXTS &candidates) {
+                        CHAIN_HALVES &found) {
   if (query.prefix || query.keys.size() != 1) return false;
-  const DICTIONARY_INDEX &index = roku.index;
-  POSITIONS firsts, seconds;
-  if (!chain_text_lookup(index.first_cues, roku.chains, query.keys[0], sentence.text, firsts) ||
-      !chain_text_lookup(index.second_cues, roku.chains, query.keys[0], sentence.text, seconds))
-    return false;
-  in_list_order(firsts, seconds, [&](uint32_t p, bool in_firsts, bool in_seconds) {
-    const CHAIN &chain = roku.chains[p];
-    if (in_firsts) candidates.push_back(&chain.first.text);
-    if (in_seconds) candidates.push_back(&chain.second.text);
-  });
-  return true;
+  return chain_text_lookup(roku.index.chain_texts, roku.chains, query.keys[0], sentence.text,
+                           found.firsts, found.seconds);
 }
 
 void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &text,
-                   CANDIDATE_TEXTS &candidates) {
+                   CANDIDATES &found) {
   const SENTENCE sentence(text);
-  if (gather_cued_chains(roku, query, sentence, candidates)) return;
-  if (gather_indexed_chains(roku, query, sentence, candidates)) return;
+  found.source = CANDIDATES::CHAIN_MARKS;
+  if (gather_cued_chains(roku, query, sentence, found.marks)) return;
+  if (gather_indexed_chains(roku, query, sentence, found.marks)) return;
+  found.source = CANDIDATES::TEXTS;
   for (const CHAIN &chain : roku.chains)
-    gather_chain(chain, query, sentence, candidates);
+    gather_chain(chain, query, sentence, [&found, &chain](int half) {
+      found.texts.push_back(half == 0 ? &chain.first.text : &chain.second.text);
+    });
 }
 
-// What a slot may take from the main list: the texts gathered one by one, or, for a slot of
-// one key, the positions of its entries as the index keeps them.
-struct AI_CANDIDATES {
-  CANDIDATE_TEXTS texts;
-  const POSITIONS *positions = nullptr;
-  const ARRAYAAI *list = nullptr;
-  size_t size() const { return positions ? positions->size() : texts.size(); }
-  const std::u16string &at(size_t i) const {
-    return positions ? (*list)[positions->at(i)].text : *texts.at(i);
+void gather_ai(ROKU &roku, const SLOT_QUERY &query, CANDIDATES &found) {
+  const void *data = roku.ai.data();
+  const size_t size = roku.ai.size();
+  found.positions = key_index_positions(roku.index.ai, data, size, query.keys, query.prefix);
+  if (found.positions) {
+    found.source = CANDIDATES::AI_POSITIONS;
+    return;
   }
-};
-
-void gather_ai(ROKU &roku, const SLOT_QUERY &query, AI_CANDIDATES &found) {
-  found.positions =
-      key_index_positions(roku.index.ai, roku.ai.data(), roku.ai.size(), query.keys, query.prefix);
-  found.list = &roku.ai;
-  if (found.positions) return;
-  CANDIDATE_TEXTS &candidates = found.texts;
+  if (key_index_runs(roku.index.ai, data, size, query.keys, query.prefix, found.runs)) {
+    found.source = CANDIDATES::AI_RUNS;
+    for (const POSITION_RUN &run : found.runs)
+      found.run_total += run.length;
+    return;
+  }
+  found.source = CANDIDATES::TEXTS;
   POSITIONS positions;
   bool exactly = false;
-  if (key_index_lookup(roku.index.ai, roku.ai.data(), roku.ai.size(), query.keys, query.prefix,
-                       positions, &exactly)) {
+  if (key_index_lookup(roku.index.ai, data, size, query.keys, query.prefix, positions, &exactly)) {
     for (uint32_t p : positions)
       if (exactly || match_key_list(roku.ai[p], query.keys, query.prefix))
-        candidates.push_back(&roku.ai[p].text);
+        found.texts.push_back(&roku.ai[p].text);
     return;
   }
   for (const AAI &aai : roku.ai)
-    if (match_key_list(aai, query.keys, query.prefix)) candidates.push_back(&aai.text);
+    if (match_key_list(aai, query.keys, query.prefix)) found.texts.push_back(&aai.text);
+}
+
+// A pick the sentence asks for and the rank of its candidate in list order.
+struct WANTED {
+  size_t rank;
+  int pick;
+};
+using PICKED = const std::u16string *[PICK_COUNT];
+
+// The chain halves at the wanted ranks (ascending), in one pass over the marks that skips
+// the blocks before each rank by their counts.
+void chain_halves_at(const ARRAYCHAIN &chains, const CHAIN_HALVES &found,
+                     const std::vector<WANTED> &wanted, PICKED &out) {
+  const POSITION_SET &firsts = found.firsts, &seconds = found.seconds;
+  const size_t block_words = POSITION_SET::BLOCK_WORDS;
+  size_t next = 0, before = 0; // the wanted rank to find, the candidates passed
+  auto take = [&](const std::u16string &text) {
+    for (; next < wanted.size() && wanted[next].rank == before; ++next)
+      out[wanted[next].pick] = &text;
+    ++before;
+  };
+  for (size_t block = 0; block < firsts.block_counts.size() && next < wanted.size(); ++block) {
+    const size_t in_block = firsts.block_counts[block] + seconds.block_counts[block];
+    if (wanted[next].rank >= before + in_block) {
+      before += in_block;
+      continue;
+    }
+    const size_t end = std::min(firsts.words.size(), (block + 1) * block_words);
+    for (size_t w = block * block_words; w < end && next < wanted.size(); ++w) {
+      const uint64_t a = firsts.words[w], b = seconds.words[w];
+      const size_t in_word = static_cast<size_t>(std::popcount(a) + std::popcount(b));
+      if (wanted[next].rank >= before + in_word) {
+        before += in_word;
+        continue;
+      }
+      for (uint64_t bits = a | b; bits; bits &= bits - 1) {
+        const int bit = std::countr_zero(bits);
+        const CHAIN &chain = chains[w * 64 + static_cast<size_t>(bit)];
+        if (a >> bit & 1) take(chain.first.text);
+        if (b >> bit & 1) take(chain.second.text);
+      }
+    }
+  }
+}
+
+// The candidates at the wanted ranks (ascending).
+void candidates_at(const ROKU &roku, const CANDIDATES &found, const std::vector<WANTED> &wanted,
+                   PICKED &out) {
+  if (found.source == CANDIDATES::CHAIN_MARKS)
+    return chain_halves_at(roku.chains, found.marks, wanted, out);
+  size_t run = 0, before = 0; // the run holding the rank, the candidates in the runs before it
+  for (const WANTED &w : wanted) {
+    if (found.source == CANDIDATES::TEXTS) {
+      out[w.pick] = found.texts[w.rank];
+    } else if (found.source == CANDIDATES::AI_POSITIONS) {
+      out[w.pick] = &roku.ai[(*found.positions)[w.rank]].text;
+    } else {
+      for (; w.rank >= before + found.runs[run].length; ++run)
+        before += found.runs[run].length;
+      out[w.pick] = &roku.ai[found.runs[run].start + (w.rank - before)].text;
+    }
+  }
 }
 
 // Names that expansion reads before it takes their first letters as a slot: "%k" inside
@@ -269,13 +351,15 @@ void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &to
 void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   if (token.empty()) return;
   SLOT_QUERY query = slot_query(token);
-  AI_CANDIDATES candidates;
-  gather_chains(roku, query, sentence, candidates.texts);
+  CANDIDATES candidates;
+  gather_chains(roku, query, sentence, candidates);
   const bool chained = candidates.size() != 0;
-  if (chained)
+  if (chained) {
     log_line_bytes("**Chained Sentence.");
-  else
+  } else {
+    candidates = CANDIDATES{};
     gather_ai(roku, query, candidates);
+  }
   if (roku.trace) trace_slot(roku, token, chained, static_cast<int32_t>(candidates.size()));
   if (candidates.size() == 0) {
     mark_missing(sentence, token);
@@ -286,11 +370,18 @@ void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   // Only the picks the sentence asks for are copied, before any of them is expanded.
   bool used[PICK_COUNT] = {};
   picks_used(sentence, token, used);
+  std::vector<WANTED> wanted;
+  for (int k = 0; k < PICK_COUNT; ++k)
+    if (used[k]) wanted.push_back({static_cast<size_t>(draws[k]), k});
+  std::sort(wanted.begin(), wanted.end(),
+            [](const WANTED &a, const WANTED &b) { return a.rank < b.rank; });
+  PICKED picked = {};
+  candidates_at(roku, candidates, wanted, picked);
   PICKS picks;
-  for (int k = 0; k < PICK_COUNT; ++k) {
-    if (!used[k]) continue;
-    picks.text[k] = candidates.at(static_cast<size_t>(draws[k]));
-    if (roku.trace) trace_pick(roku, token, k, draws[k], picks.text[k]);
-  }
+  for (const WANTED &w : wanted)
+    picks.text[w.pick] = *picked[w.pick];
+  if (roku.trace)
+    for (int k = 0; k < PICK_COUNT; ++k)
+      if (used[k]) trace_pick(roku, token, k, draws[k], picks.text[k]);
   insert_picks(roku, sentence, token, picks);
 }

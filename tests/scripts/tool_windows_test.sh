@@ -1,6 +1,9 @@
 #!/bin/bash
 # rokusho.exe under wine over the sample ghost: talk from a pipe, run with expect lines and with
-# --explain, lint, dtx and request give what the native tool gives, and --lib drives rokusho.dll.
+# --explain, lint, dtx and request give what the native tool gives, and --lib drives
+# rokusho.dll. Japanese arguments arrive whole, and a ghost in a folder with a Japanese name,
+# even one the system code page (932 here) cannot spell, loads and talks and keeps its files
+# there; a Japanese line typed at the console reaches the engine.
 # The Windows build is BUILD/../build-win32 or $ROKUSHO_WIN32_BUILD; without it (or without
 # wine) the test is skipped.
 set -u
@@ -23,9 +26,12 @@ cp -r "$src/examples/ghost" "$work/ghost"
 rm -f "$work/ghost/ghost/master/"{rkvar.txt,rkconf.txt,ai.teach.txt}
 printf 'OnMouseDoubleClick 0 0 0 0 Head\nsay こんにちは\nstatus\n' > "$work/talk.txt"
 printf 'GET Version SHIORI/2.6\nCharset: UTF-8\n' > "$work/version.txt"
+printf 'say おはよう\n' > "$work/greet.txt"
 cp "$work/ghost/ghost/master/ai.txt" "$work/ai.txt"
+cp "$src/examples/ghost/demo.txt" "$work/ghost/台本.txt"
 
-# name | stdin | arguments; each runs natively and under wine, in a fresh copy of the ghost.
+# name | stdin | arguments | folder; each runs natively and under wine, in a fresh copy of the
+# ghost (in FOLDER when one is given).
 cases=(
   "run|/dev/null|run GHOST $src/examples/ghost/demo.txt"
   "run --explain|/dev/null|run GHOST $src/tests/fixtures/explain/session.txt --explain"
@@ -34,13 +40,20 @@ cases=(
   "request|$work/version.txt|request GHOST"
   "request --lib|$work/version.txt|request GHOST --lib LIB"
   "dtx|/dev/null|dtx encode $work/ai.txt OUT"
+  "talk, a Japanese user name|$work/greet.txt|talk GHOST --time 2026-12-18T10:00 --user-name 山田太郎"
+  "talk in a Japanese folder|$work/talk.txt|talk GHOST --time 2026-12-18T10:00 --seed 1|ゴースト置き場/こはく"
+  "talk in a folder beyond code page 932|$work/talk.txt|talk GHOST --time 2026-12-18T10:00 --seed 1|𠮷野家"
+  "run, a script in a Japanese folder|/dev/null|run GHOST GHOST/台本.txt|ゴースト置き場"
+  "lint in a Japanese folder|/dev/null|lint GHOST --strict|ゴースト置き場"
 )
 for c in "${cases[@]}"; do
-  IFS='|' read -r name input args <<< "$c"
+  IFS='|' read -r name input args folder <<< "$c"
   for side in native wine; do
     rm -rf "$work/g-$side"
-    cp -r "$work/ghost" "$work/g-$side"
-    a=${args//GHOST/$work/g-$side}
+    ghost="$work/g-$side${folder:+/$folder}"
+    mkdir -p "$(dirname "$ghost")"
+    cp -r "$work/ghost" "$ghost"
+    a=${args//GHOST/$ghost}
     a=${a//OUT/$work/out-$side.dtx}
     if [ $side = native ]; then
       # shellcheck disable=SC2086
@@ -55,6 +68,8 @@ for c in "${cases[@]}"; do
         tr -d '\r' < "$work/$side.raw" > "$work/$side.out"; fi
     fi
     echo "exit $?" >> "$work/$side.out"
+    # What the engine wrote stays in the ghost's own folder.
+    [ -z "$folder" ] || ls "$ghost/ghost/master" >> "$work/$side.out"
   done
   [ "$name" = dtx ] && cat "$work/out-native.dtx" >> "$work/native.out" &&
     cat "$work/out-wine.dtx" >> "$work/wine.out"
@@ -63,8 +78,50 @@ for c in "${cases[@]}"; do
   if ! cmp -s "$work/native.out" "$work/wine.out" || [ ! -s "$work/native.out" ]; then
     echo "FAIL: $name differs (- native, + wine):"
     diff "$work/native.out" "$work/wine.out" | head -20; failed=1
+  elif [ "$name" = "talk, a Japanese user name" ] && ! grep -q 'おはよう、山田太郎。' "$work/wine.out"; then
+    echo "FAIL: $name: the name is not in the greeting:"; cat "$work/wine.out"; failed=1
   else
     echo "ok: $name ($(wc -l < "$work/native.out") lines alike)"
   fi
 done
+
+# Typed at the console (wine makes one of a terminal): the Japanese of the line reaches the
+# engine whole through the console's wide read (wine's narrow read gets it right too, where
+# Windows drops it), and the Japanese of the reply is drawn whole, which bytes written through
+# the console's code page are not.
+mkdir -p "$work/console-ghost"
+printf '#charset: UTF-8\n\\re,おはよう,\\h\\s[0]Ohayo!こんにちは\n' > "$work/console-ghost/ai.txt"
+if wine_env python3 - "$win/rokusho.exe" "$(wine_path "$work/console-ghost")" <<'PY'
+import os, pty, re, select, sys, tty
+
+tool, ghost = sys.argv[1], sys.argv[2]
+pid, fd = pty.fork()
+if pid == 0:
+    tty.setraw(0)  # Enter as the console takes it, however soon it is typed
+    os.execvp("timeout", ["timeout", "120", "wine", tool, "talk", ghost])
+seen, typed = b"", False
+while True:  # to the end; timeout ends a hang
+    ready, _, _ = select.select([fd], [], [], 60)
+    try:
+        chunk = os.read(fd, 4096) if ready else b""
+    except OSError:
+        chunk = b""
+    if not chunk:
+        break
+    seen += chunk
+    # The console draws a space as a cursor move: the prompt shows as "leave)" and ">".
+    if not typed and re.search(rb"leave\)\s*>", re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen)):
+        os.write(fd, "say おはよう\rquit\r".encode())
+        seen, typed = seen + b"(typed)", True
+os.waitpid(pid, 0)
+shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen)
+if "Ohayo!こんにちは".encode() not in shown.split(b"(typed)")[-1]:
+    print(shown.decode(errors="replace"))
+    sys.exit(1)
+PY
+then
+  echo "ok: a Japanese line typed at the console, and its Japanese reply drawn"
+else
+  echo "FAIL: a Japanese line typed at the console did not reach the engine, or its reply was not drawn whole"; failed=1
+fi
 exit $failed

@@ -49,9 +49,14 @@ std::string generated_ghost(int entries) {
       out += "\\" + std::string(classes[next(3)]) + "[" + tags[next(3)] + "," + tags[next(3)] +
              "],t" + n + "\n";
       break;
-    case 3:
-      out += "\\ch,\\ms,c" + n + ",\\mz,d" + n + (next(2) ? ",cue" + n : "") + "\n";
+    case 3: { // halves of one key, two keys or a class with a tag; cues of 0, 1, 2 or more units
+      const char *halves[] = {"\\ms", "\\mz", "\\ms", "\\[fruit,red]", "\\mz[old]"};
+      const std::string cues[] = {"", ",q", ",qr", ",cue" + n};
+      const std::string first = next(5) ? "c" + n : "q";
+      out += "\\ch," + std::string(halves[next(5)]) + "," + first + "," + halves[next(5)] + ",d" +
+             n + cues[next(4)] + "\n";
       break;
+    }
     case 4:
       out += "\\e,%ms and %ms2 or %[fruit,red] with %m? %mz " + n + "\n";
       break;
@@ -87,6 +92,8 @@ std::string generated_ghost(int entries) {
       break;
     }
   }
+  // The only chain of its class, with its two halves in it: its first half comes first.
+  out += "\\ch,\\mc,both1,\\mc,both2,qq\n";
   return out + "\\ev,OnMouseMove & nohit,mouse fallback\n";
 }
 
@@ -184,6 +191,11 @@ std::string transcript(ROKU &r) {
       {expand, u"%ms %ms2 %ms3 %mz %[old] %[fruit,red] %m? %d %k"},
       {expand, u"c1 c2 c3 c5 c8 d1 d2 d3 cue1 cue2 %ms %mz %ms2 %mz2"},
       {expand, u"cue3cue4 d5d7c9 %mz %ms %mz3 %ms4"},
+      // One-unit and two-unit cues and texts, chains found under two starts (the cue and the
+      // other text), halves of two keys, a class with a tag, any class beginning with m.
+      {expand, u"q c1 d2 qr cue2 %[fruit,red] %[fruit,red]2 %m? %m?2 %[%mz,old] %ms %mz %ms3"},
+      {expand, u"qcue5 d5 c6 %[red,fruit] %[%mz,old]2 %mz %mz2 %m?3"},
+      {expand, u"x qq %mc %mc2"},
       {lookup_with_references, u"OnRef|7|2"},
       {lookup_with_references, u"OnRef|007|1"},
       {lookup_with_references, u"OnRef|TAG|"},
@@ -199,6 +211,8 @@ std::string transcript(ROKU &r) {
       {words_of, u"w1taught w3"},
       {draw, u"\\ms"},
       {expand, u"%ms %ms2 w1taught %mz"},
+      {teach, u"w2taught"}, // beside the first at the end of the list: a run of two
+      {expand, u"%[%ms,__teach] %[%ms,__teach]2 %[__teach,%ms]3 %[%ms,fruit]"},
   };
   std::string out;
   for (const CASE &c : cases) {
@@ -242,7 +256,8 @@ TEST_F(Index, AnswersAndDrawsAsAScanOfTheWholeList) {
   const std::string expected =
       replies + "log:\n" + log.text().substr(child_log) + files(scanned_files);
   // The ghost exercises the lookups, the filed conditions and the log.
-  for (const char *seen : {"-> two", "-> r", "-> w", "-> o", "**Chained Sentence.", "w1taught"})
+  for (const char *seen : {"-> two", "-> r", "-> w", "-> o", "**Chained Sentence.", "w1taught",
+                           "-> w1taught w2taught"})
     EXPECT_NE(expected.find(seen), std::string::npos) << seen;
   EXPECT_EQ(read_file(by_index), expected);
 }
@@ -420,33 +435,76 @@ TEST(TextIndex, GivesEveryTextThatOccursInListOrder) {
   EXPECT_EQ(positions.back(), dict.ai.size() - 1);
 }
 
-// A half answers when it holds the key and the cue or the other half's text occurs.
+// A half answers when it holds the key and the cue or the other half's text occurs: cues and
+// texts of one, two and more units, a chain found under two starts, a key on both halves, a
+// key of so few texts that each is searched for.
 TEST(ChainTextIndex, GivesTheChainsWhoseHalfAnswers) {
   DICTIONARY dict;
   dict.chains = {CHAIN(u"\\ms", u"ab", u"\\mz", u"c", u""),
                  CHAIN(u"\\mz", u"x", u"\\ms", u"bcd", u"a"),
                  CHAIN(u"\\ms", u"b", u"\\ms", u"abx", u"zz"),
                  CHAIN(u"\\ms", u"", u"\\mz", u"", u"abc"),
-                 CHAIN(u"\\[ms,mz]", u"q", u"\\mz", u"ca", u"")};
+                 CHAIN(u"\\[ms,mz]", u"q", u"\\mz", u"ca", u""),
+                 CHAIN(u"\\ms", u"bc", u"\\mz", u"cab", u"b"),
+                 CHAIN(u"\\mq", u"q", u"\\mz", u"zz", u"ab")}; // a key of two texts
   build_dictionary_index(dict);
-  for (bool first : {true, false}) {
-    for (const std::u16string &sentence : TEXT_SENTENCES) {
-      for (const char16_t *key : {u"\\ms", u"\\mz", u"\\none"}) {
+  for (const std::u16string &sentence : TEXT_SENTENCES) {
+    for (const char16_t *key : {u"\\ms", u"\\mz", u"\\mq", u"\\none"}) {
+      ARRAYSTR query;
+      parse_key_list(key, query);
+      ASSERT_EQ(query.size(), 1u);
+      POSITION_SET found[2];
+      ASSERT_TRUE(chain_text_lookup(dict.index.chain_texts, dict.chains, query[0], sentence,
+                                    found[0], found[1]));
+      for (int half = 0; half < 2; ++half) {
         POSITIONS positions, expected;
-        const CHAIN_TEXT_INDEX &index = first ? dict.index.first_cues : dict.index.second_cues;
-        ARRAYSTR query;
-        parse_key_list(key, query);
-        ASSERT_EQ(query.size(), 1u);
-        ASSERT_TRUE(chain_text_lookup(index, dict.chains, query[0], sentence, positions));
         for (uint32_t p = 0; p < dict.chains.size(); ++p) {
+          if (found[half].holds(p)) positions.push_back(p);
           const CHAIN &c = dict.chains[p];
-          const AAI &half = first ? c.first : c.second, &other = first ? c.second : c.first;
-          if (match_keys(half, key, false) &&
+          const AAI &own = half == 0 ? c.first : c.second, &other = half == 0 ? c.second : c.first;
+          if (match_keys(own, key, false) &&
               (occurs_in(c.cue, sentence) || occurs_in(other.text, sentence)))
             expected.push_back(p);
         }
-        EXPECT_EQ(positions, expected) << first << " " << U8(sentence) << " " << U8(key);
+        EXPECT_EQ(positions, expected) << half << " " << U8(sentence) << " " << U8(key);
+        EXPECT_EQ(found[half].count, expected.size()) << half << " " << U8(sentence);
       }
+    }
+  }
+}
+
+// Enough chains for their marks to span several blocks of counts, cues of two and three
+// units, halves of one key on both sides, and many halves found twice (a second text that is
+// the cue): picks by rank, up to nine from one pass, are those a scan of the whole chain list
+// gives with the generator in the same state.
+TEST(ChainTextIndex, PicksByRankAsAScanOverManyChains) {
+  TempDir ghost;
+  std::string chains = "#charset: UTF-8\n";
+  for (int i = 0; i < 20000; ++i) {
+    const std::string n = std::to_string(i);
+    const std::string letter(1, static_cast<char>('a' + i % 7));
+    const std::string cue = i % 3 == 0 ? "" : i % 3 == 1 ? "c" + letter : "c" + letter + "b";
+    const std::string second = i % 4 == 0 && !cue.empty() ? cue : "s" + n;
+    chains += "\\ch," + std::string(i % 2 ? "\\ms" : "\\mz") + ",f" + n + "," +
+              (i % 5 ? "\\ms" : "\\mz") + "," + second + (cue.empty() ? "" : "," + cue) + "\n";
+  }
+  write_file(ghost.path + "ai.txt", chains);
+  auto indexed = std::make_unique<ROKU>(), scanned = std::make_unique<ROKU>();
+  for (ROKU *r : {indexed.get(), scanned.get()}) {
+    r->ghost_dir = ghost.path;
+    load_dictionaries(*r);
+  }
+  ASSERT_EQ(indexed->chains.size(), 20000u);
+  clear_dictionary_index(*scanned);
+  for (const char16_t *sentence : {u"ca %ms", u"cb f3 s8 %mz %mz2",
+                                   u"cg ceb f19999 %ms %ms2 %ms3 %ms4 %ms5 %ms6 %ms7 %ms8 %ms9",
+                                   u"s12345 %mz %mz2 %mz3", u"cdb %ms %ms2"}) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      indexed->rnd.seed(seed);
+      scanned->rnd = indexed->rnd;
+      const std::u16string by_index = expand(*indexed, sentence);
+      EXPECT_EQ(U8(by_index), U8(expand(*scanned, sentence))) << U8(sentence) << " " << seed;
+      EXPECT_EQ(by_index.find(u'%'), std::u16string::npos) << U8(by_index);
     }
   }
 }

@@ -7,8 +7,10 @@
 #include <sstream>
 #include <system_error>
 
+#include "console.h"
 #include "engine_host.h"
 #include "module/roku.h"
+#include "platform/file_names.h"
 #include "platform/platform.h"
 #include "text/charset.h"
 
@@ -48,7 +50,7 @@ static std::string lower_ascii(std::string s) {
 }
 
 static std::string read_bytes(const std::string &path, bool &ok) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(tool_path(path), std::ios::binary);
   ok = bool(in);
   std::ostringstream s;
   s << in.rdbuf();
@@ -68,6 +70,12 @@ static REPLY decode_reply(REPLY r) {
   std::string charset = lower_ascii(r.header("Charset"));
   if (charset != "shift_jis" && charset != "windows-31j" && charset != "cp932") return r;
   return parse_reply(sjis_to_utf8(r.text));
+}
+
+// Why a path has no form the engine opens: only a Windows path can lack one.
+static std::string unspellable_note() {
+  return ": its name holds characters that the system code page (" +
+         std::to_string(plat_system_codepage()) + ") lacks, and it has no short name";
 }
 
 bool read_descript(const std::string &path, DESCRIPT &out) {
@@ -103,13 +111,18 @@ bool read_descript(const std::string &path, DESCRIPT &out) {
   return true;
 }
 
-static bool has_dictionaries(const std::string &dir) {
-  return !plat_find_files(dir, "ai", ".txt").empty() || !plat_find_files(dir, "ai", ".dtx").empty();
+static bool has_dictionaries(const fs::path &dir) {
+  std::error_code ec;
+  for (const fs::directory_entry &entry : fs::directory_iterator(dir, ec)) {
+    std::string name = path_text(entry.path().filename());
+    if (names_match(name, "ai", ".txt") || names_match(name, "ai", ".dtx")) return true;
+  }
+  return false;
 }
 
 bool resolve_ghost_dir(const std::string &arg, TOOL_HOST &host, std::string &error) {
   std::error_code ec;
-  fs::path base(arg);
+  fs::path base = tool_path(arg);
   fs::path master = base / "ghost" / "master";
   fs::path dir = fs::is_directory(master, ec) ? master : base;
   if (fs::exists(base, ec) && !fs::is_directory(base, ec)) {
@@ -125,14 +138,15 @@ bool resolve_ghost_dir(const std::string &arg, TOOL_HOST &host, std::string &err
     error = "cannot read ghost directory: " + arg;
     return false;
   }
-  std::string d = dir.string();
+  std::string d = path_text(dir);
   if (d.empty() || d.back() != plat_path_separator()) d += plat_path_separator();
-  if (!has_dictionaries(d)) {
+  if (!has_dictionaries(dir)) {
     error = "no dictionaries (ai*.txt, ai*.dtx) in " + d;
     return false;
   }
   fs::path named = dir == master ? base : dir;
-  host.fallback_name = (named.filename().empty() ? named.parent_path() : named).filename().string();
+  host.fallback_name =
+      path_text((named.filename().empty() ? named.parent_path() : named).filename());
   host.ghost_dir = d;
   host.descript_path = d + "descript.txt";
   return true;
@@ -183,28 +197,35 @@ std::string format_clock(int64_t t, bool with_date) {
 
 bool log_redirect(const std::string &path, std::string &error) {
   std::error_code ec;
-  fs::path p = fs::absolute(path, ec);
+  fs::path p = fs::absolute(tool_path(path), ec);
   // The engine writes to SHIORI.log whenever it exists, so a folder holding one gets it.
   if (fs::is_directory(p, ec))
     p /= fs::exists(p / "SHIORI.log", ec) ? "SHIORI.log" : "SHIORI_U.log";
-  std::string name = p.filename().string();
+  std::string name = path_text(p.filename());
   if (name != "SHIORI.log" && name != "SHIORI_U.log") {
     error = "--log: the engine writes only SHIORI.log or SHIORI_U.log, not " + name;
     return false;
   }
   if (name == "SHIORI_U.log" && fs::exists(p.parent_path() / "SHIORI.log", ec)) {
-    error = "--log: " + (p.parent_path() / "SHIORI.log").string() +
+    error = "--log: " + path_text(p.parent_path() / "SHIORI.log") +
             " exists and the engine would write there instead";
     return false;
   }
   if (!fs::exists(p, ec)) {
     std::ofstream create(p);
     if (!create) {
-      error = "--log: cannot create " + p.string();
+      error = "--log: cannot create " + path_text(p);
       return false;
     }
   }
-  plat_seam().host_exe_path = (p.parent_path() / "rokusho").string();
+  // The engine opens the log beside the host program, by a name in its own form.
+  std::string dir;
+  if (!engine_path(path_text(p.parent_path()), dir)) {
+    error = "--log: the engine cannot open a file in " + path_text(p.parent_path()) +
+            unspellable_note();
+    return false;
+  }
+  plat_seam().host_exe_path = dir + plat_path_separator() + "rokusho";
   return true;
 }
 
@@ -221,8 +242,13 @@ ENGINE linked_engine() {
 bool host_use_library(TOOL_HOST &host, const std::string &path, std::string &error) {
   // A Windows build may export the names with a leading underscore.
   std::string plain_error;
-  if (!engine_open(path, false, host.engine, plain_error) &&
-      !engine_open(path, true, host.engine, error)) {
+  std::string file;
+  if (!engine_path(path, file)) {
+    error = "--lib: cannot name " + path + " to the system" + unspellable_note();
+    return false;
+  }
+  if (!engine_open(file, false, host.engine, plain_error) &&
+      !engine_open(file, true, host.engine, error)) {
     error = "--lib: " + plain_error;
     return false;
   }
@@ -235,7 +261,11 @@ bool host_load(TOOL_HOST &host, std::string &error) {
   if (!read_descript(host.descript_path, host.descript) || host.descript.name.empty())
     host.descript.name = host.fallback_name;
   host.descript.names.user = host.user_name;
-  if (!engine_load(host.engine, host.ghost_dir)) {
+  if (!engine_path(host.ghost_dir, host.engine_dir)) {
+    error = "the engine cannot open " + host.ghost_dir + unspellable_note();
+    return false;
+  }
+  if (!engine_load(host.engine, host.engine_dir)) {
     error = "the engine could not load " + host.ghost_dir;
     return false;
   }

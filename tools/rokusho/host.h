@@ -31,7 +31,8 @@ ENGINE linked_engine();
 struct TOOL_HOST {
   ENGINE engine = linked_engine(); // or the exports of a library file (--lib)
   bool from_library = false;
-  std::string ghost_dir; // the directory handed to load, ending with a separator
+  std::string ghost_dir;  // the ghost's directory in UTF-8, ending with a separator
+  std::string engine_dir; // the same as handed to load (engine_path), once loaded
   std::string descript_path;
   std::string fallback_name;      // the ghost's directory name, when descript.txt names none
   std::string user_name = "user"; // what the balloons show for "%username"

@@ -180,9 +180,14 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
     std::cerr << "rokusho: lint: " << error << "\n";
     return 2;
   }
-  const GHOST_FILES files = ghost_files(host.ghost_dir, found);
-  check_ghost(host.ghost_dir, files, roku(), found);
-  sort_findings(host.ghost_dir, files, found);
+  // The files are read by the names the engine read them by; they are shown in UTF-8.
+  const std::string &dir = host.engine_dir;
+  const GHOST_FILES files = ghost_files(dir, found);
+  check_ghost(dir, files, roku(), found);
+  sort_findings(dir, files, found);
+  for (LINT_FINDING &f : found)
+    if (f.file.compare(0, dir.size(), dir) == 0)
+      f.file = host.ghost_dir + f.file.substr(dir.size());
   int errors = 0, warnings = 0;
   for (const LINT_FINDING &f : found)
     (f.error ? errors : warnings) += 1;
@@ -190,7 +195,7 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
     print_json(std::cout, found);
   } else {
     print_plain(std::cout, found);
-    print_summary(host.ghost_dir, roku(), errors, warnings);
+    print_summary(dir, roku(), errors, warnings);
   }
   host_unload(host);
   return errors || (options.strict && warnings) ? 1 : 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "lint.h"
 #include "module/roku.h"
 #include "session.h"
@@ -47,7 +48,8 @@ const std::map<std::string, const char *> command_help = {
     {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--explain] [--log FILE] [--seed N]\n"
              "            [--time TIME] [--user-name NAME]\n"
              "Loads the ghost as a host does, boots it and reads commands from the input\n"
-             "(a terminal or a pipe). GHOSTDIR is the ghost's top directory or its\n"
+             "(a terminal or a pipe; on a terminal a line can be edited and the up arrow\n"
+             "brings back earlier commands). GHOSTDIR is the ghost's top directory or its\n"
              "ghost/master directory; files the engine writes (variables, settings, taught\n"
              "words) are written there.\n"
              "  --raw       show reply texts instead of balloons\n"
@@ -239,10 +241,10 @@ int talk_main(int argc, char **argv) {
   if (!load_ghost(s, o, o.positional[0], false, unused, error)) return fail("talk: " + error);
   session_boot(s);
   std::cerr << "(type help for the commands, quit to leave)\n";
+  LINE_INPUT input = line_input_open();
   std::string line;
   while (!s.quit) {
-    std::cerr << "> " << std::flush;
-    if (!std::getline(std::cin, line)) break;
+    if (!line_input_read(input, "> ", true, line)) break;
     COMMAND c;
     if (!parse_command(line, c, error)) {
       std::cout << "rokusho: " << error << "\n";
@@ -250,7 +252,7 @@ int talk_main(int argc, char **argv) {
     }
     if (c.kind == "raw") {
       std::cerr << "(request lines, then an empty line)\n";
-      while (std::getline(std::cin, line)) {
+      while (line_input_read(input, "", false, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) break;
         c.raw_request += line + "\r\n";
@@ -272,7 +274,7 @@ int run_main(int argc, char **argv) {
   if (o.positional.size() != 2)
     return fail("run: expected GHOSTDIR and SCRIPT (see rokusho run --help)");
   const std::string &script = o.positional[1];
-  std::ifstream in(script);
+  std::ifstream in(tool_path(script));
   if (!in) return fail("run: cannot read script " + script);
   std::vector<COMMAND> commands;
   int error_line = 0;
@@ -382,9 +384,10 @@ int dtx_main(int argc, char **argv) {
   if (mode != "encode" && mode != "decode")
     return fail("dtx: unknown mode " + mode + " (encode or decode)");
   std::error_code ec;
-  if (in_path == out_path || std::filesystem::equivalent(in_path, out_path, ec))
+  if (in_path == out_path ||
+      std::filesystem::equivalent(tool_path(in_path), tool_path(out_path), ec))
     return fail("dtx: " + out_path + " is the input; write to another file");
-  std::ifstream in(in_path, std::ios::binary);
+  std::ifstream in(tool_path(in_path), std::ios::binary);
   if (!in) return fail("dtx: cannot read " + in_path);
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -397,7 +400,7 @@ int dtx_main(int argc, char **argv) {
     if (!looks_scrambled(bytes.str(), result))
       return fail("dtx: " + in_path + " is not in the scrambled form");
   }
-  std::ofstream out(out_path, std::ios::binary);
+  std::ofstream out(tool_path(out_path), std::ios::binary);
   if (!out || !out.write(result.data(), std::streamsize(result.size())))
     return fail("dtx: cannot write " + out_path);
   return 0;
@@ -428,7 +431,7 @@ int request_main(int argc, char **argv) {
     return fail("request: expected GHOSTDIR and at most one FILE (see rokusho request --help)");
   std::ifstream file;
   if (o.positional.size() == 2) {
-    file.open(o.positional[1], std::ios::binary);
+    file.open(tool_path(o.positional[1]), std::ios::binary);
     if (!file) return fail("request: cannot read " + o.positional[1]);
   }
   SESSION s;
@@ -478,9 +481,17 @@ bool wants_help(int argc, char **argv) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **system_argv) {
+  std::vector<std::string> arguments = console_arguments(argc, system_argv);
+  std::vector<char *> argv_utf8;
+  for (std::string &a : arguments)
+    argv_utf8.push_back(a.data());
+  argv_utf8.push_back(nullptr);
+  argc = int(arguments.size());
+  char **argv = argv_utf8.data();
 #ifdef _WIN32
-  // The tool writes UTF-8 whatever the console's code page, and reads UTF-8 typed into it.
+  // The tool writes UTF-8 whatever the console's code page; request reads UTF-8 typed into it
+  // (talk reads the console's own UTF-16).
   SetConsoleOutputCP(CP_UTF8);
   SetConsoleCP(CP_UTF8);
   // simulate's progress line clears itself with an escape sequence.
@@ -494,6 +505,7 @@ int main(int argc, char **argv) {
       return 2;
     }
     std::string command = argv[1];
+    if (command != "request") console_output_open(); // request writes the reply's own bytes
     if (command == "--version") {
       std::string name;
       utf8_encode(name, ROKUSHO_VERSION_NAME);

@@ -1,0 +1,84 @@
+#!/bin/bash
+# talk on a terminal, built with libedit: a typed line is edited with the cursor keys and
+# backspace (a Japanese character goes whole), the up arrow brings back the command before,
+# Ctrl-D ends the session, and the prompt and the editing stay on stderr. Without libedit
+# the test is skipped; piped input is the other tool tests' business.
+set -u
+build=$(cd "$1" && pwd)
+if ! grep -q '^ROKUSHO_EDITLINE_LIBRARY:FILEPATH=/' "$build/CMakeCache.txt" ||
+  ! grep -q '^ROKUSHO_EDITLINE_INCLUDE:PATH=/' "$build/CMakeCache.txt"; then
+  echo "skipped: built without libedit"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/ghost"
+cat > "$work/ghost/ai.txt" <<'DIC'
+#charset: UTF-8
+\ev,OnBoot,\h\s[0]Hello.
+\ev,OnMouseDoubleClick & Head,\h\s[1]Not the head!
+\re,おはよう,\h\s[0]おはよう、%username。
+\ev,OnClose,\h\s[0]Bye.
+DIC
+
+# Each step: the keys typed at a prompt, and what the ghost must answer to them.
+LC_ALL=C.UTF-8 python3 - "$build/rokusho" "$work/ghost" <<'PY'
+import os, pty, select, signal, sys, time
+
+tool, ghost = sys.argv[1], sys.argv[2]
+LEFT, UP, BACKSPACE, CTRL_D = "\x1b[D", "\x1b[A", "\x7f", "\x04"
+steps = [
+    ("OnMouseDoubleClick 0 0 0 0 Hed" + LEFT + "a\r", "Not the head!"),
+    (UP + "\r", "Not the head!"),
+    ("say おはようう" + BACKSPACE + "\r", "おはよう、user。"),
+    (CTRL_D, "Bye."),
+]
+
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv(tool, [tool, "talk", ghost, "--time", "2026-12-18 10:00"])
+
+seen = b""
+
+
+def read_until(text, start):
+    """Reads until text appears after start; a guard against a hang, not a measure."""
+    global seen
+    want = text.encode()
+    while want not in seen[start:]:
+        ready, _, _ = select.select([fd], [], [], 30)
+        try:
+            chunk = os.read(fd, 4096) if ready else b""
+        except OSError:
+            chunk = b""
+        if not chunk:
+            return False
+        seen += chunk
+    return True
+
+
+ok = read_until("> ", 0)
+for keys, answer in steps:
+    if not ok:
+        break
+    start = len(seen)
+    os.write(fd, keys.encode())
+    ok = read_until(answer, start) and (keys == CTRL_D or read_until("> ", start))
+read_until("\0", len(seen))  # to the end, where the tool has left by itself
+for _ in range(100):  # the end of the output comes as the tool exits
+    done, status = os.waitpid(pid, os.WNOHANG)
+    if done:
+        break
+    time.sleep(0.1)
+if not done:
+    os.kill(pid, signal.SIGKILL)
+    os.waitpid(pid, 0)
+    ok = False
+os.close(fd)
+if not ok or status != 0:
+    print("FAIL: talk on a terminal; what the terminal showed:")
+    print(seen.decode(errors="replace"))
+    sys.exit(1)
+print("ok: talk on a terminal edits lines and keeps the session's history")
+PY

@@ -1,0 +1,230 @@
+#include "console.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <algorithm>
+#include <iterator>
+#include <streambuf>
+
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include "platform/platform.h"
+#else
+#include <unistd.h>
+#ifdef ROKUSHO_LIBEDIT
+#include <editline/readline.h>
+#endif
+#endif
+
+namespace fs = std::filesystem;
+
+fs::path tool_path(const std::string &utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string path_text(const fs::path &path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring wide_of(const std::string &utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+  std::wstring wide(size_t(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+std::string utf8_of(const wchar_t *wide, size_t length) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide, int(length), nullptr, 0, nullptr, nullptr);
+  std::string utf8(size_t(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide, int(length), utf8.data(), n, nullptr, nullptr);
+  return utf8;
+}
+
+bool in_system_codepage(const std::wstring &wide, std::string &out) {
+  return plat_wide_to_mb(PLAT_CP_SYSTEM, std::u16string(wide.begin(), wide.end()), out);
+}
+
+// A line typed into the console, as the UTF-16 the console holds: its code page (even 65001)
+// garbles or drops the Japanese of a narrow read.
+bool read_console_line(HANDLE console, std::string &line) {
+  std::wstring typed;
+  wchar_t buffer[512];
+  while (typed.empty() || typed.back() != L'\n') {
+    DWORD n = 0;
+    if (!ReadConsoleW(console, buffer, DWORD(std::size(buffer)), &n, nullptr) || n == 0) break;
+    typed.append(buffer, n);
+  }
+  // Ctrl-Z at the start of a line ends the input, as it does for the runtime's reads.
+  if (typed.empty() || typed[0] == L'\x1a') return false;
+  while (!typed.empty() && (typed.back() == L'\n' || typed.back() == L'\r'))
+    typed.pop_back();
+  line = utf8_of(typed.data(), typed.size());
+  return true;
+}
+
+// The length of s without a UTF-8 sequence cut short at its end, which waits for the rest.
+size_t complete_length(const std::string &s) {
+  const size_t n = s.size();
+  for (size_t back = 1; back <= 4 && back <= n; ++back) {
+    unsigned char c = static_cast<unsigned char>(s[n - back]);
+    if ((c & 0xC0) == 0x80) continue;
+    size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return need > back ? n - back : n;
+  }
+  return n;
+}
+
+// UTF-8 written to a console as UTF-16: bytes through the console's code page, even 65001,
+// come out garbled on consoles that draw them byte by byte.
+class CONSOLE_BUFFER : public std::streambuf {
+public:
+  explicit CONSOLE_BUFFER(HANDLE console) : console(console) {}
+
+protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) pending.push_back(char(c));
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char *s, std::streamsize n) override {
+    pending.append(s, size_t(n));
+    return n;
+  }
+  int sync() override {
+    size_t end = complete_length(pending);
+    std::wstring wide = wide_of(pending.substr(0, end));
+    pending.erase(0, end);
+    for (size_t done = 0; done < wide.size();) {
+      DWORD written = 0;
+      DWORD part = DWORD(std::min<size_t>(wide.size() - done, 8192));
+      if (!WriteConsoleW(console, wide.data() + done, part, &written, nullptr) || written == 0)
+        return -1;
+      done += written;
+    }
+    return 0;
+  }
+
+private:
+  HANDLE console;
+  std::string pending;
+};
+
+void write_to_console(std::ostream &stream, DWORD which) {
+  HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0;
+  if (!GetConsoleMode(handle, &mode)) return; // a file or a pipe takes the bytes
+  // Lives as long as the stream, which is flushed at exit.
+  stream.rdbuf(new CONSOLE_BUFFER(handle));
+  stream.setf(std::ios::unitbuf); // shown as it is written, as the prompts need
+}
+
+} // namespace
+
+void console_output_open() {
+  std::cout.flush();
+  std::cerr.flush();
+  write_to_console(std::cout, STD_OUTPUT_HANDLE);
+  write_to_console(std::cerr, STD_ERROR_HANDLE);
+}
+
+std::vector<std::string> console_arguments(int argc, char **argv) {
+  int count = 0;
+  wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i)
+    arguments.push_back(utf8_of(wide[i], wcslen(wide[i])));
+  LocalFree(wide);
+  return arguments;
+}
+
+bool engine_path(const std::string &utf8, std::string &out) {
+  std::wstring wide = wide_of(utf8);
+  if (in_system_codepage(wide, out)) return true;
+  DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
+  if (n == 0) return false;
+  std::wstring short_name(n, L'\0');
+  n = GetShortPathNameW(wide.c_str(), short_name.data(), n);
+  short_name.resize(n);
+  return n > 0 && in_system_codepage(short_name, out);
+}
+
+LINE_INPUT line_input_open() {
+  LINE_INPUT in;
+  HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) in.console = handle; // the console edits and keeps history
+  return in;
+}
+
+#else
+
+void console_output_open() {}
+
+std::vector<std::string> console_arguments(int argc, char **argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+bool engine_path(const std::string &utf8, std::string &out) {
+  out = utf8;
+  return true;
+}
+
+LINE_INPUT line_input_open() {
+  LINE_INPUT in;
+#ifdef ROKUSHO_LIBEDIT
+  in.editing = isatty(fileno(stdin)) && isatty(fileno(stderr));
+  if (in.editing) {
+    rl_instream = stdin;
+    rl_outstream = stderr; // the prompt and the echo stay off the ghost's output
+    using_history();
+  }
+#endif
+  return in;
+}
+
+#endif
+
+#ifdef ROKUSHO_LIBEDIT
+namespace {
+
+// libedit edits multibyte text in the user's locale; the engine keeps the C locale it runs
+// in everywhere else.
+bool read_edited_line(const char *prompt, bool remember, std::string &line) {
+  std::string before = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "");
+  char *text = readline(prompt);
+  std::setlocale(LC_CTYPE, before.c_str());
+  if (!text) return false;
+  line = text;
+  std::free(text);
+  if (remember && line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
+  return true;
+}
+
+} // namespace
+#endif
+
+bool line_input_read(LINE_INPUT &in, const char *prompt, bool remember, std::string &line) {
+#ifdef ROKUSHO_LIBEDIT
+  if (in.editing) return read_edited_line(prompt, remember, line);
+#else
+  (void)remember;
+#endif
+  std::cerr << prompt << std::flush;
+#ifdef _WIN32
+  if (in.console) return read_console_line(static_cast<HANDLE>(in.console), line);
+#else
+  (void)in;
+#endif
+  return bool(std::getline(std::cin, line));
+}
