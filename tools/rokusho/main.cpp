@@ -46,7 +46,7 @@ const char *usage_text =
 
 const std::map<std::string, const char *> command_help = {
     {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--explain] [--log FILE] [--seed N]\n"
-             "            [--time TIME] [--user-name NAME]\n"
+             "            [--time TIME] [--user-name NAME] [--lib PATH]\n"
              "Loads the ghost as a host does, boots it and reads commands from the input\n"
              "(a terminal or a pipe; on a terminal a line can be edited and the up arrow\n"
              "brings back earlier commands). GHOSTDIR is the ghost's top directory or its\n"
