@@ -33,6 +33,11 @@ for s in $sizes; do
   fi
 done
 
+# Each run starts from the ghosts as generated: the requests write their state (variables, the
+# news position), which would change what a later run draws and so what it costs.
+for s in $sizes; do
+  rm -f "$ghosts/${s%%:*}/rkvar.txt" "$ghosts/${s%%:*}/rkconf.txt"
+done
 "$build/bench/rokusho_bench" --ghosts="$ghosts" --benchmark_out="$build/bench.json" \
   --benchmark_out_format=json "${extra[@]}"
 python3 "$here/bench/report.py" "$build/bench.json"
