@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a synthetic ghost of about N dictionary entries in Shift_JIS, for benchmarks.
 
-    gen_ghost.py N OUTDIR [--seed S]
+    gen_ghost.py N OUTDIR [--seed S] [--state-only]
 
 The mix resembles a large hand-written ghost: word classes and bracketed key lists, random
 talk with slots, numbered slots and variables, chains, news, response entries over a few
@@ -108,13 +108,25 @@ def fixed_entries():
     ]
 
 
+def write_state(out):
+    """The settings and variables files as a run starts from them; the requests change them."""
+    (out / "rkconf.txt").write_bytes(b"#charset: UTF-8\nspeech.frequency,0\r\nuser.name,Bench\r\n"
+                                     b"news.index,0\r\n")
+    (out / "rkvar.txt").write_bytes(b"#charset: UTF-8\ntalks,0\r\n")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("n", type=int)
     ap.add_argument("outdir")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--state-only", action="store_true",
+                    help="only write the settings and variables files anew")
     args = ap.parse_args()
     out = pathlib.Path(args.outdir)
+    if args.state_only:
+        write_state(out)
+        return
     out.mkdir(parents=True, exist_ok=True)
     for old in out.glob("ai*.txt"):
         old.unlink()
@@ -125,9 +137,7 @@ def main():
         (out / ("ai_gen%03d.txt" % (f // FILE_LINES))).write_bytes(chunk.encode("cp932"))
     (out / "ice0.lst").write_bytes("ぼく,わたし\nです,でーす\n".encode("cp932"))
     (out / "ice1.lst").write_bytes("だよ,だぜ\n".encode("cp932"))
-    (out / "rkconf.txt").write_bytes(b"#charset: UTF-8\nspeech.frequency,0\r\nuser.name,Bench\r\n"
-                                     b"news.index,0\r\n")
-    (out / "rkvar.txt").write_bytes(b"#charset: UTF-8\ntalks,0\r\n")
+    write_state(out)
 
 
 if __name__ == "__main__":

@@ -36,7 +36,7 @@ done
 # Each run starts from the ghosts as generated: the requests write their state (variables, the
 # news position), which would change what a later run draws and so what it costs.
 for s in $sizes; do
-  rm -f "$ghosts/${s%%:*}/rkvar.txt" "$ghosts/${s%%:*}/rkconf.txt"
+  python3 "$here/bench/gen_ghost.py" --state-only "${s##*:}" "$ghosts/${s%%:*}"
 done
 "$build/bench/rokusho_bench" --ghosts="$ghosts" --benchmark_out="$build/bench.json" \
   --benchmark_out_format=json "${extra[@]}"
