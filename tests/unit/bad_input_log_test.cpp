@@ -2,30 +2,14 @@
 // cannot be read, and sentences that would insert or jump into themselves without end.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "module/roku.h"
+#include "exports.h"
 #include "test_support.h"
 
 namespace {
-
-char *host_block(const std::string &bytes) {
-  char *h = static_cast<char *>(std::malloc(bytes.size() + 1));
-  std::memcpy(h, bytes.data(), bytes.size());
-  return h;
-}
-
-std::string send(const std::string &bytes) {
-  long len = static_cast<long>(bytes.size());
-  char *reply = request(host_block(bytes), &len);
-  if (!reply) return "(null)";
-  std::string out(reply, static_cast<size_t>(len));
-  std::free(reply);
-  return out;
-}
 
 const char *const LOOPS = "\\ev,OnJumpLoop,\\rk_jp[x]\n"
                           "\\ev,OnRKJumpEntry,L\\rk_jp[x]\n"
@@ -74,9 +58,9 @@ TEST(BadInputLog, WhatEachLoadAndRequestLogs) {
       write_file(ghost.path + name, LOOPS);
     for (const std::string &name : c.dirs)
       std::filesystem::create_directory(ghost.path + name);
-    ASSERT_EQ(load(host_block(ghost.path), static_cast<long>(ghost.path.size())), 1) << c.what;
+    ASSERT_EQ(load_directory(ghost.path), 1) << c.what;
     if (!c.request.empty()) {
-      EXPECT_NE(send(c.request), "(null)") << c.what;
+      EXPECT_NE(request_bytes(c.request), "(null)") << c.what;
     }
     EXPECT_EQ(unload(), 1);
     const std::string text = log.text();

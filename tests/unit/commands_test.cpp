@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +8,7 @@
 #include "module/roku.h"
 #include "talk/commands.h"
 #include "talk/expand.h"
+#include "exports.h"
 #include "test_support.h"
 #include "text/charset.h"
 #include "variables/values.h"
@@ -268,22 +267,15 @@ struct GhostRequests : ::testing::Test {
                                       "\\ev, OnRKJumpEntry, jumped\n");
     write_file(ghost.path + "rkconf.txt", "#charset: UTF-8\nspeech.frequency,5\r\n"
                                           "user.name,Hana\r\nnews.index,0\r\n");
-    char *h = static_cast<char *>(std::malloc(ghost.path.size()));
-    std::memcpy(h, ghost.path.data(), ghost.path.size());
-    ASSERT_EQ(load(h, static_cast<long>(ghost.path.size())), 1);
+    ASSERT_EQ(load_directory(ghost.path), 1);
   }
   // The reply's sentence, or the whole reply when it has none.
   std::string sentence(const std::string &event, const std::string &extra = "") {
     std::string bytes =
         "GET Sentence SHIORI/2.2\r\nCharset: UTF-8\r\nSender: test\r\nEvent: " + event +
         "\r\nWord: pear\r\n" + extra + "\r\n";
-    char *h = static_cast<char *>(std::malloc(bytes.size()));
-    std::memcpy(h, bytes.data(), bytes.size());
-    long len = static_cast<long>(bytes.size());
-    char *reply = request(h, &len);
-    if (!reply) return "(null)";
-    std::string out(reply, static_cast<size_t>(len));
-    std::free(reply);
+    std::string out = request_bytes(bytes);
+    if (out == "(null)") return out;
     size_t start = out.find("\r\nSentence: ");
     if (start == std::string::npos) return out;
     start += 12;

@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -16,6 +15,7 @@
 
 #include "module/roku.h"
 #include "platform/platform.h"
+#include "exports.h"
 #include "test_support.h"
 
 namespace {
@@ -37,12 +37,6 @@ std::string store_request(long n) {
          "\r\nWord: w" + std::to_string(n) + "\r\n\r\n";
 }
 
-char *host_block(const std::string &bytes) {
-  char *h = static_cast<char *>(std::malloc(bytes.size() + 1));
-  std::memcpy(h, bytes.data(), bytes.size());
-  return h;
-}
-
 // Replacements the child lets through before it kills itself at the next one; 0: never.
 int renames_before_kill = 0;
 
@@ -55,13 +49,9 @@ void kill_before_rename(const std::string &) {
 [[noreturn]] void run_child(const std::string &dir, long first, int ready_fd) {
   plat_seam().host_exe_path = dir + "host"; // no log file there
   plat_seam().before_rename = kill_before_rename;
-  load(host_block(dir), static_cast<long>(dir.size()));
+  load_directory(dir);
   for (long n = first;; ++n) {
-    std::string req = store_request(n);
-    long len = static_cast<long>(req.size());
-    char *reply = request(host_block(req), &len);
-    if (!reply) _exit(4);
-    std::free(reply);
+    if (request_bytes(store_request(n)) == "(null)") _exit(4);
     char byte = 1;
     if (n == first && write(ready_fd, &byte, 1) != 1) _exit(3);
   }

@@ -1,14 +1,13 @@
 // Events and the once-a-second tick, driven through requests as a host sends them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <set>
 
 #include "module/roku.h"
 #include "platform/platform.h"
 #include "talk/events.h"
+#include "exports.h"
 #include "test_support.h"
 
 namespace {
@@ -66,23 +65,13 @@ struct EventsTest : ::testing::Test {
   void load_ghost(int frequency) {
     write_file(ghost.path + "rkconf.txt",
                "#charset: UTF-8\nspeech.frequency," + std::to_string(frequency) + "\r\n");
-    char *h = static_cast<char *>(std::malloc(ghost.path.size()));
-    std::memcpy(h, ghost.path.data(), ghost.path.size());
-    ASSERT_EQ(load(h, static_cast<long>(ghost.path.size())), 1);
+    ASSERT_EQ(load_directory(ghost.path), 1);
   }
   std::string send(const std::string &event, const std::vector<std::string> &refs) {
     std::string bytes = "GET Sentence SHIORI/2.2\r\nCharset: UTF-8\r\nEvent: " + event + "\r\n";
     for (size_t i = 0; i < refs.size(); ++i)
       if (!refs[i].empty()) bytes += "Reference" + std::to_string(i) + ": " + refs[i] + "\r\n";
-    bytes += "\r\n";
-    char *h = static_cast<char *>(std::malloc(bytes.size()));
-    std::memcpy(h, bytes.data(), bytes.size());
-    long len = static_cast<long>(bytes.size());
-    char *reply = request(h, &len);
-    if (!reply) return "(null)";
-    std::string text(reply, static_cast<size_t>(len));
-    std::free(reply);
-    return text;
+    return request_bytes(bytes + "\r\n");
   }
   // The sentence of the reply without its end mark, or "" for any other reply.
   static std::string sentence_of(const std::string &reply) {

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
 #include "module/roku.h"
 #include "platform/platform.h"
+#include "exports.h"
 #include "test_support.h"
 #include "text/log.h"
 #include "text/tracked.h"
@@ -16,12 +15,6 @@ namespace {
 // A literal with the zero bytes it holds.
 template <size_t N> std::string with_zero(const char (&text)[N]) {
   return std::string(text, N - 1);
-}
-
-char *host_block(const std::string &bytes) {
-  char *h = static_cast<char *>(std::malloc(bytes.size() + 1));
-  std::memcpy(h, bytes.data(), bytes.size());
-  return h;
 }
 
 // The process's engine through its exported functions, with the log on beside a fake host.
@@ -39,21 +32,7 @@ struct ModuleTest : ::testing::Test {
     plat_seam().host_exe_path.clear();
   }
 
-  int load_ghost() { return load(host_block(ghost.path), static_cast<long>(ghost.path.size())); }
-  // Returns the reply, or "(null)" for a null handle; len_out gets *len after the call.
-  std::string send(const std::string &bytes, long &len_out) {
-    long len = static_cast<long>(bytes.size());
-    char *reply = request(host_block(bytes), &len);
-    len_out = len;
-    if (!reply) return "(null)";
-    std::string out(reply, static_cast<size_t>(len));
-    std::free(reply);
-    return out;
-  }
-  std::string send(const std::string &bytes) {
-    long len = 0;
-    return send(bytes, len);
-  }
+  int load_ghost() { return load_directory(ghost.path); }
   std::string log() { return read_file(host.path + "SHIORI.log"); }
 };
 
@@ -82,7 +61,7 @@ TEST_F(ModuleTest, LoadDoesNotSeedTheGeneratorAgain) {
 TEST_F(ModuleTest, ReplyBlockHoldsExactlyTheReply) {
   load_ghost();
   long len = -7;
-  std::string reply = send("GET Version SHIORI/2.0\r\n\r\n", len);
+  std::string reply = request_bytes("GET Version SHIORI/2.0\r\n\r\n", &len);
   EXPECT_EQ(reply, VERSION_REPLY);
   EXPECT_EQ(len, static_cast<long>(VERSION_REPLY.size()));
 }
@@ -102,7 +81,7 @@ TEST_F(ModuleTest, RequestEdges) {
   };
   for (const CASE &c : cases) {
     long len = 0;
-    EXPECT_EQ(send(c.bytes, len), c.reply);
+    EXPECT_EQ(request_bytes(c.bytes, &len), c.reply);
     EXPECT_EQ(len, static_cast<long>(c.reply.size()));
   }
   EXPECT_EQ(tracked_outstanding(), 0);
@@ -115,11 +94,11 @@ TEST_F(ModuleTest, ErrorInsideARequestIsCaughtAndTheNextIsServed) {
   plat_seam().tick = throwing_tick;
   const std::string version = "GET Version SHIORI/2.0\r\n\r\n";
   long len = 0;
-  EXPECT_EQ(send(version, len), "(null)");
+  EXPECT_EQ(request_bytes(version, &len), "(null)");
   EXPECT_EQ(len, static_cast<long>(version.size())); // not written
   EXPECT_NE(log().find("\nOOPS!\n"), std::string::npos) << log();
   plat_seam().tick = nullptr;
-  EXPECT_EQ(send("GET Version SHIORI/2.0\r\n\r\n"), VERSION_REPLY);
+  EXPECT_EQ(request_bytes("GET Version SHIORI/2.0\r\n\r\n"), VERSION_REPLY);
 }
 
 int64_t throwing_clock() { throw std::runtime_error("clock"); }
@@ -129,10 +108,10 @@ TEST_F(ModuleTest, ErrorInsideAHandlerIsCaughtAndTheNextIsServed) {
   load_ghost();
   const std::string communicate = "COMMUNICATE Sentence SHIORI/2.2\r\nSentence: hello\r\n\r\n";
   plat_seam().now = throwing_clock; // the expansion reads the local time
-  EXPECT_EQ(send(communicate), "(null)");
+  EXPECT_EQ(request_bytes(communicate), "(null)");
   EXPECT_NE(log().find("\nOOPS!\n"), std::string::npos) << log();
   plat_seam().now = nullptr;
-  EXPECT_EQ(send(communicate),
+  EXPECT_EQ(request_bytes(communicate),
             "SHIORI/2.6 200 OK\r\nSentence: \\h\\s[0]Hi.\\e\r\nCharset: Shift_JIS\r\n\r\n");
 }
 
@@ -140,9 +119,9 @@ TEST_F(ModuleTest, NoCopyBufferNoReply) {
   load_ghost();
   tracked_fail_after(0);
   long len = 99;
-  EXPECT_EQ(send("GET Version SHIORI/2.0\r\n\r\n", len), "(null)");
+  EXPECT_EQ(request_bytes("GET Version SHIORI/2.0\r\n\r\n", &len), "(null)");
   tracked_fail_after(-1);
-  EXPECT_EQ(send("GET Version SHIORI/2.0\r\n\r\n"), VERSION_REPLY);
+  EXPECT_EQ(request_bytes("GET Version SHIORI/2.0\r\n\r\n"), VERSION_REPLY);
 
   tracked_fail_after(0);
   EXPECT_EQ(load_ghost(), 0);
@@ -195,7 +174,7 @@ struct StateFiles : ModuleTest {
   // The replacements (flushes, renames) that sending bytes made.
   PLAT_FILE_COUNTS replacements(const std::string &bytes) {
     PLAT_FILE_COUNTS before = plat_seam().file_counts;
-    send(bytes);
+    request_bytes(bytes);
     const PLAT_FILE_COUNTS &after = plat_seam().file_counts;
     return PLAT_FILE_COUNTS{after.flushes - before.flushes, after.renames - before.renames};
   }
@@ -227,7 +206,7 @@ TEST_F(StateFiles, EachRequestReplacesAChangedFileOnce) {
     EXPECT_EQ(made.renames, c.replaced) << c.request;
     EXPECT_EQ(variables(), c.variables_after) << c.request;
   }
-  EXPECT_NE(send(event_request("OnRecall")).find("v=10 w=10"), std::string::npos);
+  EXPECT_NE(request_bytes(event_request("OnRecall")).find("v=10 w=10"), std::string::npos);
   EXPECT_FALSE(file_exists(ghost.path + "rkvar.txt.tmp"));
 }
 
@@ -252,7 +231,7 @@ TEST_F(StateFiles, AnUnwritableFileKeepsTheValuesInMemory) {
   PLAT_FILE_COUNTS made = replacements(event_request("OnAssign"));
   EXPECT_EQ(made.flushes, 1u); // the temporary, tried once for the ten assignments
   EXPECT_EQ(made.renames, 0u);
-  EXPECT_NE(send(event_request("OnRecall")).find("v=10 w=0"), std::string::npos);
+  EXPECT_NE(request_bytes(event_request("OnRecall")).find("v=10 w=0"), std::string::npos);
   EXPECT_FALSE(file_exists(ghost.path + "rkvar.txt.tmp"));
 }
 

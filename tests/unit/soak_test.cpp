@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +16,7 @@
 
 #include "module/roku.h"
 #include "platform/platform.h"
+#include "exports.h"
 #include "test_support.h"
 #include "text/tracked.h"
 
@@ -83,22 +83,13 @@ struct Soak {
   }
   ~Soak() { clear_fakes(); }
 
-  int load_ghost() {
-    char *h = static_cast<char *>(std::malloc(ghost.path.size() + 1));
-    std::memcpy(h, ghost.path.data(), ghost.path.size());
-    return load(h, static_cast<long>(ghost.path.size()));
-  }
+  int load_ghost() { return load_directory(ghost.path); }
 
   void send(const std::string &bytes) {
-    char *h = static_cast<char *>(std::malloc(bytes.size() + 1));
-    std::memcpy(h, bytes.data(), bytes.size());
-    long len = static_cast<long>(bytes.size());
     int32_t before = tracked_outstanding();
-    char *reply = request(h, &len);
+    std::string out = request_bytes(bytes);
     ++sent;
-    ASSERT_NE(reply, nullptr) << "request " << sent << ":\n" << bytes;
-    std::string out(reply, static_cast<size_t>(len));
-    std::free(reply);
+    ASSERT_NE(out, "(null)") << "request " << sent << ":\n" << bytes;
     ASSERT_EQ(out.rfind("SHIORI/2.6 ", 0), 0u) << out;
     ASSERT_EQ(tracked_outstanding(), before) << "request " << sent << ":\n" << bytes;
   }
