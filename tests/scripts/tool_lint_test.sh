@@ -57,6 +57,15 @@ lint-mistakes-ghost/ai.txt:10 error unclosed-bracket
 lint-mistakes-ghost/ai.txt:11 error unclosed-bracket
 lint-mistakes-ghost/ai.txt:12 error unclosed-bracket
 lint-mistakes-ghost/ai.txt:13 error unclosed-bracket
+lint-mistakes-ghost/ai.txt:14 error text-cut-by-comma
+lint-mistakes-ghost/ai.txt:15 warning operators-mixed
+lint-mistakes-ghost/ai.txt:16 warning signed-comparison
+lint-mistakes-ghost/ai.txt:17 warning digit-word
+lint-mistakes-ghost/ai.txt:18 warning condition-only-value
+lint-mistakes-ghost/ai.txt:19 warning slot-case
+lint-mistakes-ghost/ai.txt:20 warning variable-case
+lint-mistakes-ghost/ai.txt:21 warning frequency-not-number
+lint-mistakes-ghost/ai.txt:22 warning site-https
 WANT
 got=$(sed -nE 's/^([^ ]+:[0-9]+): (error|warning): .* \[([a-z0-9-]+)\]$/\1 \2 \3/p' "$work/out")
 if [ $rc -ne 1 ] || ! diff <(sort <<< "$got") <(sort "$work/want"); then
@@ -115,6 +124,65 @@ for ghost in lint-clean-ghost "$2/examples/ghost" "$work/generated"; do
   rc=$?
   if [ $rc -ne 0 ] || ! grep -qx '0 errors, 0 warnings' "$work/out"; then
     echo "FAIL: $ghost is not clean (exit $rc)"; cat "$work/out"; failed=1
+  fi
+done
+
+# The traps the manual warns of: each entry, alone in a ghost beside "\ms,apple", gives the
+# finding or must not. The "no" rows are the right way of writing the same thing.
+# code | yes or no | entry
+traps=(
+  'text-cut-by-comma|yes|\ev,OnLong,\h\s[0]long, cut'
+  'text-cut-by-comma|yes|\nw,[news],first,second'
+  'text-cut-by-comma|yes|\id,version,1.0,beta'
+  'text-cut-by-comma|no|\ev,OnFine,one\, two [three, four]'
+  'text-cut-by-comma|no|\ev,OnRun,,,three commas are one.,,'
+  'text-cut-by-comma|no|\ev,OnBlank,text, ,'
+  'text-cut-by-comma|no|\mz,red,green,blue'
+  'text-cut-by-comma|no|\ch,\ms,apple,\mz,red'
+  'operators-mixed|yes|\ev,OnWeather & rain | snow & cold,x'
+  'operators-mixed|yes|\ev,OnWeather & (rain | snow & cold),x'
+  'operators-mixed|no|\ev,OnSky & rain | (snow & cold),x'
+  'operators-mixed|no|\ev,OnSky & (rain | snow) & cold,x'
+  'operators-mixed|no|\ev,OnSky & rain & snow | cold,x'
+  'signed-comparison|yes|\ev,OnNeg & %ref0 > -5,x'
+  'signed-comparison|yes|\ev,OnNeg & %get[t] <= +3,x'
+  'signed-comparison|no|\ev,OnNeg & %ref0 = -5,x'
+  'signed-comparison|no|\ev,OnNeg & %ref0 > 5,x'
+  'signed-comparison|no|\ev,OnNeg & %hour > -1,x'
+  'digit-word|yes|\ev,OnChoiceSelect & 1,x'
+  'digit-word|no|\ev,OnChoiceSelect & %ref0=1,x'
+  'digit-word|no|\ev,OnChoiceSelect & 1st,x'
+  'digit-word|no|\re,1,x'
+  'condition-only-value|yes|\ev,OnSteps,%move steps'
+  'condition-only-value|yes|\ev,OnAway,%mikire'
+  'condition-only-value|yes|\ev,OnOver,%kasanari'
+  'condition-only-value|yes|\ev,OnRate,%rk_st'
+  'condition-only-value|no|\ev,OnSteps & %move >= 3 & %rk_st > 0,x'
+  'condition-only-value|no|\ev,OnTime,%minute %month %ms'
+  'slot-case|yes|\ev,OnCase,<%MS>'
+  'slot-case|yes|\ev,OnCase,<%Ms>'
+  'slot-case|no|\ev,OnCase,<%ms>'
+  'slot-case|no|\ev,OnCase,50%UP'
+  'variable-case|yes|\ev,OnCount,\set[Count=3]%get[Count]'
+  'variable-case|yes|\ev,OnCount,\set[count=3]%get[Count]'
+  'variable-case|no|\ev,OnCount,\set[Count=3]%get[count]'
+  'variable-case|no|\ev,OnCount,%get[Other]'
+  'frequency-not-number|yes|\ev,OnRate,\rk_st[%ref0]'
+  'frequency-not-number|yes|\ev,OnRate,\rk_st[three]'
+  'frequency-not-number|no|\ev,OnRate,\rk_st[3]\rk_st[ 5 ]'
+  'site-https|yes|\id,sakura.recommendsites,Books https://example.com/'
+  'site-https|yes|\id,portalsites,Portal https://example.com/ http://example.com/b.png'
+  'site-https|no|\id,sakura.recommendsites,Books http://example.com/ http://example.com/b.png'
+  'site-https|no|\id,version,https://example.com/'
+)
+mkdir -p "$work/trap"
+for c in "${traps[@]}"; do
+  IFS='|' read -r code want entry <<< "$c"
+  printf '\\ms,apple\r\n%s\r\n' "$entry" > "$work/trap/ai.txt"
+  "$bin" lint "$work/trap" > "$work/out"
+  if grep -q -- "^[^ ]*ai.txt:2: .* \[$code\]$" "$work/out"; then got=yes; else got=no; fi
+  if [ "$got" != "$want" ]; then
+    echo "FAIL: $code for $entry: $got, wanted $want"; cat "$work/out"; failed=1
   fi
 done
 

@@ -22,6 +22,13 @@ inline bool starts_with(std::u16string_view text, std::u16string_view start) {
   return text.substr(0, start.size()) == start;
 }
 
+// The first `most` units of text, without splitting a surrogate pair, marked when cut.
+inline std::string shortened(const std::u16string &text, size_t most) {
+  if (text.size() <= most) return utf8(text);
+  if (text[most - 1] >= 0xD800 && text[most - 1] < 0xDC00) --most;
+  return utf8(text.substr(0, most)) + "...";
+}
+
 inline std::string did_you_mean(const std::string &name) {
   return name.empty() ? std::string() : "did you mean \"" + name + "\"?";
 }

@@ -39,6 +39,25 @@ std::string shape_mistake(const std::u16string &condition) {
   return {};
 }
 
+// Whether an '&' follows a '|' within one pair of parentheses. The two have the same
+// precedence and group from the left, so "a | b & c" is "(a | b) & c"; "a & b | c" reads
+// the same either way.
+bool and_after_or(const std::u16string &condition) {
+  std::vector<bool> or_seen{false}; // one per open parenthesis, the outermost first
+  for (char16_t c : condition) {
+    if (c == u'(') {
+      or_seen.push_back(false);
+    } else if (c == u')') {
+      if (or_seen.size() > 1) or_seen.pop_back();
+    } else if (c == u'|') {
+      or_seen.back() = true;
+    } else if (c == u'&' && or_seen.back()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The operands of a condition, trimmed, as the engine separates them.
 std::vector<std::u16string> operands(const std::u16string &condition) {
   std::vector<std::u16string> out;
@@ -83,6 +102,22 @@ bool is_known_value(const std::u16string &left) {
   return is_slot_form(left) || left == u"%d" || left == u"%k" || left == u"%dms";
 }
 
+// "+5" or "-5": a number to the reader, a text to the comparison.
+bool is_signed_number(const std::u16string &value) {
+  if (value.size() < 2 || (value[0] != u'+' && value[0] != u'-')) return false;
+  for (size_t i = 1; i < value.size(); ++i)
+    if (value[i] < u'0' || value[i] > u'9') return false;
+  return true;
+}
+
+bool is_ordering(const std::u16string &op) { return op != u"=" && op != u"<>"; }
+
+bool is_digits(const std::u16string &word) {
+  for (char16_t c : word)
+    if (c < u'0' || c > u'9') return false;
+  return !word.empty();
+}
+
 void check_comparison(const LINT_ENTRY &e, const std::u16string &operand, size_t at, size_t length,
                       LINT_FINDINGS &out) {
   std::u16string left = operand.substr(0, at), right = operand.substr(at + length);
@@ -97,6 +132,13 @@ void check_comparison(const LINT_ENTRY &e, const std::u16string &operand, size_t
                 nearest_name(utf8(left), known_values()).empty()
                     ? "a variable is read with %get[NAME]"
                     : did_you_mean(nearest_name(utf8(left), known_values())));
+  if (is_signed_number(right) && is_ordering(operand.substr(at, length)) &&
+      (starts_with(left, u"%ref") || starts_with(left, u"%get[")))
+    add_finding(
+        out, e, false, "signed-comparison",
+        "in '" + written + "' the sign makes '" + utf8(right) +
+            "' no number: the two sides are compared as texts",
+        "both sides compare as numbers only when both are digits: shift the values to 0 and above");
   if (right.empty() && left.find(u'%') != std::u16string::npos)
     add_finding(out, e, false, "comparison-empty",
                 "'" + written + "' compares with nothing, which counts as 0",
@@ -114,6 +156,13 @@ bool matches_a_known_event(const std::u16string &word, const std::vector<std::st
 
 void check_event_word(const LINT_ENTRY &e, const std::u16string &word, const LINT_NAMES &names,
                       LINT_FINDINGS &out) {
+  if (is_digits(word)) {
+    add_finding(out, e, false, "digit-word",
+                "the word '" + utf8(word) +
+                    "' tests no reference: references made of digits are not in the key",
+                "compare the reference instead, e.g. %ref0=" + utf8(word));
+    return;
+  }
   if (!starts_with(word, u"On") || matches_a_known_event(word, names.events)) return;
   const std::string suggestion = nearest_name(utf8(word), names.events);
   if (suggestion.empty()) return; // an event of the ghost's own, sent by another program
@@ -130,6 +179,12 @@ void check_condition(const LINT_ENTRY &e, const std::u16string &condition, bool 
   if (!mistake.empty())
     add_finding(out, e, true, "condition-shape", "in '" + utf8(condition) + "', " + mistake,
                 "every '&' and '|' stands between two words or comparisons, every '(' has its ')'");
+  else if (and_after_or(condition))
+    add_finding(out, e, false, "operators-mixed",
+                "in '" + utf8(condition) +
+                    "', '&' and '|' have the same precedence and group from the left: the '|' "
+                    "before an '&' is taken first",
+                "write parentheses for what you mean: (a | b) & c, or a | (b & c)");
   for (const std::u16string &operand : operands(condition)) {
     size_t at = 0, length = 0;
     if (find_comparison(operand, at, length))

@@ -31,6 +31,33 @@ struct ENTRY_READER {
   }
 };
 
+// A response or news entry keeps its third field alone: text after a further comma is lost.
+void check_extra_fields(const LINT_ENTRY &e, LINT_FINDINGS &out) {
+  for (size_t i = 3; i < e.fields.size(); ++i) {
+    if (e.fields[i].empty()) continue;
+    add_finding(out, e, true, "text-cut-by-comma",
+                "a comma ends the text: '" + shortened(e.fields[i], 40) + "' after it is ignored",
+                "write \\, for a comma in the text");
+    return;
+  }
+}
+
+bool is_site_list_condition(const std::u16string &condition) {
+  const std::u16string c = lowered(condition);
+  return c.find(u"recommendsites") != std::u16string::npos ||
+         c.find(u"portalsites") != std::u16string::npos;
+}
+
+// A site's address is found by "http:": an https address stays in the site's name.
+void check_site(const LINT_ENTRY &e, LINT_FINDINGS &out) {
+  if (!is_site_list_condition(e.fields[1]) || e.fields[2].find(u"https:") == std::u16string::npos)
+    return;
+  add_finding(out, e, false, "site-https",
+              "the site's address is found by \"http:\": an \"https:\" address is not split "
+              "from the site's name",
+              "write the address with http:");
+}
+
 // The texts of an entry, by its kind; the condition of a response entry apart.
 void check_entry(const LINT_ENTRY &e, const LINT_NAMES &names, LINT_FINDINGS &out) {
   if (e.fields.empty()) return;
@@ -41,14 +68,40 @@ void check_entry(const LINT_ENTRY &e, const LINT_NAMES &names, LINT_FINDINGS &ou
     if (n < 3) return;
     check_condition(e, e.fields[1], tag == u"\\ev", names, out);
     check_sentence(e, e.fields[2], names, out);
+    check_extra_fields(e, out);
+    if (tag == u"\\id") check_site(e, out);
   } else if (tag == u"\\ch") {
     for (size_t i : {2, 4})
       if (i < n) check_sentence(e, e.fields[i], names, out);
   } else if (tag == u"\\nw") {
-    if (n >= 3) check_sentence(e, e.fields[2], names, out);
+    if (n < 3) return;
+    check_sentence(e, e.fields[2], names, out);
+    check_extra_fields(e, out);
   } else {
     for (size_t i = 1; i < n; ++i)
       check_sentence(e, e.fields[i], names, out);
+  }
+}
+
+// The jump targets and taught classes of the commands in a field.
+void collect_command_names(const std::u16string &field, LINT_NAMES &names) {
+  for (size_t p = field.find(u"\\rk_"); p != std::u16string::npos;
+       p = field.find(u"\\rk_", p + 1)) {
+    const size_t open = p + 7, close = field.find(u']', open);
+    if (close == std::u16string::npos || field[p + 6] != u'[') continue;
+    const std::u16string argument = field.substr(open, close - open);
+    if (field.compare(p, 6, u"\\rk_jp") == 0) names.events.push_back(utf8(argument));
+    if (field.compare(p, 6, u"\\rk_tc") == 0) names.keys.insert(lowered(u"%" + argument));
+  }
+}
+
+// The names the field's "\set[" assign, lowered as the engine stores them.
+void collect_assigned_names(const std::u16string &field, LINT_NAMES &names) {
+  for (size_t p = field.find(u"\\set["); p != std::u16string::npos;
+       p = field.find(u"\\set[", p + 1)) {
+    const size_t open = p + 5, equals = field.find_first_of(u"=]", open);
+    if (equals != std::u16string::npos && field[equals] == u'=')
+      names.assigned.insert(lowered(field.substr(open, equals - open)));
   }
 }
 
@@ -97,15 +150,10 @@ void read_lint_entries(const std::string &path, bool scrambled, LINT_ENTRIES &ou
 void collect_entry_names(const LINT_ENTRIES &entries, LINT_NAMES &names) {
   names.events = known_events();
   for (const LINT_ENTRY &e : entries)
-    for (const std::u16string &field : e.fields)
-      for (size_t p = field.find(u"\\rk_"); p != std::u16string::npos;
-           p = field.find(u"\\rk_", p + 1)) {
-        const size_t open = p + 7, close = field.find(u']', open);
-        if (close == std::u16string::npos || field[p + 6] != u'[') continue;
-        const std::u16string argument = field.substr(open, close - open);
-        if (field.compare(p, 6, u"\\rk_jp") == 0) names.events.push_back(utf8(argument));
-        if (field.compare(p, 6, u"\\rk_tc") == 0) names.keys.insert(lowered(u"%" + argument));
-      }
+    for (const std::u16string &field : e.fields) {
+      collect_command_names(field, names);
+      collect_assigned_names(field, names);
+    }
 }
 
 void check_entries(const LINT_ENTRIES &entries, const LINT_NAMES &names, LINT_FINDINGS &out) {

@@ -19,10 +19,11 @@ void read_lint_entries(const std::string &path, bool scrambled, LINT_ENTRIES &ou
 
 // What the whole ghost defines, for the checks of each entry.
 struct LINT_NAMES {
-  std::unordered_set<std::u16string> keys; // every key of the loaded word lists, "%ms"
-  std::vector<std::string> events;         // the known events and the ghost's jump targets
+  std::unordered_set<std::u16string> keys;     // every key of the loaded word lists, "%ms"
+  std::vector<std::string> events;             // the known events and the ghost's jump targets
+  std::unordered_set<std::u16string> assigned; // the names \set[ assigns, in lower case
 };
-// Adds the jump targets and taught classes the entries use.
+// Adds the jump targets, taught classes and assigned names the entries use.
 void collect_entry_names(const LINT_ENTRIES &entries, LINT_NAMES &names);
 
 void check_entries(const LINT_ENTRIES &entries, const LINT_NAMES &names, LINT_FINDINGS &out);

@@ -24,6 +24,77 @@ void check_slot(const LINT_ENTRY &e, const std::u16string &text, size_t p, const
                   ",WORD, or write a value the engine knows");
 }
 
+// The values only a condition reads; in a sentence they are other forms or stay as written.
+struct CONDITION_ONLY_VALUE {
+  const char16_t *name;
+  const char *in_a_sentence;
+};
+const CONDITION_ONLY_VALUE CONDITION_ONLY_VALUES[] = {
+    {u"%move", "the slot %mo followed by \"ve\""},
+    {u"%mikire", "the slot %mi followed by \"kire\""},
+    {u"%kasanari", "the slot %k followed by \"asanari\""},
+    {u"%rk_st", "left as written for the host"},
+};
+
+// Whether a condition-only value stands at p; reported if so.
+bool check_condition_only_value(const LINT_ENTRY &e, const std::u16string &text, size_t p,
+                                LINT_FINDINGS &out) {
+  for (const CONDITION_ONLY_VALUE &v : CONDITION_ONLY_VALUES) {
+    if (!starts_with(std::u16string_view(text).substr(p), v.name)) continue;
+    const std::string name = utf8(v.name);
+    add_finding(out, e, false, "condition-only-value",
+                name + " is a value of conditions only: in a sentence it is " + v.in_a_sentence,
+                "test it in the condition: \\ev,EVENT & " + name + " >= 1,TEXT");
+    return true;
+  }
+  return false;
+}
+
+// "%MS": a sentence compares the forms with case, so it is no slot, though the key \ms is.
+void check_slot_case(const LINT_ENTRY &e, const std::u16string &text, size_t p,
+                     const LINT_NAMES &names, LINT_FINDINGS &out) {
+  if (p + 3 > text.size()) return;
+  const std::u16string written = text.substr(p, 3), slot = lowered(written);
+  if (!names.keys.count(slot)) return;
+  add_finding(out, e, false, "slot-case",
+              utf8(written) + " is no slot: a sentence's % forms are written in lower case",
+              "write " + utf8(slot));
+}
+
+// "%get[Count]": "\set[" stores the name in lower case, and a sentence reads it with case.
+void check_variable_case(const LINT_ENTRY &e, const std::u16string &text, size_t p,
+                         const LINT_NAMES &names, LINT_FINDINGS &out) {
+  const size_t open = p + 5, close = text.find(u']', open);
+  const std::u16string name = text.substr(open, close - open);
+  if (lowered(name) == name || !names.assigned.count(lowered(name))) return;
+  add_finding(out, e, false, "variable-case",
+              "%get[" + utf8(name) + "] gives \"？\": \\set[ stored the name in lower case, as '" +
+                  utf8(lowered(name)) + "'",
+              "write %get[" + utf8(lowered(name)) + "]");
+}
+
+// "\rk_st[" takes its argument as written: anything but a number sets the frequency 0.
+void check_frequency(const LINT_ENTRY &e, const std::u16string &text, size_t p,
+                     LINT_FINDINGS &out) {
+  const size_t open = p + 7, close = text.find(u']', open);
+  std::u16string argument = text.substr(open, close - open);
+  trim_blanks(argument);
+  if (is_number(argument)) return;
+  add_finding(out, e, false, "frequency-not-number",
+              "\\rk_st[" + utf8(argument) +
+                  "] sets the frequency 0: its argument is taken as written, not expanded",
+              "write the frequency in digits, e.g. \\rk_st[3]");
+}
+
+// A "%" form other than a bracketed one.
+void check_value(const LINT_ENTRY &e, const std::u16string &text, size_t p, const LINT_NAMES &names,
+                 LINT_FINDINGS &out) {
+  if (check_condition_only_value(e, text, p, out)) return;
+  const char16_t c = text[p + 1];
+  if (c == u'm' || c == u'u') check_slot(e, text, p, names, out);
+  if (c == u'M' || c == u'U') check_slot_case(e, text, p, names, out);
+}
+
 void check_command(const LINT_ENTRY &e, const std::u16string &text, size_t p, LINT_FINDINGS &out) {
   const std::u16string rest = text.substr(p + 4);
   for (const std::string &name : known_commands()) {
@@ -32,6 +103,8 @@ void check_command(const LINT_ENTRY &e, const std::u16string &text, size_t p, LI
       add_finding(out, e, true, "unclosed-bracket",
                   "\\rk_" + name + " has no \"]\": the sentence ends where the command begins",
                   "close the argument with \"]\"");
+    else if (name == "st[")
+      check_frequency(e, text, p, out);
     return;
   }
   std::string written = "\\rk_";
@@ -66,8 +139,9 @@ void check_sentence(const LINT_ENTRY &e, const std::u16string &text, const LINT_
                     "close it with \"]\"");
         return;
       }
-    } else if (at[0] == u'%' && at.size() > 1 && (at[1] == u'm' || at[1] == u'u')) {
-      check_slot(e, text, p, names, out);
+      if (starts_with(at, u"%get[")) check_variable_case(e, text, p, names, out);
+    } else if (at[0] == u'%' && at.size() > 1) {
+      check_value(e, text, p, names, out);
     }
   }
 }
