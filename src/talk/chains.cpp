@@ -33,11 +33,13 @@ SLOT_QUERY slot_query(const std::u16string &token) {
 }
 
 // The sentence a slot is filled in, with the code units it holds, gathered at the first search:
-// most slots have no chain with their keys, and a long sentence is filled slot by slot.
+// most slots have no chain with their keys, and a long sentence is filled slot by slot. The
+// searches kept for it by its expansion, when given, spare going over its settled part again.
 struct SENTENCE {
   const std::u16string &text;
+  SETTLED_SEARCHES *searches;
   mutable std::optional<UNIT_SET> units;
-  explicit SENTENCE(const std::u16string &s) : text(s) {}
+  SENTENCE(const std::u16string &s, SETTLED_SEARCHES *kept) : text(s), searches(kept) {}
   bool may_hold(const std::u16string &t) const {
     if (!units) units.emplace(text);
     return units->may_hold(t);
@@ -45,7 +47,9 @@ struct SENTENCE {
 };
 
 bool occurs(const std::u16string &text, const SENTENCE &sentence) {
-  return sentence.may_hold(text) && sentence.text.find(text) != std::u16string::npos;
+  if (!sentence.may_hold(text)) return false;
+  if (sentence.searches) return sentence.searches->occurs(sentence.text, text);
+  return sentence.text.find(text) != std::u16string::npos;
 }
 
 // The chain halves that answer, a bit per chain for each half, counted as they are marked; in
@@ -138,17 +142,17 @@ bool gather_indexed_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &
 // For a slot of one key: only the chains whose cue or other text the sentence holds, found by
 // the starts of the sentence; false when the indexes do not answer so.
 bool gather_cued_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sentence,
-                        SETTLED_SEARCHES *searches, CHAIN_HALVES &found) {
+                        CHAIN_HALVES &found) {
   if (query.prefix || query.keys.size() != 1) return false;
   return chain_text_lookup(roku.index.chain_texts, roku.chains, query.keys[0], sentence.text,
-                           found.firsts, found.seconds, searches);
+                           found.firsts, found.seconds, sentence.searches);
 }
 
 void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &text,
                    SETTLED_SEARCHES *searches, CANDIDATES &found) {
-  const SENTENCE sentence(text);
+  const SENTENCE sentence(text, searches);
   found.source = CANDIDATES::CHAIN_MARKS;
-  if (gather_cued_chains(roku, query, sentence, searches, found.marks)) return;
+  if (gather_cued_chains(roku, query, sentence, found.marks)) return;
   if (gather_indexed_chains(roku, query, sentence, found.marks)) return;
   found.source = CANDIDATES::TEXTS;
   for (const CHAIN &chain : roku.chains)
