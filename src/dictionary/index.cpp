@@ -486,10 +486,14 @@ std::vector<uint64_t> starts_in(std::u16string_view sentence) {
 // long by slots filled on at the nesting limit) has each text searched for instead.
 template <class TEXT_OF, class FOUND>
 void find_table_texts(const TEXT_TABLE &table, std::u16string_view sentence, TEXT_OF text_of,
-                      FOUND found) {
+                      SETTLED_SEARCHES *searches, FOUND found) {
   if (table.items.size() <= static_cast<size_t>(std::bit_width(sentence.size()))) {
-    for (uint32_t item : table.items)
-      if (sentence.find(text_of(item)) != std::u16string_view::npos) found(item);
+    for (uint32_t item : table.items) {
+      const std::u16string_view text = text_of(item);
+      if (searches ? searches->occurs(sentence, text)
+                   : sentence.find(text) != std::u16string_view::npos)
+        found(item);
+    }
     return;
   }
   const std::vector<uint64_t> places = starts_in(sentence);
@@ -534,7 +538,8 @@ bool text_index_lookup(const TEXT_INDEX &index, const ARRAYAAI &list,
 
 bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
                        const std::u16string &key, const std::u16string &sentence,
-                       POSITION_SET &firsts, POSITION_SET &seconds) {
+                       POSITION_SET &firsts, POSITION_SET &seconds,
+                       SETTLED_SEARCHES *searches) {
   firsts.clear(chains.size());
   seconds.clear(chains.size());
   if (!in_step(index.list, chains.data(), chains.size())) return false;
@@ -543,11 +548,26 @@ bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
   // Many chains are found, several times over: marked, each counts once.
   find_table_texts(
       index.tables[at], sentence,
-      [&chains](uint32_t item) { return chain_item_text(chains, item); },
+      [&chains](uint32_t item) { return chain_item_text(chains, item); }, searches,
       [&firsts, &seconds](uint32_t item) {
         (item / 2 % 2 == 0 ? firsts : seconds).mark(item / 4);
       });
   return true;
+}
+
+bool SETTLED_SEARCHES::occurs(std::u16string_view sentence, std::u16string_view text) {
+  constexpr size_t FOUND = std::u16string_view::npos;
+  size_t &from = resume_at.try_emplace(text.data(), 0).first->second;
+  if (from == FOUND) return true;
+  const size_t at = sentence.find(text, from);
+  // An occurrence that starts before this ends in the settled part, and stays.
+  const size_t settled_starts = settled >= text.size() ? settled - text.size() + 1 : 0;
+  if (at < settled_starts) {
+    from = FOUND;
+    return true;
+  }
+  from = std::max(from, settled_starts);
+  return at != std::u16string_view::npos;
 }
 
 std::u16string equality_key(const std::u16string &lowered) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -127,6 +128,17 @@ struct CHAIN_TEXT_INDEX {
   INDEXED_LIST list;
 };
 
+// Searches of one sentence for texts while its part before settled stays as it is (settled
+// never moves back): what a search found wholly there holds for good, and where it found
+// nothing it need not look again, so the next search for the same text goes on from where the
+// settled part may still hold it. A text is told by where it is stored, which must not move
+// while the searches are kept.
+struct SETTLED_SEARCHES {
+  size_t settled = 0;
+  std::unordered_map<const char16_t *, size_t> resume_at; // npos: found in the settled part
+  bool occurs(std::u16string_view sentence, std::u16string_view text);
+};
+
 struct DICTIONARY_INDEX {
   KEY_INDEX ai, ai_random;
   KEY_INDEX chain_first, chain_second; // the two halves of the chain list
@@ -164,10 +176,12 @@ bool text_index_lookup(const TEXT_INDEX &index, const ARRAYAAI &list,
                        const std::u16string &sentence, POSITIONS &out);
 // The chains whose first half, and those whose second half, holds the key and has its cue or
 // other text occurring in the sentence, marked in firsts and seconds (cleared for the chain
-// list first); false when the index does not answer for the list.
+// list first); false when the index does not answer for the list. Given the searches kept for
+// the sentence, a text searched for on its own is searched for through them.
 bool chain_text_lookup(const CHAIN_TEXT_INDEX &index, const ARRAYCHAIN &chains,
                        const std::u16string &key, const std::u16string &sentence,
-                       POSITION_SET &firsts, POSITION_SET &seconds);
+                       POSITION_SET &firsts, POSITION_SET &seconds,
+                       SETTLED_SEARCHES *searches = nullptr);
 // The same for a response list and a key: the entries a gathering visits and whose event
 // term test passes, ascending; a mouse key gets only entries before mouse_end. Given the
 // values of the left sides, filed entries come only under the tests that hold.

@@ -33,11 +33,13 @@ SLOT_QUERY slot_query(const std::u16string &token) {
 }
 
 // The sentence a slot is filled in, with the code units it holds, gathered at the first search:
-// most slots have no chain with their keys, and a long sentence is filled slot by slot.
+// most slots have no chain with their keys, and a long sentence is filled slot by slot. The
+// searches kept for it by its expansion, when given, spare going over its settled part again.
 struct SENTENCE {
   const std::u16string &text;
+  SETTLED_SEARCHES *searches;
   mutable std::optional<UNIT_SET> units;
-  explicit SENTENCE(const std::u16string &s) : text(s) {}
+  SENTENCE(const std::u16string &s, SETTLED_SEARCHES *kept) : text(s), searches(kept) {}
   bool may_hold(const std::u16string &t) const {
     if (!units) units.emplace(text);
     return units->may_hold(t);
@@ -45,7 +47,9 @@ struct SENTENCE {
 };
 
 bool occurs(const std::u16string &text, const SENTENCE &sentence) {
-  return sentence.may_hold(text) && sentence.text.find(text) != std::u16string::npos;
+  if (!sentence.may_hold(text)) return false;
+  if (sentence.searches) return sentence.searches->occurs(sentence.text, text);
+  return sentence.text.find(text) != std::u16string::npos;
 }
 
 // The chain halves that answer, a bit per chain for each half, counted as they are marked; in
@@ -141,12 +145,12 @@ bool gather_cued_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sen
                         CHAIN_HALVES &found) {
   if (query.prefix || query.keys.size() != 1) return false;
   return chain_text_lookup(roku.index.chain_texts, roku.chains, query.keys[0], sentence.text,
-                           found.firsts, found.seconds);
+                           found.firsts, found.seconds, sentence.searches);
 }
 
 void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &text,
-                   CANDIDATES &found) {
-  const SENTENCE sentence(text);
+                   SETTLED_SEARCHES *searches, CANDIDATES &found) {
+  const SENTENCE sentence(text, searches);
   found.source = CANDIDATES::CHAIN_MARKS;
   if (gather_cued_chains(roku, query, sentence, found.marks)) return;
   if (gather_indexed_chains(roku, query, sentence, found.marks)) return;
@@ -274,8 +278,8 @@ bool is_pick_digit(const std::u16string &sentence, size_t p) {
 // replacement shortens the sentence, so the search always ends. The text before the mark held
 // no occurrence, so the next one starts at most a token's length before it: searching from
 // there finds what a search from the start finds, without going over the sentence again.
-void mark_missing(std::u16string &sentence, const std::u16string &token) {
-  for (size_t p = find_slot(sentence, token, 0); p != std::u16string::npos;) {
+void mark_missing(std::u16string &sentence, const std::u16string &token, size_t from) {
+  for (size_t p = find_slot(sentence, token, from); p != std::u16string::npos;) {
     size_t length = token.size() + (is_pick_digit(sentence, p + token.size()) ? 1 : 0);
     sentence.replace(p, length, MISSING);
     p = find_slot(sentence, token, p + 1 > token.size() ? p + 1 - token.size() : 0);
@@ -285,9 +289,9 @@ void mark_missing(std::u16string &sentence, const std::u16string &token) {
 // The picks that insert_picks fills in, from the sentence as it stands: each search there goes
 // on after the text it replaced, and whether a place holds the slot depends only on what
 // follows it.
-void picks_used(const std::u16string &sentence, const std::u16string &token,
+void picks_used(const std::u16string &sentence, const std::u16string &token, size_t from,
                 bool (&used)[PICK_COUNT]) {
-  for (size_t p = find_slot(sentence, token, 0); p != std::u16string::npos;) {
+  for (size_t p = find_slot(sentence, token, from); p != std::u16string::npos;) {
     size_t after = p + token.size();
     bool numbered = is_pick_digit(sentence, after);
     used[numbered ? sentence[after] - u'1' : 0] = true;
@@ -329,8 +333,9 @@ void count_fill_at_limit(ROKU &roku, PICKS &picks, int k) {
 // that digit. The search goes on after the inserted text: a pick that still holds the token
 // (its expansion ended early, as after the update-complete reference) is not filled into
 // itself again.
-void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &token, PICKS &picks) {
-  for (size_t p = find_slot(sentence, token, 0); p != std::u16string::npos;) {
+void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &token, size_t from,
+                  PICKS &picks) {
+  for (size_t p = find_slot(sentence, token, from); p != std::u16string::npos;) {
     size_t after = p + token.size();
     bool numbered = is_pick_digit(sentence, after);
     int k = numbered ? sentence[after] - u'1' : 0;
@@ -348,11 +353,14 @@ void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &to
 
 } // namespace
 
-void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
+void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token,
+               SETTLED_SEARCHES *searches) {
   if (token.empty()) return;
+  // No slot stands in the settled part: the searches for it start after that part.
+  const size_t from = searches ? searches->settled : 0;
   SLOT_QUERY query = slot_query(token);
   CANDIDATES candidates;
-  gather_chains(roku, query, sentence, candidates);
+  gather_chains(roku, query, sentence, searches, candidates);
   const bool chained = candidates.size() != 0;
   if (chained) {
     log_line_bytes("**Chained Sentence.");
@@ -362,14 +370,14 @@ void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   }
   if (roku.trace) trace_slot(roku, token, chained, static_cast<int32_t>(candidates.size()));
   if (candidates.size() == 0) {
-    mark_missing(sentence, token);
+    mark_missing(sentence, token, from);
     return;
   }
   int32_t draws[PICK_COUNT] = {};
   roku.rnd.draw_distinct(draws, PICK_COUNT, static_cast<int32_t>(candidates.size()));
   // Only the picks the sentence asks for are copied, before any of them is expanded.
   bool used[PICK_COUNT] = {};
-  picks_used(sentence, token, used);
+  picks_used(sentence, token, from, used);
   std::vector<WANTED> wanted;
   for (int k = 0; k < PICK_COUNT; ++k)
     if (used[k]) wanted.push_back({static_cast<size_t>(draws[k]), k});
@@ -383,5 +391,5 @@ void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token) {
   if (roku.trace)
     for (int k = 0; k < PICK_COUNT; ++k)
       if (used[k]) trace_pick(roku, token, k, draws[k], picks.text[k]);
-  insert_picks(roku, sentence, token, picks);
+  insert_picks(roku, sentence, token, from, picks);
 }

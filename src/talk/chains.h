@@ -3,5 +3,9 @@
 #include <string>
 
 struct ROKU;
+struct SETTLED_SEARCHES;
 
-void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token);
+// Fills every occurrence of the slot token in the sentence. Given the searches kept for the
+// sentence by the expansion that scans it, no slot stands in their settled part.
+void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token,
+               SETTLED_SEARCHES *searches = nullptr);

@@ -1,11 +1,13 @@
 // expand: sentence expansion ("%" variables, slots, commands) and finishing for a reply.
 #include "talk/expand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "dictionary/ice.h"
+#include "dictionary/index.h"
 #include "platform/platform.h"
 #include "talk/chains.h"
 #include "talk/commands.h"
@@ -32,10 +34,11 @@ const size_t WORK_LIMIT = size_t{1} << 25;
 const int32_t WRITE_LIMIT = 256;
 const char16_t *const MISSING = u"\uFF1F";
 
-// What one expansion reads once at its start.
+// What one expansion reads once at its start, and the searches of its sentence.
 struct SCAN {
   std::tm local{};
   bool host_time = false;
+  SETTLED_SEARCHES searches;
 };
 
 struct DEPTH_GUARD {
@@ -89,8 +92,8 @@ EXPAND_RESULT replace_number(std::u16string &s, size_t p, size_t length, int32_t
   return replace(s, p, length, int_text(n));
 }
 
-EXPAND_RESULT slot(ROKU &roku, std::u16string &s, size_t p, size_t length) {
-  fill_slot(roku, s, s.substr(p, length));
+EXPAND_RESULT slot(ROKU &roku, std::u16string &s, size_t p, size_t length, SCAN &scan) {
+  fill_slot(roku, s, s.substr(p, length), &scan.searches);
   return EXPAND_REPLACE;
 }
 
@@ -226,7 +229,7 @@ bool starts(const std::u16string &s, size_t p, const char16_t *name) {
 }
 
 // The rows whose first letter is m, u, d or k: named values, else a slot.
-bool letter_rows(ROKU &roku, std::u16string &s, size_t p, const SCAN &scan, EXPAND_RESULT &out) {
+bool letter_rows(ROKU &roku, std::u16string &s, size_t p, SCAN &scan, EXPAND_RESULT &out) {
   const HOST_CLOCK &host_clock = roku.expansion.host_clock;
   const bool host = scan.host_time;
   const std::tm &t = scan.local;
@@ -234,18 +237,18 @@ bool letter_rows(ROKU &roku, std::u16string &s, size_t p, const SCAN &scan, EXPA
     return out = replace_number(s, p, 7, host ? host_clock.minute : t.tm_min), true;
   if (starts(s, p, u"%month"))
     return out = replace_number(s, p, 6, host ? host_clock.month : t.tm_mon + 1), true;
-  if (starts(s, p, u"%m")) return out = slot(roku, s, p, 3), true;
+  if (starts(s, p, u"%m")) return out = slot(roku, s, p, 3, scan), true;
   if (starts(s, p, u"%username")) {
     out = roku.user_name.empty() ? EXPAND_SKIP : replace(s, p, 9, roku.user_name);
     return true;
   }
-  if (starts(s, p, u"%u")) return out = slot(roku, s, p, 3), true;
+  if (starts(s, p, u"%u")) return out = slot(roku, s, p, 3, scan), true;
   if (starts(s, p, u"%day"))
     return out = replace_number(s, p, 4, host ? host_clock.day : t.tm_mday), true;
-  if (starts(s, p, u"%dms")) return out = slot(roku, s, p, 4), true;
-  if (starts(s, p, u"%d")) return out = slot(roku, s, p, 2), true;
+  if (starts(s, p, u"%dms")) return out = slot(roku, s, p, 4, scan), true;
+  if (starts(s, p, u"%d")) return out = slot(roku, s, p, 2, scan), true;
   if (starts(s, p, u"%keroname")) return out = EXPAND_SKIP, true;
-  if (starts(s, p, u"%k")) return out = slot(roku, s, p, 2), true;
+  if (starts(s, p, u"%k")) return out = slot(roku, s, p, 2, scan), true;
   return false;
 }
 
@@ -280,11 +283,11 @@ EXPAND_RESULT request_rows(ROKU &roku, std::u16string &s, size_t p, const SCAN &
   return EXPAND_SKIP;
 }
 
-EXPAND_RESULT variable(ROKU &roku, std::u16string &s, size_t p, const SCAN &scan) {
+EXPAND_RESULT variable(ROKU &roku, std::u16string &s, size_t p, SCAN &scan) {
   if (starts(s, p, u"%[")) {
     const size_t close = s.find(u']', p);
     if (close == std::u16string::npos) return EXPAND_END;
-    return slot(roku, s, p, close - p + 1);
+    return slot(roku, s, p, close - p + 1, scan);
   }
   EXPAND_RESULT result;
   if (letter_rows(roku, s, p, scan, result)) return result;
@@ -308,14 +311,31 @@ bool over_budget(EXPANSION_STATE &e, const std::u16string &s) {
   return true;
 }
 
-void scan_sentence(ROKU &roku, std::u16string &s, const SCAN &scan) {
+// Where the part of the sentence that the scan leaves as it is ends, given the scan position
+// and the first "%" left before a replacement. The scan changes the sentence only at its
+// position, and a slot fill only where a slot stands, so the part before both stays, except
+// that a "%" passed over begins a slot once the text just after it is replaced: such a "%"
+// ends the part, and so does a run of them, since filling the slot the last one begins
+// replaces the text after the one before it.
+size_t settled_end(const std::u16string &s, size_t at_pos, size_t loose) {
+  size_t end = std::min(at_pos, loose);
+  while (end > 0 && s[end - 1] == u'%')
+    --end;
+  return end;
+}
+
+void scan_sentence(ROKU &roku, std::u16string &s, SCAN &scan) {
   // The first "%" or backslash at or after the scan position, searched for together: the search
   // ends at the nearest mark, so a skip costs the text up to the next mark and a replacement
   // the text up to the next mark after it, never the rest of a long sentence that lacks one.
   constexpr const char16_t *MARKS = u"%\\";
   size_t at_pos = s.find_first_of(MARKS);
+  // The scan passes over each "%" that begins no slot; one just before a replacement may begin
+  // one after it. A slot fill searches the sentence only after the part that stays as it is.
+  size_t loose = std::u16string::npos;
   while (!roku.expansion.exhausted && at_pos != std::u16string::npos) {
     const bool is_variable = s[at_pos] == u'%';
+    if (is_variable) scan.searches.settled = settled_end(s, at_pos, loose);
     const EXPAND_RESULT result =
         is_variable ? variable(roku, s, at_pos, scan) : handle_command(roku, s, at_pos);
     if (result == EXPAND_END) return;
@@ -323,6 +343,7 @@ void scan_sentence(ROKU &roku, std::u16string &s, const SCAN &scan) {
       at_pos = s.find_first_of(MARKS, at_pos + 1);
       continue;
     }
+    if (at_pos > 0 && s[at_pos - 1] == u'%') loose = std::min(loose, at_pos - 1);
     if (over_budget(roku.expansion, s)) return;
     at_pos = s.find_first_of(MARKS, at_pos);
   }

@@ -240,6 +240,21 @@ TEST_F(ExpandTest, SlotsAreFilledFromTheMainList) {
                     });
 }
 
+// The scan passes over a "%" that begins nothing; once the text just after it is replaced, it
+// may begin a slot, which is not filled where it stands but by the next fill of that slot
+// anywhere in the sentence. A fill there may make the "%" before it begin one in turn.
+TEST_F(ExpandTest, SlotsMadeBehindTheScanAreFilledByTheNextFillOfThem) {
+  r->ai = {AAI(u"\\ms", u"mz"), AAI(u"\\mz", u"cat")};
+  r->req.references[0] = u"ms";
+  r->req.references[1] = u"%ms";
+  expect_all(*this, {
+                        {u"%%ref0", u"%ms"},
+                        {u"%%ref0 %ms %mz", u"mz mz cat"},
+                        {u"%%%ref0 %ref1", u"%mz mz"},
+                        {u"%%%ref0 %ref1 %mz", u"cat mz cat"},
+                    });
+}
+
 TEST_F(ExpandTest, HostMarkupAndCommandsMeet) {
   expect_all(*this, {
                         {u"\\h\\s[0]hi\\e", u"\\h\\s[0]hi\\e"},

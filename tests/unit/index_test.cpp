@@ -435,6 +435,26 @@ TEST(TextIndex, GivesEveryTextThatOccursInListOrder) {
   EXPECT_EQ(positions.back(), dict.ai.size() - 1);
 }
 
+// A sentence that changes only after its settled part, which grows: each search through what
+// the earlier ones found there answers as a search of the whole sentence does, for texts
+// found wholly in the settled part, across its end, and after it where the sentence changes.
+TEST(SettledSearches, AnswerAsASearchOfTheWholeSentence) {
+  const std::u16string texts[] = {u"ab", u"bc", u"cd", u"x", u"zy"};
+  const struct {
+    std::u16string sentence;
+    size_t settled;
+  } steps[] = {{u"abcd", 0},  {u"abcd", 1},  {u"abcz", 2},    {u"abzzx", 2},
+               {u"abzzy", 3}, {u"abzzy", 5}, {u"abzzyab", 5}, {u"abzzyq", 6}};
+  SETTLED_SEARCHES searches;
+  for (const auto &step : steps) {
+    searches.settled = step.settled;
+    for (const std::u16string &text : texts)
+      EXPECT_EQ(searches.occurs(step.sentence, text),
+                step.sentence.find(text) != std::u16string::npos)
+          << U8(step.sentence) << " " << step.settled << " " << U8(text);
+  }
+}
+
 // A half answers when it holds the key and the cue or the other half's text occurs: cues and
 // texts of one, two and more units, a chain found under two starts, a key on both halves, a
 // key of so few texts that each is searched for.
