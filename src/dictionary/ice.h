@@ -12,7 +12,6 @@ struct ICE {
 };
 using ARRAYICE = std::vector<ICE>;
 
-// Reads the list name (".dtx", else ".lst") of the dictionary's ghost directory into list.
 // The entries an application replaced, for a trace: the list (0 or 1), the entry, how often.
 struct ICE_REPLACED {
   int list;
@@ -23,6 +22,7 @@ struct ICE_APPLIED {
   std::vector<ICE_REPLACED> replaced;
 };
 
+// Reads the list name (".dtx", else ".lst") of the dictionary's ghost directory into list.
 void load_ice_list(DICTIONARY &dict, const std::string &name, ARRAYICE &list);
 void apply_ice(const ARRAYICE &list, std::u16string &segment);
 // Each character's part of the sentence with that character's list; what was replaced is

@@ -458,20 +458,24 @@ void load_ai_dictionaries(DICTIONARY &dict) {
   tracked_free("loader", __LINE__, buffer);
 }
 
+namespace {
+
+void drop_unwanted_origins(DICTIONARY &dict) {
+  if (origins_wanted(dict)) return;
+  dict.diagnostics.origins.clear();
+  dict.diagnostics.entry_origins.clear();
+}
+
+} // namespace
+
 void set_diagnostic_sink(DICTIONARY &dict, DIAGNOSTIC_SINK sink) {
   dict.diagnostics.sink = std::move(sink);
-  if (!origins_wanted(dict)) {
-    dict.diagnostics.origins.clear();
-    dict.diagnostics.entry_origins.clear();
-  }
+  drop_unwanted_origins(dict);
 }
 
 void keep_record_origins(DICTIONARY &dict, bool keep) {
   dict.diagnostics.keep_origins = keep;
-  if (!origins_wanted(dict)) {
-    dict.diagnostics.origins.clear();
-    dict.diagnostics.entry_origins.clear();
-  }
+  drop_unwanted_origins(dict);
 }
 
 const RECORD_ORIGIN *record_origin(const DICTIONARY &dict, int32_t origin) {

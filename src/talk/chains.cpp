@@ -390,6 +390,6 @@ void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token,
     picks.text[w.pick] = *picked[w.pick];
   if (roku.trace)
     for (int k = 0; k < PICK_COUNT; ++k)
-      if (used[k]) trace_pick(roku, token, k, draws[k], picks.text[k]);
+      if (used[k]) trace_pick(roku, token, query.keys, query.prefix, k, draws[k], picks.text[k]);
   insert_picks(roku, sentence, token, from, picks);
 }

@@ -215,18 +215,21 @@ void draw_ai_sentence(ROKU &roku, std::u16string &out, const std::u16string &key
   ARRAYSTR query_keys;
   parse_key_list(query, query_keys);
   const KEY_INDEX &index = random_list ? roku.index.ai_random : roku.index.ai;
-  // A query of one key draws among the index's positions as they are.
-  if (const POSITIONS *held =
-          key_index_positions(index, list.data(), list.size(), query_keys, prefix)) {
-    if (held->empty()) {
+  // One of count candidates drawn into out; entry_at gives the i-th in list order.
+  auto draw = [&](size_t count, auto entry_at) {
+    if (count == 0) {
       if (roku.trace) trace_draw(roku, list, key, nullptr, -1, 0);
       return;
     }
-    const int32_t count = static_cast<int32_t>(held->size());
-    const int32_t drawn = roku.rnd.index_below(count);
-    const AAI &entry = list[(*held)[drawn]];
-    if (roku.trace) trace_draw(roku, list, key, &entry, drawn, count);
+    const int32_t drawn = roku.rnd.index_below(static_cast<int32_t>(count));
+    const AAI &entry = entry_at(static_cast<size_t>(drawn));
+    if (roku.trace) trace_draw(roku, list, key, &entry, drawn, static_cast<int32_t>(count));
     out = entry.text;
+  };
+  // A query of one key draws among the index's positions as they are.
+  if (const POSITIONS *held =
+          key_index_positions(index, list.data(), list.size(), query_keys, prefix)) {
+    draw(held->size(), [&](size_t i) -> const AAI & { return list[(*held)[i]]; });
     return;
   }
   std::vector<const AAI *> found;
@@ -239,14 +242,7 @@ void draw_ai_sentence(ROKU &roku, std::u16string &out, const std::u16string &key
     for (const AAI &entry : list)
       if (match_key_list(entry, query_keys, prefix)) found.push_back(&entry);
   }
-  if (found.empty()) {
-    if (roku.trace) trace_draw(roku, list, key, nullptr, -1, 0);
-    return;
-  }
-  const int32_t count = static_cast<int32_t>(found.size());
-  const int32_t drawn = roku.rnd.index_below(count);
-  if (roku.trace) trace_draw(roku, list, key, found[drawn], drawn, count);
-  out = found[drawn]->text;
+  draw(found.size(), [&](size_t i) -> const AAI & { return *found[i]; });
 }
 
 void next_news(ROKU &roku, std::u16string &out) {

@@ -126,17 +126,14 @@ void trace_slot(ROKU &roku, const std::u16string &token, bool chained, int32_t c
   step.count = count;
 }
 
-void trace_pick(ROKU &roku, const std::u16string &token, int32_t pick, int32_t index,
-                const std::u16string &text) {
+void trace_pick(ROKU &roku, const std::u16string &token, const ARRAYSTR &keys, bool prefix,
+                int32_t pick, int32_t index, const std::u16string &text) {
   TRACE_STEP &step = add_step(roku, TRACE_PICK);
   step.name = token;
   if (pick > 0) step.name += static_cast<char16_t>(u'1' + pick);
   step.index = index;
   step.text = text;
-  ARRAYSTR query;
-  const bool prefix = token == u"%m?";
-  parse_key_list(prefix ? u"%m" : token, query);
-  place(roku, entry_origin(roku, text, query, prefix), step);
+  place(roku, entry_origin(roku, text, keys, prefix), step);
 }
 
 void trace_command(ROKU &roku, const std::u16string &name, const std::u16string &argument,
