@@ -123,24 +123,23 @@ std::string show_reply(SESSION &s, const REPLY &r) {
   return out;
 }
 
-// What the trace tells of the request just sent.
-void take_explanation(SESSION &s) {
-  if (s.tracing) s.explanation = explain_text(s.trace);
-}
-
-REPLY send(SESSION &s, const std::string &text) {
-  REPLY r = host_request(s.host, text);
-  take_explanation(s);
+// Keeps what the expect lines test of the reply just received.
+REPLY take_reply(SESSION &s, REPLY r) {
   s.last_text += r.text;
   s.last_status = r.status;
   return r;
 }
 
-// Shows the reply, then, with --explain, why the ghost gave it.
+REPLY send(SESSION &s, const std::string &text) {
+  return take_reply(s, host_request(s.host, text));
+}
+
+// Shows the reply just received, then, with --explain, why the ghost gave it: the trace still
+// holds its request.
 void show(SESSION &s, const REPLY &r) {
   print(s, show_reply(s, r));
-  s.last_explanation = s.explanation;
-  if (s.explain) print(s, s.explanation);
+  s.last_explanation = s.tracing ? explain_text(s.trace) : "";
+  if (s.explain) print(s, s.last_explanation);
 }
 
 void send_and_show(SESSION &s, const std::string &text) { show(s, send(s, text)); }
@@ -283,11 +282,7 @@ void session_boot(SESSION &s) {
   if (s.echo) *s.out << "> (boot) OnBoot\n";
   s.last_output.clear();
   s.last_text.clear();
-  REPLY r = host_boot(s.host);
-  take_explanation(s);
-  s.last_text += r.text;
-  s.last_status = r.status;
-  show(s, r);
+  show(s, take_reply(s, host_boot(s.host)));
 }
 
 void session_tick(SESSION &s) {

@@ -37,7 +37,6 @@ struct SESSION {
   TRACE trace;
   bool tracing = false;
   bool explain = false;         // print each reply's explanation after it (--explain)
-  std::string explanation;      // of the last request sent
   std::string last_explanation; // of the last reply shown, for "explain"
 };
 
