@@ -24,7 +24,7 @@ DIC
 
 # Each step: the keys typed at a prompt, and what the ghost must answer to them.
 LC_ALL=C.UTF-8 python3 - "$build/rokusho" "$work/ghost" <<'PY'
-import os, pty, select, signal, sys, time
+import os, pty, select, signal, sys, termios, time
 
 tool, ghost = sys.argv[1], sys.argv[2]
 LEFT, UP, BACKSPACE, CTRL_D = "\x1b[D", "\x1b[A", "\x7f", "\x04"
@@ -58,14 +58,26 @@ def read_until(text, start):
     return True
 
 
+def editing():
+    """Waits for the line editor to take the terminal out of line mode. Keys typed before
+    that are read by the terminal's own line discipline, where Ctrl-D is no key at all."""
+    for _ in range(300):
+        if not termios.tcgetattr(fd)[3] & termios.ICANON:
+            return True
+        time.sleep(0.01)
+    return False
+
+
 ok = read_until("> ", 0)
 for keys, answer in steps:
-    if not ok:
+    if not ok or not editing():
+        ok = False
         break
     start = len(seen)
     os.write(fd, keys.encode())
     ok = read_until(answer, start) and (keys == CTRL_D or read_until("> ", start))
-read_until("\0", len(seen))  # to the end, where the tool has left by itself
+if ok:
+    read_until("\0", len(seen))  # to the end, where the tool has left by itself
 for _ in range(100):  # the end of the output comes as the tool exits
     done, status = os.waitpid(pid, os.WNOHANG)
     if done:
