@@ -81,10 +81,17 @@ void set_frequency(ROKU &roku, const std::u16string &argument) {
   reload_settings(roku);
 }
 
-std::string to_system_code_page(const std::u16string &text) {
-  std::string saved = active_charset();
-  select_charset(".ocp");
+// The text as the teach file reads it back at its end: in the character set it declares there,
+// else in the system code page, so a file an author keeps in UTF-8 does not take words in
+// another one.
+std::string in_file_charset(const FILE_END &end, const std::u16string &text) {
   std::string bytes;
+  if (end.charset.utf8) {
+    utf8_encode(bytes, text);
+    return bytes;
+  }
+  std::string saved = active_charset();
+  select_charset(end.code_page);
   wide_to_bytes(bytes, text);
   select_charset(saved);
   return bytes;
@@ -122,9 +129,13 @@ void teach(ROKU &roku, const std::u16string &word_class) {
     return;
   }
   std::u16string key = u"\\" + word_class + u"[__TEACH]";
+  const std::string path = roku.ghost_dir + TEACH_FILE;
+  FILE_END end;
+  read_file_end(path, end);
   std::string line =
-      to_system_code_page(key) + ", " + to_system_code_page(teach_file_field(word)) + "\n";
-  if (line.size() <= TEACH_LINE_LIMIT) plat_text_append(roku.ghost_dir + TEACH_FILE, line);
+      in_file_charset(end, key) + ", " + in_file_charset(end, teach_file_field(word)) + "\n";
+  // A last line left open by an editor would swallow the new one.
+  if (line.size() <= TEACH_LINE_LIMIT) plat_text_append(path, (end.line_open ? "\n" : "") + line);
   // Usable at once, without a reload, whether or not the file took it.
   append_ai_entry(roku, AAI(key, word)); // keeps the key index in step
 }

@@ -47,6 +47,32 @@ bool read_declaration(LINE_READER &r, std::string &declared) {
   return charset_hash_line(r.charset, r.buffer, declared);
 }
 
+bool read_file_end(const std::string &path, FILE_END &end) {
+  const std::string saved = active_charset();
+  end = FILE_END{};
+  charset_file_opened(end.charset);
+  end.code_page = active_charset();
+  TEXT_FILE *file = plat_text_open(path);
+  if (!file) {
+    select_charset(saved);
+    return false;
+  }
+  std::string buffer(LINE_BUFFER_SIZE, '\0');
+  LINE_READER r{file, false, buffer.data(), {}, end.charset, {}};
+  std::string declared;
+  while (read_piece(r)) {
+    if (r.buffer[0] == '#') read_declaration(r, declared);
+    const size_t length = std::strlen(r.buffer);
+    // A zero byte hides the rest of its piece; then a line break too many is the safe guess.
+    end.line_open = length == 0 || r.buffer[length - 1] != '\n';
+  }
+  plat_text_close(file);
+  end.charset = r.charset;
+  end.code_page = active_charset();
+  select_charset(saved);
+  return true;
+}
+
 void piece_text(LINE_READER &r, std::u16string &out) {
   r.raw.assign(r.buffer);
   charset_convert_line(r.charset, out, r.raw);

@@ -33,3 +33,14 @@ bool read_whole_line(LINE_READER &r, std::string &line);
 bool read_declaration(LINE_READER &r, std::string &declared);
 // The piece as text, in the character set the file declared.
 void piece_text(LINE_READER &r, std::u16string &out);
+
+// How a line added at the end of a file is read back: with the character set in force there,
+// and after the file's last line, unless that line has no line end yet.
+struct FILE_END {
+  CHARSET_STATE charset;     // UTF-8 from a declaration or a byte-order mark
+  std::string code_page;     // otherwise: the conversion, by a name select_charset takes
+  bool line_open = false;    // the last line ends without a line break
+};
+// Reads a plain text file to its end as the dictionary reader would, and leaves the active
+// conversion as it found it. False when the file cannot be opened (end is then a new file's).
+bool read_file_end(const std::string &path, FILE_END &end);

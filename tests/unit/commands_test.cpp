@@ -8,6 +8,7 @@
 #include "module/roku.h"
 #include "talk/commands.h"
 #include "talk/expand.h"
+#include "talk/load.h"
 #include "exports.h"
 #include "test_support.h"
 #include "text/charset.h"
@@ -104,6 +105,36 @@ TEST_F(Commands, TaughtWordIsAppendedAndUsableAtOnce) {
   EXPECT_EQ(r->ai[0].text, W("りんご"));
   r->ai.pop_back();
   EXPECT_EQ(finish("<%mz>"), "<\xE3\x82\x8A\xE3\x82\x93\xE3\x81\x94>");
+}
+
+struct TEACH_FILE_CASE {
+  const char *label;
+  std::string before;  // the teach file as the author left it
+  std::string written; // what teaching りんご adds
+};
+
+// The word goes in as the file is read at its end, and comes back whole from the next load.
+TEST_F(Commands, TaughtWordsFollowTheTeachFilesCharacterSet) {
+  const std::string BOM = "\xEF\xBB\xBF";
+  const std::string utf8 = "\\mz[__TEACH], りんご\r\n";
+  const std::vector<TEACH_FILE_CASE> cases = {
+      {"system code page", "\\ms[__TEACH], x\r\n", SJIS(utf8)},
+      {"declared UTF-8", "#charset: UTF-8\r\n", utf8},
+      {"byte-order mark", BOM + "\\ms[__TEACH], x\r\n", utf8},
+      {"UTF-8 stays on", "#charset: utf-8\r\n#charset: Shift_JIS\r\n", utf8},
+      {"declared later", "\\ms[__TEACH], x\r\n#Charset:  UTF-8\r\n", utf8},
+      {"last line open", "\\ms[__TEACH], x", "\r\n" + SJIS(utf8)},
+      {"declaration open", "#charset: UTF-8", "\r\n" + utf8},
+  };
+  for (const TEACH_FILE_CASE &c : cases) {
+    write_file(dir.path + "ai.teach.txt", c.before);
+    r->req.word = W("りんご");
+    finish("\\rk_tc[mz]");
+    EXPECT_EQ(file("ai.teach.txt"), c.before + c.written) << c.label;
+    load_dictionaries(*r);
+    ASSERT_FALSE(r->ai.empty()) << c.label;
+    EXPECT_EQ(U8(r->ai.back().text), "りんご") << c.label;
+  }
 }
 
 TEST_F(Commands, TeachingTheNameSetsTheUserName) {
