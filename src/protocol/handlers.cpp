@@ -8,6 +8,7 @@
 #include "talk/events.h"
 #include "talk/expand.h"
 #include "talk/select.h"
+#include "talk/trace.h"
 #include "text/trim.h"
 
 namespace {
@@ -134,6 +135,7 @@ void handle_word_by_class(ROKU &roku) {
     if (!text_occurs_in(entry, roku.req.sentence)) return;
     const char16_t *name = word_class_of(entry);
     if (!name) return;
+    if (roku.trace) trace_word(roku, entry, name);
     result += entry.text;
     result += PART_SEPARATOR;
     result += name;

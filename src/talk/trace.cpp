@@ -119,6 +119,13 @@ void trace_draw(ROKU &roku, const ARRAYAAI &list, const std::u16string &key, con
   place(roku, entry_origin(roku, drawn->text, drawn->keys, false), step);
 }
 
+void trace_word(ROKU &roku, const AAI &entry, const char16_t *word_class) {
+  TRACE_STEP &step = add_step(roku, TRACE_WORD);
+  step.name = word_class;
+  step.text = entry.text;
+  place(roku, entry_origin(roku, entry.text, entry.keys, false), step);
+}
+
 void trace_slot(ROKU &roku, const std::u16string &token, bool chained, int32_t count) {
   TRACE_STEP &step = add_step(roku, TRACE_SLOT);
   step.name = token;

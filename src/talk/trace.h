@@ -24,6 +24,7 @@ enum TRACE_KIND {
   TRACE_PICK,    // a pick of the slot above: name the slot as written, index, text
   TRACE_COMMAND, // name: the command; text: its argument; held false when refused
   TRACE_ASSIGN,  // name: the variable; text: the value stored
+  TRACE_WORD,    // a word that "GET Word" found in the sentence: text the word, name its class
   TRACE_ICE,     // index: the list (0 main, 1 partner); name the pattern; text the replacement;
                  // count: how many times it was replaced
 };
@@ -70,6 +71,7 @@ void trace_pick(ROKU &roku, const std::u16string &token, const ARRAYSTR &keys, b
 void trace_command(ROKU &roku, const std::u16string &name, const std::u16string &argument,
                    bool run);
 void trace_assign(ROKU &roku, const std::u16string &name, const std::u16string &value);
+void trace_word(ROKU &roku, const AAI &entry, const char16_t *word_class);
 void trace_ice(ROKU &roku, const ICE_APPLIED &applied);
 
 // A compiled condition written out as an author writes it ("OnBoot & %hour >= 18").

@@ -81,6 +81,7 @@ std::vector<std::string> session_requests() {
       request_text("TEACH SHIORI/2.4", {"Word: kiwi"}),
       request_text("GET Word SHIORI/2.0", {"Type: \\e"}),
       request_text("GET Word SHIORI/2.0", {"Type: \\ms"}),
+      request_text("GET Word SHIORI/2.0", {"Sentence: a plum and a cat"}),
       request_text("GET String SHIORI/2.5", {"ID: nothing"}),
       request_text("GET String SHIORI/2.5", {"ID: sakura.recommendsites"}),
       event("OnRate"),
@@ -133,7 +134,7 @@ RUN run_session(ATTACH attach, const TempDir &ghost, const TempDir &host) {
     out.replies += "then " + std::to_string(next.uniform()) + "\n";
     for (const TRACE_STEP &step : trace.steps) {
       out.kinds.insert(step.kind);
-      if (step.kind == TRACE_ENTRY || step.kind == TRACE_CHOICE)
+      if (step.kind == TRACE_ENTRY || step.kind == TRACE_CHOICE || step.kind == TRACE_WORD)
         out.entries_placed = out.entries_placed && step.file == "ai.txt" && step.line > 1;
     }
   }
@@ -160,7 +161,7 @@ TEST(Trace, ChangesNoReplyLogFileOrDraw) {
     // entry was written; one attached after it does not.
     for (TRACE_KIND kind :
          {TRACE_NOTE, TRACE_LOOKUP, TRACE_ENTRY, TRACE_CHOICE, TRACE_NOTHING, TRACE_DRAW,
-          TRACE_SLOT, TRACE_PICK, TRACE_COMMAND, TRACE_ASSIGN, TRACE_ICE})
+          TRACE_SLOT, TRACE_PICK, TRACE_COMMAND, TRACE_ASSIGN, TRACE_WORD, TRACE_ICE})
       EXPECT_TRUE(traced.kinds.count(kind)) << attach << " kind " << kind;
     EXPECT_EQ(traced.entries_placed, attach == BEFORE_LOAD);
   }

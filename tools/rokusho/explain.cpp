@@ -92,6 +92,8 @@ std::string step_line(const TRACE_STEP &s) {
     return draw + ": " + number(s.index + 1) + " of " + number(s.count) + from + ": " +
            shown(s.text);
   }
+  case TRACE_WORD:
+    return "word in the sentence: " + shown(s.text) + ", of the class " + shown(s.name) + from;
   case TRACE_SLOT:
     if (s.count == 0) return "slot " + shown(s.name) + ": no candidate, it becomes \"？\"";
     return "slot " + shown(s.name) + ": " + counted(s.count, "candidate", "candidates") +
