@@ -85,6 +85,15 @@ for c in "${cases[@]}"; do
   fi
 done
 
+# A library that cannot be loaded is named as it was written, not in the system code page.
+wine_env timeout 120 wine "$win/rokusho.exe" request "$work/ghost" --lib "$work/ライブラリ/なし.dll" \
+  < "$work/version.txt" > /dev/null 2> "$work/lib.err"
+if grep -qF -- "--lib: cannot load $work/ライブラリ/なし.dll" "$work/lib.err"; then
+  echo "ok: a library that cannot be loaded, named as written"
+else
+  echo "FAIL: a library that cannot be loaded:"; cat "$work/lib.err"; failed=1
+fi
+
 # Typed at the console (wine makes one of a terminal): the Japanese of the line reaches the
 # engine whole through the console's wide read (wine's narrow read gets it right too, where
 # Windows drops it), and the Japanese of the reply is drawn whole, which bytes written through

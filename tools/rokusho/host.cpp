@@ -249,6 +249,9 @@ bool host_use_library(TOOL_HOST &host, const std::string &path, std::string &err
   }
   if (!engine_open(file, false, host.engine, plain_error) &&
       !engine_open(file, true, host.engine, error)) {
+    // The message names the file as the system was given it; say it as the user wrote it.
+    const size_t at = plain_error.find(file);
+    if (at != std::string::npos) plain_error.replace(at, file.size(), path);
     error = "--lib: " + plain_error;
     return false;
   }
