@@ -94,6 +94,22 @@ else
   echo "FAIL: a library that cannot be loaded:"; cat "$work/lib.err"; failed=1
 fi
 
+# Lint and explain name a dictionary with a Japanese name in UTF-8, as the tool writes all text.
+mkdir -p "$work/named-ghost"
+printf '\\ev,OnBoot,hello\n\\ev,OnX & (,bad\n' > "$work/named-ghost/ai_日本語.txt"
+printf 'explain\n' > "$work/explain.txt"
+{
+  wine_env timeout 120 wine "$win/rokusho.exe" lint "$work/named-ghost"
+  wine_env timeout 120 wine "$win/rokusho.exe" run "$work/named-ghost" "$work/explain.txt"
+} 2> /dev/null | tr -d '\r' > "$work/named.out"
+if grep -qF 'ai_日本語.txt:2: error: ' "$work/named.out" &&
+   grep -qF 'files: 1 (ai_日本語.txt)' "$work/named.out" &&
+   grep -qF 'holds ai_日本語.txt:1 [OnBoot]' "$work/named.out"; then
+  echo "ok: a dictionary with a Japanese name, named in UTF-8"
+else
+  echo "FAIL: a dictionary with a Japanese name:"; cat -v "$work/named.out"; failed=1
+fi
+
 # Typed at the console (wine makes one of a terminal): the Japanese of the line reaches the
 # engine whole through the console's wide read (wine's narrow read gets it right too, where
 # Windows drops it), and the Japanese of the reply is drawn whole, which bytes written through

@@ -158,6 +158,12 @@ bool engine_path(const std::string &utf8, std::string &out) {
   return n > 0 && in_system_codepage(short_name, out);
 }
 
+std::string engine_name_text(const std::string &name) {
+  std::u16string wide;
+  if (!plat_mb_to_wide(PLAT_CP_SYSTEM, name, wide)) return name;
+  return utf8_of(reinterpret_cast<const wchar_t *>(wide.data()), wide.size());
+}
+
 LINE_INPUT line_input_open() {
   LINE_INPUT in;
   HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
@@ -178,6 +184,8 @@ bool engine_path(const std::string &utf8, std::string &out) {
   out = utf8;
   return true;
 }
+
+std::string engine_name_text(const std::string &name) { return name; }
 
 LINE_INPUT line_input_open() {
   LINE_INPUT in;

@@ -18,6 +18,9 @@ std::string path_text(const std::filesystem::path &path);
 // cannot spell it. false when there is no such form.
 bool engine_path(const std::string &utf8, std::string &out);
 
+// A name as the engine found or built it (in the system code page on Windows), in UTF-8.
+std::string engine_name_text(const std::string &name);
+
 // On a Windows console, std::cout and std::cerr write the tool's UTF-8 as the console's
 // UTF-16, which shows Japanese whatever the console's code page; elsewhere, and when they go
 // to a file or a pipe, the bytes go out as they are.

@@ -1,6 +1,7 @@
 // explain: a trace of the engine (talk/trace.h) told as plain text, why the ghost said that.
 #include "explain.h"
 
+#include "console.h"
 #include "text/charset.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::string counted(int32_t n, const char *one, const char *many) {
 }
 
 std::string place(const TRACE_STEP &step) {
-  return step.file.empty() ? "" : step.file + ":" + number(step.line);
+  return step.file.empty() ? "" : engine_name_text(step.file) + ":" + number(step.line);
 }
 
 std::string key_text(const std::u16string &key) {

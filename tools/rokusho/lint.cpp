@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dictionary/loader.h"
+#include "console.h"
 #include "host.h"
 #include "lint_encoding.h"
 #include "lint_entries.h"
@@ -149,7 +150,7 @@ void print_summary(const std::string &dir, const ROKU &e, int errors, int warnin
   for (const char *suffix : {".dtx", ".txt"})
     for (const std::string &name : plat_find_files(dir, "ai", suffix))
       if (has_suffix(name, suffix)) {
-        names += (names.empty() ? "" : ", ") + name;
+        names += (names.empty() ? "" : ", ") + engine_name_text(name);
         ++files;
       }
   std::cout << "files: " << files << " (" << names << ")\n"
@@ -187,7 +188,7 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
   sort_findings(dir, files, found);
   for (LINT_FINDING &f : found)
     if (f.file.compare(0, dir.size(), dir) == 0)
-      f.file = host.ghost_dir + f.file.substr(dir.size());
+      f.file = host.ghost_dir + engine_name_text(f.file.substr(dir.size()));
   int errors = 0, warnings = 0;
   for (const LINT_FINDING &f : found)
     (f.error ? errors : warnings) += 1;
