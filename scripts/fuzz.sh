@@ -33,6 +33,10 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DROKUSHO_FUZZ=ON -DR
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C "$build" fuzzers
 
+# The engine forces its state files to the disk, and on a busy disk one flush can outlast the
+# bound per input, which is meant for the engine's own work: the scratch ghosts live in memory.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
