@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "platform/platform.h"
@@ -76,13 +77,16 @@ TEST(Log, ProbeChoosesTheFile) {
   struct Case {
     std::vector<std::string> present;
     std::string written, absent;
+    std::string directory = ""; // a directory of this name, which Windows cannot open
   };
   const std::vector<Case> cases = {
       {{"SHIORI_U.log"}, "SHIORI_U.log", "SHIORI.log"},
       {{"SHIORI.log", "SHIORI_U.log"}, "SHIORI.log", ""},
+      {{"SHIORI_U.log"}, "SHIORI_U.log", "", "SHIORI.log"},
   };
   for (const Case &c : cases) {
     Host host(c.present);
+    if (!c.directory.empty()) std::filesystem::create_directory(host.dir.path + c.directory);
     log_line(u"\u3042");
     EXPECT_EQ(host.read(c.written), c.written == "SHIORI.log" ? "\x82\xA0\n" : "\xE3\x81\x82\n");
     if (!c.absent.empty()) {
