@@ -57,6 +57,7 @@ TEST(Log, EntryFormats) {
     std::u16string label, text;
     int32_t number;
     std::string line;
+    std::string active = ".ocp"; // the conversion the caller has active, kept by the entry
   };
   const std::vector<Case> cases = {
       {u"load: ", u"ghost", -1, "load: ghost\n"},
@@ -65,11 +66,14 @@ TEST(Log, EntryFormats) {
       {u"", u"", -1, "\n"},
       {u"[request]\n", u"GET\r\nX", -5, "[request]\nGET\r\nX\n"},
       {u"\u3042", u"\u00E9", -1, "\x82\xA0\x81\xA1\n"},
+      {u"\u3042", u"\uD55C", -1, "\x82\xA0\x81\xA1\n", "EUC-KR"},
   };
   for (const Case &c : cases) {
     Host host({"SHIORI.log"});
+    select_charset(c.active);
     log_line(c.label, c.text, c.number);
     EXPECT_EQ(host.read("SHIORI.log"), c.line) << c.line;
+    EXPECT_EQ(active_charset(), c.active);
   }
 }
 
