@@ -29,10 +29,11 @@ std::string log_path(const char *name) {
   return dir + name;
 }
 
+// Through the platform layer: a directory of the name cannot be opened on Windows, nor here.
 bool can_read(const std::string &path) {
-  std::FILE *f = std::fopen(path.c_str(), "r");
+  TEXT_FILE *f = plat_text_open(path);
   if (!f) return false;
-  std::fclose(f);
+  plat_text_close(f);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "platform/platform.h"
@@ -56,6 +57,7 @@ TEST(Log, EntryFormats) {
     std::u16string label, text;
     int32_t number;
     std::string line;
+    std::string active = ".ocp"; // the conversion the caller has active, kept by the entry
   };
   const std::vector<Case> cases = {
       {u"load: ", u"ghost", -1, "load: ghost\n"},
@@ -64,11 +66,14 @@ TEST(Log, EntryFormats) {
       {u"", u"", -1, "\n"},
       {u"[request]\n", u"GET\r\nX", -5, "[request]\nGET\r\nX\n"},
       {u"\u3042", u"\u00E9", -1, "\x82\xA0\x81\xA1\n"},
+      {u"\u3042", u"\uD55C", -1, "\x82\xA0\x81\xA1\n", "EUC-KR"},
   };
   for (const Case &c : cases) {
     Host host({"SHIORI.log"});
+    select_charset(c.active);
     log_line(c.label, c.text, c.number);
     EXPECT_EQ(host.read("SHIORI.log"), c.line) << c.line;
+    EXPECT_EQ(active_charset(), c.active);
   }
 }
 
@@ -76,13 +81,16 @@ TEST(Log, ProbeChoosesTheFile) {
   struct Case {
     std::vector<std::string> present;
     std::string written, absent;
+    std::string directory = ""; // a directory of this name, which Windows cannot open
   };
   const std::vector<Case> cases = {
       {{"SHIORI_U.log"}, "SHIORI_U.log", "SHIORI.log"},
       {{"SHIORI.log", "SHIORI_U.log"}, "SHIORI.log", ""},
+      {{"SHIORI_U.log"}, "SHIORI_U.log", "", "SHIORI.log"},
   };
   for (const Case &c : cases) {
     Host host(c.present);
+    if (!c.directory.empty()) std::filesystem::create_directory(host.dir.path + c.directory);
     log_line(u"\u3042");
     EXPECT_EQ(host.read(c.written), c.written == "SHIORI.log" ? "\x82\xA0\n" : "\xE3\x81\x82\n");
     if (!c.absent.empty()) {
