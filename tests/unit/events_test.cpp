@@ -233,6 +233,7 @@ TEST_F(EventsTest, MouseStrokesCountAndPause) {
   load_ghost(0);
   EXPECT_EQ(event("OnMouseMove", {"0", "0", "0", "0", "Head"}), "stroke");
   EXPECT_EQ(event("OnMouseMove", {"0", "0", "0", "0"}), ""); // no area: not counted
+  EXPECT_EQ(event("OnMouseMove", {"0", "0", "0", "", "Head"}), ""); // nor without reference 3
   EXPECT_EQ(event("OnMouseMove", {"0", "0", "0", "0", "Head"}), "stroke");
   EXPECT_EQ(counts(), "m0 k0 v2");
   tick();
@@ -293,6 +294,20 @@ TEST(DerivedEventTest, TheDerivedEventReplacesTheRequestsEvent) {
   handle_sentence_event(*r);
   EXPECT_EQ(r->event, u"OnRKPastTimeChange");
   EXPECT_EQ(r->reply.sentence, u"[2]");
+}
+
+TEST(DerivedEventTest, ASolveEventClearsItsCountEvenUnanswered) {
+  for (int flag : {1, 2}) {
+    auto r = std::make_unique<ROKU>();
+    r->mikire_count = r->kasanari_count = 3;
+    r->event = u"OnSecondChange";
+    r->req.references[1] = r->req.references[2] = u"0";
+    if (flag == 2) r->mikire_count = 0;
+    handle_sentence_event(*r);
+    EXPECT_EQ(r->event, flag == 1 ? u"OnRKMikireSolve" : u"OnRKKasanariSolve");
+    EXPECT_EQ(r->reply.status, u"204 No Content");
+    EXPECT_EQ(flag == 1 ? r->mikire_count : r->kasanari_count, 0) << flag;
+  }
 }
 
 struct TalkTest : ::testing::Test {
