@@ -411,6 +411,34 @@ TEST_F(TalkTest, RandomTalkDrawsOneNumberPerChanceTested) {
   }
 }
 
+// A chance of 1 in k holds when its draw, times k, truncates to 1: greeting, news, then
+// which of the event entries and the random-talk words is asked first.
+TEST_F(TalkTest, EachSourceIsChosenByItsOwnDraw) {
+  r->hl_list = {RESIMP(u"Emily", u"greeting")};
+  r->news = {NEWS(u"[n]", u"news")};
+  r->ev_list = {RESIMP(u"OnRKRandomTalk", u"event")};
+  r->ai_random = {AAI(u"\\e", u"word")};
+  r->req.other_ghost = u"Emily";
+  std::set<std::u16string> said;
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    r->rnd.seed(seed);
+    RANDOM draws = r->rnd;
+    r->news_index = 0;
+    r->reply = TALK_REPLY{};
+    random_talk(*r);
+    std::u16string expected;
+    if (draws.index_below(10) == 1)
+      expected = u"greeting";
+    else if (draws.index_below(10) == 1)
+      expected = u"news";
+    else
+      expected = draws.index_below(2) == 1 ? u"event" : u"word";
+    ASSERT_EQ(r->reply.sentence, expected) << "seed " << seed;
+    said.insert(expected);
+  }
+  EXPECT_EQ(said.size(), 4u);
+}
+
 TEST_F(TalkTest, BothRandomSourcesAreUsed) {
   r->ev_list = {RESIMP(u"OnRKRandomTalk", u"from events")};
   r->ai_random = {AAI(u"\\e", u"from words")};
