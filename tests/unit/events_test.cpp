@@ -44,6 +44,7 @@ struct EventsTest : ::testing::Test {
 
   void SetUp() override {
     roku().events = EVENT_STATE{};
+    roku().mikire_count = roku().kasanari_count = roku().move_count = 0;
     present_mutexes.clear();
     window_title.clear();
     plat_seam().mutex_exists = fake_mutex;
@@ -121,12 +122,30 @@ TEST_F(EventsTest, RandomTalkComesWhenTheTimerIsDueInsideTheWindow) {
   }
 }
 
-TEST_F(EventsTest, FrequencyZeroNeverTalks) {
-  load_ghost(0);
-  roku().talk_seconds = 4;
-  for (int i = 0; i < 500; ++i)
-    ASSERT_EQ(tick(), "");
-  EXPECT_EQ(roku().talk_seconds, 0);
+TEST_F(EventsTest, FrequencyZeroOrNegativeNeverTalks) {
+  struct Case {
+    int frequency, seconds_after;
+  };
+  // Zero holds the count at 0; a negative frequency goes on counting, so a later frequency
+  // finds the seconds already passed.
+  for (const Case &c : std::vector<Case>{{0, 0}, {-1, 504}}) {
+    load_ghost(c.frequency);
+    roku().talk_seconds = 4;
+    for (int i = 0; i < 500; ++i)
+      ASSERT_EQ(tick(), "") << c.frequency;
+    EXPECT_EQ(roku().talk_seconds, c.seconds_after) << c.frequency;
+  }
+}
+
+TEST_F(EventsTest, ATickThatTalksDerivesNothingAndLooksAtNothing) {
+  load_ghost(5);
+  roku().talk_seconds = 0;
+  for (int i = 1; i <= 5; ++i)
+    ASSERT_EQ(tick("1"), "");
+  EXPECT_NE(tick("2", "1"), ""); // talks: the new uptime and the flag wait for the next tick
+  EXPECT_EQ(counts(), "m0 k0 v0");
+  EXPECT_EQ(tick("2", "1"), "past");
+  EXPECT_EQ(tick("2", "1"), "mikire first");
 }
 
 TEST_F(EventsTest, UptimeChangesAfterTheFirstTick) {
@@ -214,6 +233,7 @@ TEST_F(EventsTest, MouseStrokesCountAndPause) {
   load_ghost(0);
   EXPECT_EQ(event("OnMouseMove", {"0", "0", "0", "0", "Head"}), "stroke");
   EXPECT_EQ(event("OnMouseMove", {"0", "0", "0", "0"}), ""); // no area: not counted
+  EXPECT_EQ(event("OnMouseMove", {"0", "0", "0", "", "Head"}), ""); // nor without reference 3
   EXPECT_EQ(event("OnMouseMove", {"0", "0", "0", "0", "Head"}), "stroke");
   EXPECT_EQ(counts(), "m0 k0 v2");
   tick();
@@ -276,6 +296,20 @@ TEST(DerivedEventTest, TheDerivedEventReplacesTheRequestsEvent) {
   EXPECT_EQ(r->reply.sentence, u"[2]");
 }
 
+TEST(DerivedEventTest, ASolveEventClearsItsCountEvenUnanswered) {
+  for (int flag : {1, 2}) {
+    auto r = std::make_unique<ROKU>();
+    r->mikire_count = r->kasanari_count = 3;
+    r->event = u"OnSecondChange";
+    r->req.references[1] = r->req.references[2] = u"0";
+    if (flag == 2) r->mikire_count = 0;
+    handle_sentence_event(*r);
+    EXPECT_EQ(r->event, flag == 1 ? u"OnRKMikireSolve" : u"OnRKKasanariSolve");
+    EXPECT_EQ(r->reply.status, u"204 No Content");
+    EXPECT_EQ(flag == 1 ? r->mikire_count : r->kasanari_count, 0) << flag;
+  }
+}
+
 struct TalkTest : ::testing::Test {
   TempDir ghost;
   std::unique_ptr<ROKU> r = std::make_unique<ROKU>();
@@ -331,6 +365,78 @@ TEST_F(TalkTest, NewsAreToldInOrderOnceAndSaved) {
   next_news(*r, out);
   EXPECT_EQ(out, u"");
   EXPECT_EQ(r->news_index, 2);
+  r->news_index = -1; // as a hand-edited settings file may give: compared unsigned, past the end
+  out = u"stale";
+  next_news(*r, out);
+  EXPECT_EQ(out, u"");
+  EXPECT_EQ(r->news_index, -1);
+}
+
+// Each chance takes one number as it is tested, the greeting's only with another ghost; a
+// lookup or an AI draw takes one only when it has candidates.
+TEST_F(TalkTest, RandomTalkDrawsOneNumberPerChanceTested) {
+  struct Case {
+    const char *name;
+    bool other_ghost, greeting, random_event, random_word;
+    int draws, draws_when_greeting;
+  };
+  const std::vector<Case> cases = {
+      {"nothing to say", false, false, false, false, 2, 0},
+      {"another ghost, no greeting", true, false, false, false, 3, 0},
+      {"a word", false, false, false, true, 3, 0},
+      {"an event and a word", false, false, true, true, 3, 0},
+      {"a greeting", true, true, false, false, 3, 2}, // a greeting skips the news chance
+  };
+  for (const Case &c : cases) {
+    r->hl_list.clear();
+    r->ev_list.clear();
+    r->ai_random.clear();
+    if (c.greeting) r->hl_list = {RESIMP(u"Emily", u"hello Emily")};
+    if (c.random_event) r->ev_list = {RESIMP(u"OnRKRandomTalk", u"from events")};
+    if (c.random_word) r->ai_random = {AAI(u"\\e", u"from words")};
+    r->req.other_ghost = c.other_ghost ? u"Emily" : u"";
+    bool greeted = false;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+      r->rnd.seed(seed);
+      RANDOM expected = r->rnd;
+      r->reply = TALK_REPLY{};
+      random_talk(*r);
+      greeted |= !r->reply.to.empty();
+      const int draws = r->reply.to.empty() ? c.draws : c.draws_when_greeting;
+      for (int i = 0; i < draws; ++i)
+        expected.uniform();
+      ASSERT_EQ(r->rnd.uniform(), expected.uniform()) << c.name << ", seed " << seed;
+    }
+    EXPECT_EQ(greeted, c.greeting) << c.name;
+  }
+}
+
+// A chance of 1 in k holds when its draw, times k, truncates to 1: greeting, news, then
+// which of the event entries and the random-talk words is asked first.
+TEST_F(TalkTest, EachSourceIsChosenByItsOwnDraw) {
+  r->hl_list = {RESIMP(u"Emily", u"greeting")};
+  r->news = {NEWS(u"[n]", u"news")};
+  r->ev_list = {RESIMP(u"OnRKRandomTalk", u"event")};
+  r->ai_random = {AAI(u"\\e", u"word")};
+  r->req.other_ghost = u"Emily";
+  std::set<std::u16string> said;
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    r->rnd.seed(seed);
+    RANDOM draws = r->rnd;
+    r->news_index = 0;
+    r->reply = TALK_REPLY{};
+    random_talk(*r);
+    std::u16string expected;
+    if (draws.index_below(10) == 1)
+      expected = u"greeting";
+    else if (draws.index_below(10) == 1)
+      expected = u"news";
+    else
+      expected = draws.index_below(2) == 1 ? u"event" : u"word";
+    ASSERT_EQ(r->reply.sentence, expected) << "seed " << seed;
+    said.insert(expected);
+  }
+  EXPECT_EQ(said.size(), 4u);
 }
 
 TEST_F(TalkTest, BothRandomSourcesAreUsed) {
