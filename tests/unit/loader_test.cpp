@@ -120,6 +120,7 @@ TEST(Loader, FieldsAndKinds) {
       {"random talk", "\\e,Hello.", "rnd{%e=Hello.}"},
       {"random talk by %e", "\\[%e,rain],Wet.", "rnd{%e,rain=Wet.}"},
       {"random talk by \\e", "\\ex,Hi", "rnd{%ex=Hi}"},
+      {"random talk only by a small e", "\\E,Hi", "ai{%e=Hi}"},
       {"escaped comma", "\\ms,a\\,b", "ai{%ms=a,b}"},
       {"bracket run", "\\ms,[a,b],c", "ai{%ms=[a,b];%ms=c}"},
       {"comma runs and a blank field", "\\ms,,a,, ,b,,", "ai{%ms=a;%ms=;%ms=b}"},

@@ -29,6 +29,7 @@ TEST(KeyList, NormalForm) {
       {"\\[b,a,b]", keys_of({"a", "b"})},
       {"\\ms[fruit, Red]", keys_of({"%ms", "fruit", "red"})},
       {"[a,b]", keys_of({"", "a", "b"})},
+      {"ms[x]", keys_of({"%s", "x"})}, // a lead's first character becomes "%", whatever it is
       {"\\ms[ a , ,b]", keys_of({"", "%ms", "a", "b"})},
       {"  \\Ms  ", keys_of({"\\ms"})},       // the backslash must be the first character
       {"\\ＭS", keys_of({"%Ｍs"})},          // only A to Z are lowered

@@ -47,6 +47,7 @@ TEST_F(Variables, AssignmentComputesOrKeepsTheText) {
       {"a*2", "10"},      {"bc-a", "2"},            // the walk resumes after each inserted value
       {"(a+bc)*2", "24"}, {"nobody+1", "nobody+1"}, // a name that no variable has
       {"a + 1", "a + 1"},                           // names are taken with their blanks
+      {"a+nobody", "a+nobody"}, // the text as given, not as far as it was substituted
       {"", ""},
   };
   for (const ASSIGNMENT &c : cases) {
