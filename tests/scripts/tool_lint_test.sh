@@ -66,6 +66,7 @@ lint-mistakes-ghost/ai.txt:19 warning slot-case
 lint-mistakes-ghost/ai.txt:20 warning variable-case
 lint-mistakes-ghost/ai.txt:21 warning frequency-not-number
 lint-mistakes-ghost/ai.txt:22 warning site-https
+lint-mistakes-ghost/ai.txt:23 warning random-talk-key
 WANT
 got=$(sed -nE 's/^([^ ]+:[0-9]+): (error|warning): .* \[([a-z0-9-]+)\]$/\1 \2 \3/p' "$work/out")
 if [ $rc -ne 1 ] || ! diff <(sort <<< "$got") <(sort "$work/want"); then
@@ -174,6 +175,14 @@ traps=(
   'site-https|yes|\id,portalsites,Portal https://example.com/ http://example.com/b.png'
   'site-https|no|\id,sakura.recommendsites,Books http://example.com/ http://example.com/b.png'
   'site-https|no|\id,version,https://example.com/'
+  'random-talk-key|yes|\eat,bread'
+  'random-talk-key|yes|\E,\h Hi.'
+  'random-talk-key|yes|\[%E,rain],\h Rain.'
+  'random-talk-key|yes|\[%eat],\h Hi.'
+  'random-talk-key|no|\e,\h Hi.'
+  'random-talk-key|no|\[%e,rain],\h Rain.'
+  'random-talk-key|no|\e[rain],\h Rain.'
+  'random-talk-key|no|\ms,%e'
 )
 mkdir -p "$work/trap"
 for c in "${traps[@]}"; do

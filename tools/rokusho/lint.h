@@ -35,6 +35,7 @@ inline constexpr char LINT_HELP[] =
     " entries\n"
     "  E text-cut-by-comma      a response or news text that a comma cuts short\n"
     "  W site-https             an https address in a site list, not split from its name\n"
+    "  W random-talk-key        random talk never said (\\eat) or never made (\\E)\n"
     " conditions\n"
     "  E condition-shape        an '&' or '|' without two sides, a '(' without its ')'\n"
     "  W comparison-empty       a comparison with nothing on its right\n"

@@ -1,5 +1,8 @@
 #include "lint_entries.h"
 
+#include <algorithm>
+
+#include "dictionary/records.h"
 #include "lint_check.h"
 #include "lint_conditions.h"
 #include "lint_names.h"
@@ -58,6 +61,25 @@ void check_site(const LINT_ENTRY &e, LINT_FINDINGS &out) {
               "write the address with http:");
 }
 
+// Random talk is what the loader puts with it (a key beginning with "\e" or holding "%e") and
+// its draw finds (the key %e): "\eat" is put there and never said, "\E" is never put there.
+void check_random_talk_key(const LINT_ENTRY &e, LINT_FINDINGS &out) {
+  const std::u16string &key = e.fields[0];
+  ARRAYSTR keys;
+  parse_key_list(key, keys);
+  const bool drawn = std::find(keys.begin(), keys.end(), u"%e") != keys.end();
+  const bool put = key.find(u"%e") != std::u16string::npos || key.rfind(u"\\e", 0) == 0;
+  if (put && !drawn)
+    add_finding(out, e, false, "random-talk-key",
+                "'" + utf8(key) + "' is put with the random talk but never said: random talk "
+                "is drawn by the key \\e",
+                "write \\e, or a key of your own that does not begin with \\e");
+  else if (drawn && !put)
+    add_finding(out, e, false, "random-talk-key",
+                "'" + utf8(key) + "' is no random talk: only \\e or %e in small letters makes it",
+                "write \\e");
+}
+
 // The texts of an entry, by its kind; the condition of a response entry apart.
 void check_entry(const LINT_ENTRY &e, const LINT_NAMES &names, LINT_FINDINGS &out) {
   if (e.fields.empty()) return;
@@ -78,6 +100,7 @@ void check_entry(const LINT_ENTRY &e, const LINT_NAMES &names, LINT_FINDINGS &ou
     check_sentence(e, e.fields[2], names, out);
     check_extra_fields(e, out);
   } else {
+    check_random_talk_key(e, out);
     for (size_t i = 1; i < n; ++i)
       check_sentence(e, e.fields[i], names, out);
   }
