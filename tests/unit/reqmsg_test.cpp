@@ -186,6 +186,23 @@ TEST(ReqmsgParse, OtherGhostDrawnPerRequest) {
   EXPECT_TRUE(seen[0] && seen[1]);
 }
 
+// The parse takes one number from the generator when ghosts are known, none otherwise.
+TEST(ReqmsgParse, DrawsOncePerRequestOnlyWithGhosts) {
+  auto r = std::make_unique<ROKU>();
+  r->rnd.seed(3);
+  RANDOM expected = r->rnd;
+  reqmsg_parse(r->req, "GET Sentence SHIORI/2.2\r\n", r->rnd);
+  reqmsg_parse(r->req,
+               "NOTIFY OtherGhostName SHIORI/2.0\r\nGhostEx: A\x01"
+               "0\x01"
+               "10\r\n",
+               r->rnd);
+  expected.uniform();
+  reqmsg_parse(r->req, "GET Sentence SHIORI/2.2\r\n", r->rnd);
+  expected.uniform();
+  EXPECT_EQ(r->rnd.uniform(), expected.uniform());
+}
+
 TEST(ReqmsgParse, DecodingChoice) {
   const std::string a_utf8 = "\xE3\x81\x82"; // HIRAGANA A
   const std::string a_sjis = SJIS(a_utf8);
