@@ -4,6 +4,7 @@
 
 #include "module/roku.h"
 #include "test_support.h"
+#include "text/charset.h"
 #include "text/tracked.h"
 
 namespace {
@@ -228,6 +229,14 @@ TEST(ReqmsgParse, DecodingChoice) {
   EXPECT_EQ(r->req.sentence, u"\u3042");
 }
 
+// Without "UTF-8" a request is read in the conversion a dictionary left active.
+TEST(ReqmsgParse, DecodedInTheActiveConversion) {
+  select_charset("EUC-KR");
+  auto r = parsed("GET Sentence SHIORI/2.2\r\nSentence: \xC7\xD1\r\n\r\n");
+  select_charset(".ocp");
+  EXPECT_EQ(r->req.sentence, u"\uD55C");
+}
+
 std::string built(RPLMSG &rpl, const std::u16string &charset) { return rplmsg_build(rpl, charset); }
 
 TEST(RplmsgBuild, StatusOnly) {
@@ -308,6 +317,18 @@ TEST(RplmsgBuild, Charsets) {
     rpl.sentence = u"\u3042\u00e9";
     EXPECT_EQ(built(rpl, c.charset), c.bytes) << U8(c.charset);
   }
+}
+
+// What the system code page lacks is escaped; the rest goes out in the active conversion.
+TEST(RplmsgBuild, EscapedForTheSystemCodePageEncodedInTheActiveConversion) {
+  RPLMSG rpl;
+  rpl.status = u"200 OK";
+  rpl.sentence = u"\uD55C\u3042";
+  select_charset("EUC-KR");
+  const std::string bytes = built(rpl, u"");
+  select_charset(".ocp");
+  EXPECT_EQ(bytes, "SHIORI/2.6 200 OK\r\nSentence: \\_u[0xd55c]\xAA\xA2\\e\r\n"
+                   "Charset: Shift_JIS\r\n\r\n");
 }
 
 TEST(RplmsgBuild, EscapeShowsInTheTextToo) {
