@@ -218,6 +218,12 @@ TEST_F(DispatchTest, TestTalkReloadsAndGreetsTheOtherGhost) {
   EXPECT_EQ(send({"TEST SHIORI/2.0"}), "SHIORI/2.6 200 OK\r\nSender: Me\r\nTo: Other\r\nAge: 0\r\n"
                                        "Sentence: \\h\\s[0]Hello Other.\\e\r\n" +
                                            TAIL_SJIS);
+  // The greeting is finished before the reply to the other ghost takes the references it set.
+  write_file(ghost.path + "ai2.txt", "\\hl,Other,\\rk_rf[one,two]\\h\\s[0]Hello Other.\n");
+  EXPECT_EQ(send({"TEST SHIORI/2.0"}), "SHIORI/2.6 200 OK\r\nSender: Me\r\nTo: Other\r\nAge: 0\r\n"
+                                       "Sentence: \\h\\s[0]Hello Other.\\e\r\n"
+                                       "Reference0: one\r\nReference1: two\r\n" +
+                                           TAIL_SJIS);
 }
 
 TEST_F(DispatchTest, TestTalkWithoutOtherGhostTalksAtRandom) {

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "exports.h"
 #include "test_support.h"
+#include "text/charset.h"
 #include "text/log.h"
 #include "text/tracked.h"
 
@@ -113,6 +114,26 @@ TEST_F(ModuleTest, ErrorInsideAHandlerIsCaughtAndTheNextIsServed) {
   plat_seam().now = nullptr;
   EXPECT_EQ(request_bytes(communicate),
             "SHIORI/2.6 200 OK\r\nSentence: \\h\\s[0]Hi.\\e\r\nCharset: Shift_JIS\r\n\r\n");
+}
+
+TEST_F(ModuleTest, ErrorInsideALoadIsCaughtAndTheStepsDoneStay) {
+  plat_seam().tick = throwing_tick; // the dictionary loader times its files
+  EXPECT_EQ(load_ghost(), 0);
+  EXPECT_EQ(roku().ghost_dir, ghost.path);
+  EXPECT_NE(log().find("\nload: " + ghost.path + "\n"), std::string::npos) << log();
+  EXPECT_NE(log().find("\nOOPS!\n"), std::string::npos) << log();
+  plat_seam().tick = nullptr;
+  EXPECT_EQ(load_ghost(), 1);
+}
+
+// A declaration outlives its file, but not the load: the next one starts afresh.
+TEST_F(ModuleTest, EachLoadStartsInTheSystemCodePage) {
+  write_file(ghost.path + "ice1.lst", "#charset: EUC-KR\n");
+  load_ghost();
+  ASSERT_EQ(active_charset(), "EUC-KR");
+  TempDir empty;
+  EXPECT_EQ(load_directory(empty.path), 1);
+  EXPECT_EQ(active_charset(), ".ocp");
 }
 
 TEST_F(ModuleTest, NoCopyBufferNoReply) {

@@ -4,6 +4,7 @@
 
 #include "module/roku.h"
 #include "test_support.h"
+#include "text/charset.h"
 #include "text/tracked.h"
 
 namespace {
@@ -186,6 +187,23 @@ TEST(ReqmsgParse, OtherGhostDrawnPerRequest) {
   EXPECT_TRUE(seen[0] && seen[1]);
 }
 
+// The parse takes one number from the generator when ghosts are known, none otherwise.
+TEST(ReqmsgParse, DrawsOncePerRequestOnlyWithGhosts) {
+  auto r = std::make_unique<ROKU>();
+  r->rnd.seed(3);
+  RANDOM expected = r->rnd;
+  reqmsg_parse(r->req, "GET Sentence SHIORI/2.2\r\n", r->rnd);
+  reqmsg_parse(r->req,
+               "NOTIFY OtherGhostName SHIORI/2.0\r\nGhostEx: A\x01"
+               "0\x01"
+               "10\r\n",
+               r->rnd);
+  expected.uniform();
+  reqmsg_parse(r->req, "GET Sentence SHIORI/2.2\r\n", r->rnd);
+  expected.uniform();
+  EXPECT_EQ(r->rnd.uniform(), expected.uniform());
+}
+
 TEST(ReqmsgParse, DecodingChoice) {
   const std::string a_utf8 = "\xE3\x81\x82"; // HIRAGANA A
   const std::string a_sjis = SJIS(a_utf8);
@@ -209,6 +227,14 @@ TEST(ReqmsgParse, DecodingChoice) {
   auto r = parsed("GET Sentence SHIORI/2.2\r\nCharset: UTF-8\r\nSentence: " + a_utf8 +
                   a_utf8.substr(0, 2));
   EXPECT_EQ(r->req.sentence, u"\u3042");
+}
+
+// Without "UTF-8" a request is read in the conversion a dictionary left active.
+TEST(ReqmsgParse, DecodedInTheActiveConversion) {
+  select_charset("EUC-KR");
+  auto r = parsed("GET Sentence SHIORI/2.2\r\nSentence: \xC7\xD1\r\n\r\n");
+  select_charset(".ocp");
+  EXPECT_EQ(r->req.sentence, u"\uD55C");
 }
 
 std::string built(RPLMSG &rpl, const std::u16string &charset) { return rplmsg_build(rpl, charset); }
@@ -291,6 +317,18 @@ TEST(RplmsgBuild, Charsets) {
     rpl.sentence = u"\u3042\u00e9";
     EXPECT_EQ(built(rpl, c.charset), c.bytes) << U8(c.charset);
   }
+}
+
+// What the system code page lacks is escaped; the rest goes out in the active conversion.
+TEST(RplmsgBuild, EscapedForTheSystemCodePageEncodedInTheActiveConversion) {
+  RPLMSG rpl;
+  rpl.status = u"200 OK";
+  rpl.sentence = u"\uD55C\u3042";
+  select_charset("EUC-KR");
+  const std::string bytes = built(rpl, u"");
+  select_charset(".ocp");
+  EXPECT_EQ(bytes, "SHIORI/2.6 200 OK\r\nSentence: \\_u[0xd55c]\xAA\xA2\\e\r\n"
+                   "Charset: Shift_JIS\r\n\r\n");
 }
 
 TEST(RplmsgBuild, EscapeShowsInTheTextToo) {
