@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "dictionary/condition.h"
+#include "dictionary/index.h"
 #include "dictionary/loader.h"
 #include "module/roku.h"
 #include "platform/platform.h"
 #include "test_support.h"
 #include "text/log.h"
 #include "talk/evaluate.h"
+#include "talk/select.h"
 
 namespace {
 
@@ -134,6 +136,7 @@ TEST(Condition, HandMadeTokens) {
       {{u" \tA\u3000"}, true}, // a word is trimmed and lowered before it is looked for
       {{u" \u3000 "}, true},    // nothing left: it occurs in every key
       {{u"B"}, false},
+      {{u"a" + SEP + SEP + u"a"}, false}, // equal sides, but no operator holds for them
   };
   for (const CASE &c : cases)
     EXPECT_EQ(evaluate_condition(*r, u"a", c.tokens), c.expected);
@@ -205,6 +208,32 @@ TEST(Condition, CheckWritesTheLog) {
   check_conditions(*r, list);
   EXPECT_EQ(read_file(dir.path + "SHIORI.log"), "warning: 'abc' = 1 No variable on left side.\n"
                                                 "error: %hour >= 'ten' is not numeric.\n");
+}
+
+// A random number on the left is drawn anew at each evaluation, one draw each, also for
+// entries of one lookup that share their compiled condition.
+TEST(Condition, RandomLeftSideDrawsAtEachEvaluation) {
+  auto r = std::make_unique<ROKU>();
+  const RESIMP first(u"OnBoot & %rand1 >= 5", u"a");
+  RESIMP second = first;
+  second.text = u"b";
+  r->re_list = {first, second};
+  build_dictionary_index(*r);
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    GENERATOR_MODEL model;
+    model.seed(seed);
+    r->rnd.seed(seed);
+    ASSERT_TRUE(model.sync_after_first_draw(r->rnd.uniform()));
+    auto next_holds = [&model] { return static_cast<int32_t>(model.uniform() * 9 + 1) >= 5; };
+    EXPECT_EQ(evaluate_condition(*r, u"OnBoot", first.condition), next_holds()) << seed;
+    CANDIDATES found;
+    gather_candidates(*r, found, u"OnBoot", r->re_list);
+    CANDIDATES expected;
+    for (const RESIMP &entry : r->re_list)
+      if (next_holds()) expected.push_back(&entry);
+    EXPECT_EQ(found, expected) << seed;
+    EXPECT_EQ(r->rnd.uniform(), model.uniform()) << seed;
+  }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "dictionary/loader.h"
 #include "dictionary/postload.h"
 #include "module/roku.h"
 #include "test_support.h"
@@ -175,6 +176,23 @@ TEST(PostLoad, EventOrder) {
     order.push_back(U8(e.text));
   EXPECT_EQ(order,
             (std::vector<std::string>{"m0", "m1", "m2", "m3", "n0", "n1", "a", "b1", "b2", "two"}));
+}
+
+// The check reads the \ev, \re, \hl and \tc lists in this order and passes over \id.
+TEST(PostLoad, ConditionCheckOrderOfLists) {
+  auto r = std::make_unique<ROKU>();
+  r->tc_list = {RESIMP(u"tc = 1", u"t")};
+  r->hl_list = {RESIMP(u"hl = 1", u"t")};
+  r->id_list = {RESIMP(u"id = 1", u"t")};
+  r->re_list = {RESIMP(u"re = 1", u"t")};
+  r->ev_list = {RESIMP(u"ev = 1", u"t")};
+  std::vector<std::string> messages;
+  set_diagnostic_sink(*r, [&](const DIAGNOSTIC &d) { messages.push_back(d.message); });
+  process_loaded_dictionaries(*r);
+  EXPECT_EQ(messages, (std::vector<std::string>{"warning: 'ev' = 1 No variable on left side.",
+                                                "warning: 're' = 1 No variable on left side.",
+                                                "warning: 'hl' = 1 No variable on left side.",
+                                                "warning: 'tc' = 1 No variable on left side."}));
 }
 
 } // namespace
