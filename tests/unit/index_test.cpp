@@ -92,6 +92,22 @@ std::string generated_ghost(int entries) {
       break;
     }
   }
+  // The other response lists keep dictionary order, mouse entries among the others; jump
+  // targets are told apart by a value that expands.
+  const char *lists[] = {"\\re", "\\hl", "\\id", "\\tc"};
+  const char *conditions[] = {"hello",       "hello | bye", "Greet & Face", "OnMouseMove & Head",
+                              "OnTalk",      "OnTalk & %ref0 = 7", "OnTalk & Face", "nohit",
+                              "noref & nohit", "Teach & noref", "bye & %move = 0"};
+  out += "\\re,OnMouseMove & hello,mouse first\n\\tc,OnMouseMove & Head,mouse first\n";
+  for (int i = 0; i < entries / 5; ++i) {
+    const std::string n = std::to_string(next(4));
+    out += std::string(lists[next(4)]) + "," + conditions[next(11)] + (next(2) ? n : "") + ",x" +
+           n + " %ms\n";
+  }
+  for (const char *entry : {"a", "b", "c"})
+    out += "\\ev,OnRKJumpEntry & %jpentry = " + std::string(entry) + ",jumped " + entry +
+           " %ms\n";
+  out += "\\ev,OnRKJumpEntry & nohit,jumped nowhere\n";
   // The only chain of its class, with its two halves in it: its first half comes first.
   out += "\\ch,\\mc,both1,\\mc,both2,qq\n";
   return out + "\\ev,OnMouseMove & nohit,mouse fallback\n";
@@ -151,6 +167,22 @@ std::u16string words_of(ROKU &r, const std::u16string &sentence) {
   return r.reply.status + u" " + r.rpl.word;
 }
 
+// A lookup of one of the other lists, "r", "h", "i", "t" or "n" (teach with noref) before
+// the key, with the first reference "7".
+std::u16string other_lookup(ROKU &r, const std::u16string &argument) {
+  const std::u16string key = argument.substr(1);
+  r.req.references[0] = u"7";
+  std::u16string out;
+  switch (argument[0]) {
+  case u'r': reply_lookup(r, out, key); break;
+  case u'h': greeting_lookup(r, out, key); break;
+  case u'i': string_lookup(r, out, key); break;
+  default: teach_lookup(r, out, key, argument[0] == u'n'); break;
+  }
+  r.req.references[0].clear();
+  return out;
+}
+
 std::u16string lookup(ROKU &r, const std::u16string &key) {
   std::u16string out;
   event_lookup(r, out, key);
@@ -206,6 +238,20 @@ std::string transcript(ROKU &r) {
       {lookup_with_references, u"OnMouseMove\u0001Head|1|2"},
       {stroke, u"OnMouseMove\u0001HEAD "},
       {stroke, u"OnMouseMove\u0001Face"},
+      {other_lookup, u"rhello there"},
+      {other_lookup, u"rsay bye3"},
+      {other_lookup, u"rOnMouseMove Head hello"},
+      {other_lookup, u"rnothing"},
+      {other_lookup, u"hGreet Face2"},
+      {other_lookup, u"hOnTalk"},
+      {other_lookup, u"iOnTalk Face1"},
+      {other_lookup, u"ihello2"},
+      {other_lookup, u"tTeach"},
+      {other_lookup, u"nTeach"},
+      {other_lookup, u"nnothing"},
+      {other_lookup, u"tOnMouseMove Head"},
+      // Lookups nested in an expansion, whose conditions expand a value.
+      {expand, u"\\rk_jp[a] \\rk_jp[c] \\rk_jp[z] %ms"},
       {words_of, u"w1 v2 t3 c4 d5 w12 nothing"},
       {teach, u"w1taught"},
       {words_of, u"w1taught w3"},
@@ -257,7 +303,7 @@ TEST_F(Index, AnswersAndDrawsAsAScanOfTheWholeList) {
       replies + "log:\n" + log.text().substr(child_log) + files(scanned_files);
   // The ghost exercises the lookups, the filed conditions and the log.
   for (const char *seen : {"-> two", "-> r", "-> w", "-> o", "**Chained Sentence.", "w1taught",
-                           "-> w1taught w2taught"})
+                           "-> w1taught w2taught", "-> x", "-> mouse first", "jumped a", "jumped nowhere"})
     EXPECT_NE(expected.find(seen), std::string::npos) << seen;
   EXPECT_EQ(read_file(by_index), expected);
 }
