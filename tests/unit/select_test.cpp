@@ -51,6 +51,37 @@ TEST_F(SelectTest, MouseKeysStopAtTheFirstEntryWithoutAMouseTerm) {
     EXPECT_EQ(event(c.key), c.expected) << U8(c.key);
 }
 
+// An entry of one event term is passed over unless the key holds the term with its case; its
+// condition, which ignores ASCII case and may draw as it expands, is then not evaluated.
+TEST_F(SelectTest, EventTermIsSoughtWithCaseBeforeTheCondition) {
+  r->ev_list = {RESIMP(u"OnBoot", u"boot"), RESIMP(u"OnTalk | OnClose", u"either"),
+                RESIMP(u"nohit", u"fallback")};
+  struct Case {
+    std::u16string key, expected;
+  };
+  const std::vector<Case> cases = {
+      {u"OnBoot", u"boot"},
+      {u"xOnBootx", u"boot"},
+      {u"onboot", u"fallback"},
+      {u"ONCLOSE", u"either"}, // two event terms: the condition alone decides
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(event(c.key), c.expected) << U8(c.key);
+  r->ai = {AAI(u"\\ms", u"apple"), AAI(u"\\ms", u"pear")};
+  r->ev_list = {RESIMP(u"OnClose & %ms = apple", u"close")};
+  struct Draws {
+    std::u16string key;
+    bool draws;
+  };
+  for (const Draws &c : std::vector<Draws>{{u"OnBoot", false}, {u"onclose", false},
+                                           {u"OnClose", true}}) {
+    r->rnd.seed(7);
+    RANDOM untouched = r->rnd;
+    event(c.key);
+    EXPECT_EQ(r->rnd.uniform() != untouched.uniform(), c.draws) << U8(c.key);
+  }
+}
+
 TEST_F(SelectTest, EqualPrioritiesShareTheDrawAndLowerOnesNeverWin) {
   r->rnd.seed(11);
   r->ev_list = {RESIMP(u"OnBoot & %move = 0", u"a"), RESIMP(u"OnBoot", u"low"),
