@@ -87,8 +87,13 @@ TEST_F(SelectTest, EqualPrioritiesShareTheDrawAndLowerOnesNeverWin) {
   r->ev_list = {RESIMP(u"OnBoot & %move = 0", u"a"), RESIMP(u"OnBoot", u"low"),
                 RESIMP(u"OnBoot & %mikire = 0", u"b")};
   std::set<std::u16string> seen;
-  for (int i = 0; i < 200; ++i)
-    seen.insert(event(u"OnBoot"));
+  for (int i = 0; i < 200; ++i) {
+    RANDOM next = r->rnd;
+    const std::u16string chosen = event(u"OnBoot");
+    // The draw r picks the candidate at r × 2, in list order.
+    EXPECT_EQ(chosen, next.uniform() < 0.5 ? u"a" : u"b") << i;
+    seen.insert(chosen);
+  }
   EXPECT_EQ(seen, (std::set<std::u16string>{u"a", u"b"}));
 }
 
