@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "dictionary/index.h"
 #include "module/roku.h"
 #include "talk/select.h"
 #include "test_support.h"
@@ -160,6 +161,45 @@ TEST_F(SelectTest, OneDrawPerChoiceAndNoneWhenNothingMatches) {
     for (int i = 0; i < c.draws; ++i)
       model.uniform();
     EXPECT_EQ(r->rnd.uniform(), model.uniform()) << U8(c.key);
+  }
+}
+
+// A condition's expansion may run a command that changes what later conditions read: the
+// stroke count, or the event that the value of a reference depends on. Each later entry reads
+// the state as it then stands, as when each condition is evaluated on its own, with the
+// indexes and without, its condition shared with an earlier entry or not.
+TEST_F(SelectTest, ConditionsAfterACommandReadTheStateItLeft) {
+  struct Case {
+    std::u16string word, event, reference, condition;
+  };
+  const std::vector<Case> cases = {
+      {u"\\rk_cr", u"OnBoot", u"", u"OnTalk & %move = 2"},
+      // The host's update count is read one up, but not once a jump has changed the event.
+      {u"\\rk_jp[x]", u"OnUpdateReady", u"5", u"OnTalk & %ref0 = 6"},
+  };
+  for (const Case &c : cases) {
+    for (bool shared : {false, true}) {
+      for (bool indexed : {false, true}) {
+        auto engine = std::make_unique<ROKU>();
+        ROKU &e = *engine;
+        e.ai = {AAI(u"\\ms", c.word)};
+        const RESIMP first(c.condition, u"first");
+        const RESIMP changing(u"OnTalk & %ms = y", u"changing");
+        const RESIMP third = shared ? RESIMP(first.condition, first.priority, u"third")
+                                    : RESIMP(c.condition, u"third");
+        e.ev_list = {first, changing, third};
+        if (indexed) build_dictionary_index(e);
+        e.event = c.event;
+        e.req.references[0] = c.reference;
+        e.move_count = 2;
+        CANDIDATES candidates;
+        gather_candidates(e, candidates, u"OnTalk", e.ev_list);
+        std::u16string texts;
+        for (const RESIMP *entry : candidates)
+          texts += entry->text + u" ";
+        EXPECT_EQ(texts, u"first ") << U8(c.word) << " shared " << shared << " indexed " << indexed;
+      }
+    }
   }
 }
 
