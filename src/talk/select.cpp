@@ -27,6 +27,26 @@ void widen_and_gather(ROKU &roku, CANDIDATES &candidates, std::u16string &key,
   gather_candidates(roku, candidates, key, list);
 }
 
+// What a gathering's shortcuts read besides the key: reference values depend on the event,
+// and the counters. A condition whose expansion runs a command (a jump, "\rk_cr", "\rk_st[")
+// may change them for the conditions after it.
+struct READ_STATE {
+  std::u16string event;
+  int32_t mikire_count, kasanari_count, move_count;
+  int16_t speech_frequency;
+};
+
+READ_STATE read_state(const ROKU &roku) {
+  return {roku.event, roku.mikire_count, roku.kasanari_count, roku.move_count,
+          roku.speech_frequency};
+}
+
+bool state_unchanged(const ROKU &roku, const READ_STATE &s) {
+  return roku.event == s.event && roku.mikire_count == s.mikire_count &&
+         roku.kasanari_count == s.kasanari_count && roku.move_count == s.move_count &&
+         roku.speech_frequency == s.speech_frequency;
+}
+
 } // namespace
 
 int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16string &key,
@@ -47,15 +67,26 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
   std::unordered_map<const ARRAYSTR *, bool> known;
   const ARRAYSTR *last = nullptr;
   bool last_holds = false;
+  // When a condition changes what they read, the values and truths kept so far are dropped.
+  READ_STATE state;
+  if (once) state = read_state(roku);
+  bool state_changed = false;
   auto holds = [&](const RESIMP &entry) {
     const ARRAYSTR *tokens = &entry.condition.list();
     if (tokens == last) return last_holds;
     if (auto it = known.find(tokens); it != known.end()) return it->second;
     const bool result = evaluate_prepared_condition(roku, haystack, *tokens, once);
-    if (once && condition_changes_nothing(roku, *tokens)) {
+    if (!once) return result;
+    if (condition_changes_nothing(roku, *tokens)) {
       known.emplace(tokens, result);
       last = tokens;
       last_holds = result;
+    } else if (!state_unchanged(roku, state)) {
+      known.clear();
+      last = nullptr;
+      memo.values.clear();
+      state = read_state(roku);
+      state_changed = true;
     }
     return result;
   };
@@ -93,14 +124,23 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
   const bool filed = once && index && references_inert(roku, index->filed_references);
   terms_found = index && event_index_lookup(*index, list, key, mouse_key, positions,
                                             filed ? &left_value : nullptr);
+  // Filed entries were chosen by the values read before the visit: once a condition has
+  // changed them, the rest of the list is visited whole.
   auto visit_all = [&](auto traced) {
+    size_t rest = 0;
     if (terms_found) {
-      for (uint32_t p : positions)
-        if (!visit(list[p], traced)) break;
-    } else {
-      for (const RESIMP &entry : list)
-        if (!visit(entry, traced)) break;
+      for (uint32_t p : positions) {
+        if (!visit(list[p], traced)) return;
+        if (state_changed && filed) {
+          rest = p + 1;
+          terms_found = false;
+          break;
+        }
+      }
+      if (terms_found) return;
     }
+    for (size_t p = rest; p < list.size(); ++p)
+      if (!visit(list[p], traced)) return;
   };
   if (roku.trace)
     visit_all(std::true_type{});

@@ -20,6 +20,7 @@
 #include "talk/load.h"
 #include "talk/select.h"
 #include "test_support.h"
+#include "text/trim.h"
 
 namespace {
 
@@ -92,6 +93,22 @@ std::string generated_ghost(int entries) {
       break;
     }
   }
+  // The other response lists keep dictionary order, mouse entries among the others; jump
+  // targets are told apart by a value that expands.
+  const char *lists[] = {"\\re", "\\hl", "\\id", "\\tc"};
+  const char *conditions[] = {"hello",       "hello | bye", "Greet & Face", "OnMouseMove & Head",
+                              "OnTalk",      "OnTalk & %ref0 = 7", "OnTalk & Face", "nohit",
+                              "noref & nohit", "Teach & noref", "bye & %move = 0"};
+  out += "\\re,OnMouseMove & hello,mouse first\n\\tc,OnMouseMove & Head,mouse first\n";
+  for (int i = 0; i < entries / 5; ++i) {
+    const std::string n = std::to_string(next(4));
+    out += std::string(lists[next(4)]) + "," + conditions[next(11)] + (next(2) ? n : "") + ",x" +
+           n + " %ms\n";
+  }
+  for (const char *entry : {"a", "b", "c"})
+    out += "\\ev,OnRKJumpEntry & %jpentry = " + std::string(entry) + ",jumped " + entry +
+           " %ms\n";
+  out += "\\ev,OnRKJumpEntry & nohit,jumped nowhere\n";
   // The only chain of its class, with its two halves in it: its first half comes first.
   out += "\\ch,\\mc,both1,\\mc,both2,qq\n";
   return out + "\\ev,OnMouseMove & nohit,mouse fallback\n";
@@ -151,6 +168,22 @@ std::u16string words_of(ROKU &r, const std::u16string &sentence) {
   return r.reply.status + u" " + r.rpl.word;
 }
 
+// A lookup of one of the other lists, "r", "h", "i", "t" or "n" (teach with noref) before
+// the key, with the first reference "7".
+std::u16string other_lookup(ROKU &r, const std::u16string &argument) {
+  const std::u16string key = argument.substr(1);
+  r.req.references[0] = u"7";
+  std::u16string out;
+  switch (argument[0]) {
+  case u'r': reply_lookup(r, out, key); break;
+  case u'h': greeting_lookup(r, out, key); break;
+  case u'i': string_lookup(r, out, key); break;
+  default: teach_lookup(r, out, key, argument[0] == u'n'); break;
+  }
+  r.req.references[0].clear();
+  return out;
+}
+
 std::u16string lookup(ROKU &r, const std::u16string &key) {
   std::u16string out;
   event_lookup(r, out, key);
@@ -206,6 +239,20 @@ std::string transcript(ROKU &r) {
       {lookup_with_references, u"OnMouseMove\u0001Head|1|2"},
       {stroke, u"OnMouseMove\u0001HEAD "},
       {stroke, u"OnMouseMove\u0001Face"},
+      {other_lookup, u"rhello there"},
+      {other_lookup, u"rsay bye3"},
+      {other_lookup, u"rOnMouseMove Head hello"},
+      {other_lookup, u"rnothing"},
+      {other_lookup, u"hGreet Face2"},
+      {other_lookup, u"hOnTalk"},
+      {other_lookup, u"iOnTalk Face1"},
+      {other_lookup, u"ihello2"},
+      {other_lookup, u"tTeach"},
+      {other_lookup, u"nTeach"},
+      {other_lookup, u"nnothing"},
+      {other_lookup, u"tOnMouseMove Head"},
+      // Lookups nested in an expansion, whose conditions expand a value.
+      {expand, u"\\rk_jp[a] \\rk_jp[c] \\rk_jp[z] %ms"},
       {words_of, u"w1 v2 t3 c4 d5 w12 nothing"},
       {teach, u"w1taught"},
       {words_of, u"w1taught w3"},
@@ -257,7 +304,7 @@ TEST_F(Index, AnswersAndDrawsAsAScanOfTheWholeList) {
       replies + "log:\n" + log.text().substr(child_log) + files(scanned_files);
   // The ghost exercises the lookups, the filed conditions and the log.
   for (const char *seen : {"-> two", "-> r", "-> w", "-> o", "**Chained Sentence.", "w1taught",
-                           "-> w1taught w2taught"})
+                           "-> w1taught w2taught", "-> x", "-> mouse first", "jumped a", "jumped nowhere"})
     EXPECT_NE(expected.find(seen), std::string::npos) << seen;
   EXPECT_EQ(read_file(by_index), expected);
 }
@@ -413,6 +460,102 @@ bool occurs_in(const std::u16string &text, const std::u16string &sentence) {
 }
 
 const std::vector<std::u16string> TEXT_SENTENCES = {u"abc", u"xbcd", u"", u"a", u"zzab", u"cab c"};
+
+// Gathering as written out plainly: every entry visited up to the mouse stop, the event term
+// sought with case, each condition evaluated on its own.
+std::vector<const RESIMP *> plain_gathering(ROKU &r, const std::u16string &key,
+                                            const ARRAYRESIMP &list) {
+  std::vector<const RESIMP *> out;
+  int32_t best = 0;
+  const bool mouse_key = key.find(u"OnMouse") != std::u16string::npos;
+  for (const RESIMP &entry : list) {
+    if (mouse_key && !entry.mouse_event) break;
+    if (entry.event_term_count == 1 && key.find(entry.event_term) == std::u16string::npos)
+      continue;
+    if (!evaluate_condition(r, key, entry.condition.list())) continue;
+    if (entry.priority > best) {
+      best = entry.priority;
+      out.clear();
+    }
+    if (entry.priority == best) out.push_back(&entry);
+  }
+  return out;
+}
+
+// Conditions and keys of random shapes (words of any case, "On" inside words, references
+// compared as numbers and texts, counters, a left side that draws, doubled operators,
+// parentheses, blanks), with conditions shared by several entries: the candidates and the
+// generator after them are those of the plain gathering, with the indexes and without.
+TEST(EventIndex, GathersAsEachConditionEvaluatedOnItsOwn) {
+  uint32_t state = 777;
+  auto next = [&state](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  };
+  const std::vector<std::string> operands = {
+      "OnBoot", "onboot", "OnBootX", "Head", "HEAD", "On", "xOn", "OnMouseMove", "OnMouse",
+      "nohit", "noref", "\xe3\x80\x80" "Face", "OnTalk", "x y", "OnBoot Head", "%ref0 = 7",
+      "%ref0=007", "%ref0 = \"\"", "%ref1 <> 2", "%move >= 1", "%age = \"\"", "%ms = w1",
+      "a = b", "%REF0 = tag", "%ref0 = x y", "%ref0 = OnBoot", "%ref0 >= 5", "%ref0 = -1"};
+  const char *operators[] = {" & ", " | ", "&", "|", " && ", " || "};
+  const char *lists[] = {"\\ev", "\\ev", "\\re", "\\tc"};
+  std::string dictionary = "\\ms,w1\n\\ms,w2\n";
+  for (int i = 0; i < 1000; ++i) {
+    std::string condition;
+    int open = 0;
+    for (uint32_t k = 0, n = 1 + next(4); k < n; ++k) {
+      if (k) condition += operators[next(6)];
+      if (next(6) == 0) condition += "(", ++open;
+      condition += operands[next(static_cast<uint32_t>(operands.size()))];
+      if (open && next(3) == 0) condition += ")", --open;
+    }
+    if (next(2)) condition += std::string(open, ')');
+    dictionary += std::string(lists[next(4)]) + "," + condition + ",t" + std::to_string(i) + "\n";
+  }
+  TempDir ghost;
+  write_file(ghost.path + "ai.txt", "#charset: UTF-8\n" + dictionary);
+  // Seeding leaves the generator's table index where it was: each way has an engine of its
+  // own, and the three draw alike as long as they answer alike.
+  std::unique_ptr<ROKU> engines[3];
+  for (std::unique_ptr<ROKU> &r : engines) {
+    r = std::make_unique<ROKU>();
+    r->ghost_dir = ghost.path;
+    load_dictionaries(*r);
+  }
+  clear_dictionary_index(*engines[1]);
+  clear_dictionary_index(*engines[2]);
+  const char *parts[] = {"OnBoot", "onboot", "OnMouseMove", "Head", "face", "\x01", "7",
+                         "x y", "nohit", "OnBootX", " ", "OnTalk", "HEAD", "On", "tag"};
+  const char *references[] = {"7", "007", "", "tag", "x y", "2", "%ms", "-1", "OnBoot", "TAG"};
+  for (int i = 0; i < 400; ++i) {
+    std::u16string key;
+    for (uint32_t k = 0, n = 1 + next(4); k < n; ++k)
+      key += widen_ascii(parts[next(15)]);
+    const std::u16string ref0 = widen_ascii(references[next(10)]);
+    const std::u16string ref1 = widen_ascii(references[next(10)]);
+    const int32_t move = static_cast<int32_t>(next(3));
+    const uint32_t which = next(3);
+    std::string results[3];
+    for (int run = 0; run < 3; ++run) {
+      ROKU &r = *engines[run];
+      r.req.references[0] = ref0;
+      r.req.references[1] = ref1;
+      r.move_count = move;
+      r.rnd.seed(9);
+      const ARRAYRESIMP &list = which == 0 ? r.ev_list : which == 1 ? r.re_list : r.tc_list;
+      CANDIDATES candidates;
+      if (run < 2)
+        gather_candidates(r, candidates, key, list);
+      else
+        candidates = plain_gathering(r, key, list);
+      for (const RESIMP *entry : candidates)
+        results[run] += U8(entry->text) + " ";
+      results[run] += "then " + std::to_string(r.rnd.uniform());
+    }
+    ASSERT_EQ(results[0], results[2]) << "indexed, key " << U8(key) << ", list " << which;
+    ASSERT_EQ(results[1], results[2]) << "scanned, key " << U8(key) << ", list " << which;
+  }
+}
 
 // Texts of one, two and more units, sharing starts, empty and repeated.
 TEST(TextIndex, GivesEveryTextThatOccursInListOrder) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "dictionary/index.h"
 #include "module/roku.h"
 #include "talk/select.h"
 #include "test_support.h"
@@ -51,13 +52,49 @@ TEST_F(SelectTest, MouseKeysStopAtTheFirstEntryWithoutAMouseTerm) {
     EXPECT_EQ(event(c.key), c.expected) << U8(c.key);
 }
 
+// An entry of one event term is passed over unless the key holds the term with its case; its
+// condition, which ignores ASCII case and may draw as it expands, is then not evaluated.
+TEST_F(SelectTest, EventTermIsSoughtWithCaseBeforeTheCondition) {
+  r->ev_list = {RESIMP(u"OnBoot", u"boot"), RESIMP(u"OnTalk | OnClose", u"either"),
+                RESIMP(u"nohit", u"fallback")};
+  struct Case {
+    std::u16string key, expected;
+  };
+  const std::vector<Case> cases = {
+      {u"OnBoot", u"boot"},
+      {u"xOnBootx", u"boot"},
+      {u"onboot", u"fallback"},
+      {u"ONCLOSE", u"either"}, // two event terms: the condition alone decides
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(event(c.key), c.expected) << U8(c.key);
+  r->ai = {AAI(u"\\ms", u"apple"), AAI(u"\\ms", u"pear")};
+  r->ev_list = {RESIMP(u"OnClose & %ms = apple", u"close")};
+  struct Draws {
+    std::u16string key;
+    bool draws;
+  };
+  for (const Draws &c : std::vector<Draws>{{u"OnBoot", false}, {u"onclose", false},
+                                           {u"OnClose", true}}) {
+    r->rnd.seed(7);
+    RANDOM untouched = r->rnd;
+    event(c.key);
+    EXPECT_EQ(r->rnd.uniform() != untouched.uniform(), c.draws) << U8(c.key);
+  }
+}
+
 TEST_F(SelectTest, EqualPrioritiesShareTheDrawAndLowerOnesNeverWin) {
   r->rnd.seed(11);
   r->ev_list = {RESIMP(u"OnBoot & %move = 0", u"a"), RESIMP(u"OnBoot", u"low"),
                 RESIMP(u"OnBoot & %mikire = 0", u"b")};
   std::set<std::u16string> seen;
-  for (int i = 0; i < 200; ++i)
-    seen.insert(event(u"OnBoot"));
+  for (int i = 0; i < 200; ++i) {
+    RANDOM next = r->rnd;
+    const std::u16string chosen = event(u"OnBoot");
+    // The draw r picks the candidate at r × 2, in list order.
+    EXPECT_EQ(chosen, next.uniform() < 0.5 ? u"a" : u"b") << i;
+    seen.insert(chosen);
+  }
   EXPECT_EQ(seen, (std::set<std::u16string>{u"a", u"b"}));
 }
 
@@ -124,6 +161,45 @@ TEST_F(SelectTest, OneDrawPerChoiceAndNoneWhenNothingMatches) {
     for (int i = 0; i < c.draws; ++i)
       model.uniform();
     EXPECT_EQ(r->rnd.uniform(), model.uniform()) << U8(c.key);
+  }
+}
+
+// A condition's expansion may run a command that changes what later conditions read: the
+// stroke count, or the event that the value of a reference depends on. Each later entry reads
+// the state as it then stands, as when each condition is evaluated on its own, with the
+// indexes and without, its condition shared with an earlier entry or not.
+TEST_F(SelectTest, ConditionsAfterACommandReadTheStateItLeft) {
+  struct Case {
+    std::u16string word, event, reference, condition;
+  };
+  const std::vector<Case> cases = {
+      {u"\\rk_cr", u"OnBoot", u"", u"OnTalk & %move = 2"},
+      // The host's update count is read one up, but not once a jump has changed the event.
+      {u"\\rk_jp[x]", u"OnUpdateReady", u"5", u"OnTalk & %ref0 = 6"},
+  };
+  for (const Case &c : cases) {
+    for (bool shared : {false, true}) {
+      for (bool indexed : {false, true}) {
+        auto engine = std::make_unique<ROKU>();
+        ROKU &e = *engine;
+        e.ai = {AAI(u"\\ms", c.word)};
+        const RESIMP first(c.condition, u"first");
+        const RESIMP changing(u"OnTalk & %ms = y", u"changing");
+        const RESIMP third = shared ? RESIMP(first.condition, first.priority, u"third")
+                                    : RESIMP(c.condition, u"third");
+        e.ev_list = {first, changing, third};
+        if (indexed) build_dictionary_index(e);
+        e.event = c.event;
+        e.req.references[0] = c.reference;
+        e.move_count = 2;
+        CANDIDATES candidates;
+        gather_candidates(e, candidates, u"OnTalk", e.ev_list);
+        std::u16string texts;
+        for (const RESIMP *entry : candidates)
+          texts += entry->text + u" ";
+        EXPECT_EQ(texts, u"first ") << U8(c.word) << " shared " << shared << " indexed " << indexed;
+      }
+    }
   }
 }
 
