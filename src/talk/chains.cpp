@@ -300,7 +300,8 @@ size_t mark_missing(std::u16string &sentence, const std::u16string &token, size_
   return first;
 }
 
-// The picks the sentence as it stands asks for, for the trace.
+// The picks the sentence as it stands asks for: each search there goes on after the text it
+// replaced, and whether a place holds the slot depends only on what follows it.
 void picks_used(const std::u16string &sentence, const std::u16string &token, size_t from,
                 bool (&used)[PICK_COUNT]) {
   for (size_t p = find_slot(sentence, token, from); p != std::u16string::npos;) {
@@ -311,17 +312,55 @@ void picks_used(const std::u16string &sentence, const std::u16string &token, siz
   }
 }
 
+// The ten picks of a slot: where each comes from and its text, found and copied for those the
+// sentence asks for when they are drawn, and for the others when a slot that a pick made with
+// the text beside it asks for one.
 struct PICKS {
+  PICKS(const CANDIDATES &c, const SLOT_QUERY &q) : candidates(c), query(q) {}
+  const CANDIDATES &candidates;
+  const SLOT_QUERY &query;
+  int32_t draws[PICK_COUNT] = {};
+  size_t ai_size = 0; // the main list's at the draw
   ORIGIN origin[PICK_COUNT];
+  bool placed[PICK_COUNT] = {};
   std::u16string text[PICK_COUNT];
   bool copied[PICK_COUNT] = {};
   bool expanded[PICK_COUNT] = {};
   bool at_limit[PICK_COUNT] = {}; // came back unexpanded from the nesting limit, maybe with slots
 };
 
-// Only the picks the sentence uses are copied, each when it is first used.
+// Finds where the picks are, k and the ranks of their candidates ascending.
+void place_picks(const ROKU &roku, PICKS &picks, std::vector<WANTED> &wanted) {
+  std::sort(wanted.begin(), wanted.end(),
+            [](const WANTED &a, const WANTED &b) { return a.rank < b.rank; });
+  PICKED found;
+  candidates_at(roku, picks.candidates, wanted, found);
+  for (const WANTED &w : wanted) {
+    picks.origin[w.pick] = found[w.pick];
+    picks.placed[w.pick] = true;
+  }
+}
+
+// A pick found late: the index positions the candidates point into move when a pick has
+// taught a word since the draw. The main list grows only at its end, so the candidates are
+// still its first matching entries.
+void place_late(const ROKU &roku, PICKS &picks, int k) {
+  const size_t rank = static_cast<size_t>(picks.draws[k]);
+  if (picks.candidates.source != CANDIDATES::AI_POSITIONS || roku.ai.size() == picks.ai_size) {
+    std::vector<WANTED> wanted = {{rank, k}};
+    return place_picks(roku, picks, wanted);
+  }
+  for (size_t p = 0, seen = 0; p < picks.ai_size; ++p)
+    if (match_key_list(roku.ai[p], picks.query.keys, picks.query.prefix) && seen++ == rank) {
+      picks.origin[k].ai_position = p;
+      break;
+    }
+  picks.placed[k] = true;
+}
+
 std::u16string &pick_text(const ROKU &roku, PICKS &picks, int k) {
   if (!picks.copied[k]) {
+    if (!picks.placed[k]) place_late(roku, picks, k);
     const ORIGIN &o = picks.origin[k];
     picks.text[k] = o.chain_text ? *o.chain_text : roku.ai[o.ai_position].text;
     picks.copied[k] = true;
@@ -358,25 +397,25 @@ struct PLACE {
   size_t start, end;
 };
 
-// The places after [at, at + length) was replaced by inserted characters: a place that held
-// part of the replaced text keeps the rest of it. Places that end before from, where no
-// search goes again, are dropped. moved is room to build them in.
-void move_places(std::vector<PLACE> &places, std::vector<PLACE> &moved, size_t at, size_t length,
-                 size_t inserted, size_t from) {
-  moved.clear();
-  auto keep = [&moved, from](size_t start, size_t end) {
-    if (start < end && end > from) moved.push_back({start, end});
-  };
-  for (const PLACE &place : places) {
-    if (place.end <= at || place.start >= at + length) {
-      const size_t shift = place.start >= at + length ? inserted - length : 0;
-      keep(place.start + shift, place.end + shift); // unsigned: wraps back when it shrinks
-      continue;
+// The places after [at, at + length) was replaced by inserted characters. What is replaced is
+// never wholly inside a place, so a place that held part of it keeps the part before or the
+// part after it. Places that end before from, where no search goes again, are dropped.
+void move_places(std::vector<PLACE> &places, size_t at, size_t length, size_t inserted,
+                 size_t from) {
+  size_t kept = 0;
+  for (PLACE place : places) {
+    if (place.start >= at + length) { // after it (unsigned: wraps back when the text shrinks)
+      place.start += inserted - length;
+      place.end += inserted - length;
+    } else if (place.end > at + length) { // its start was replaced
+      place.start = at + inserted;
+      place.end += inserted - length;
+    } else if (place.end > at) { // its end was replaced
+      place.end = at;
     }
-    keep(place.start, at);
-    if (place.end > at + length) keep(at + inserted, place.end - length + inserted);
+    if (place.start < place.end && place.end > from) places[kept++] = place;
   }
-  places.swap(moved);
+  places.resize(kept);
 }
 
 // The next occurrence of the slot at or after from that does not lie wholly inside a pick.
@@ -392,6 +431,19 @@ size_t find_fillable(const std::u16string &sentence, const std::u16string &token
   return std::u16string::npos;
 }
 
+// Where the search goes on after a pick of size inserted went in at p: an occurrence begins
+// with "%", so one the pick makes with the text before it, or one inside it, begins at a "%"
+// of the pick or of the text just before it.
+size_t resume_at(const std::u16string &sentence, const std::u16string &token, size_t p,
+                 size_t inserted, size_t from) {
+  const size_t back = std::max(from, p + 1 > token.size() ? p + 1 - token.size() : 0);
+  const size_t end = p + inserted;
+  return std::find(sentence.begin() + back, sentence.begin() + end, u'%') ==
+                 sentence.begin() + end
+             ? end
+             : back;
+}
+
 // Plain occurrences take pick 0, an occurrence followed by a digit 2 to 9 the pick before
 // that digit. Each search starts again where an occurrence may begin that the last pick makes
 // with the text before it, so occurrences a pick makes with the text beside it are filled like
@@ -401,7 +453,7 @@ size_t find_fillable(const std::u16string &sentence, const std::u16string &token
 size_t insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &token,
                     size_t from, PICKS &picks) {
   size_t first = std::u16string::npos;
-  std::vector<PLACE> places, moved;
+  std::vector<PLACE> places; // of the picks that hold the token
   for (size_t p = find_fillable(sentence, token, from, places); p != std::u16string::npos;) {
     size_t after = p + token.size();
     bool numbered = is_pick_digit(sentence, after);
@@ -417,9 +469,10 @@ size_t insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &
     first = std::min(first, p);
     // Many occurrences of one slot multiply a big pick: each insertion counts.
     if (expansion_over_budget(roku, sentence)) break;
-    const size_t next = std::max(from, p + 1 > token.size() ? p + 1 - token.size() : 0);
-    move_places(places, moved, p, length, pick.size(), next);
-    if (!pick.empty()) places.push_back({p, p + pick.size()});
+    const size_t next = resume_at(sentence, token, p, pick.size(), from);
+    move_places(places, p, length, pick.size(), next);
+    if (may_hold_slots(pick) && pick.find(token) != std::u16string::npos)
+      places.push_back({p, p + pick.size()});
     p = find_fillable(sentence, token, next, places);
   }
   return first;
@@ -444,21 +497,21 @@ size_t fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token,
   }
   if (roku.trace) trace_slot(roku, token, chained, static_cast<int32_t>(candidates.size()));
   if (candidates.size() == 0) return mark_missing(sentence, token, from);
-  int32_t draws[PICK_COUNT] = {};
-  roku.rnd.draw_distinct(draws, PICK_COUNT, static_cast<int32_t>(candidates.size()));
+  PICKS picks(candidates, query);
+  roku.rnd.draw_distinct(picks.draws, PICK_COUNT, static_cast<int32_t>(candidates.size()));
+  picks.ai_size = roku.ai.size();
+  // The picks the sentence asks for are copied before any of them is expanded.
+  bool used[PICK_COUNT] = {};
+  picks_used(sentence, token, from, used);
   std::vector<WANTED> wanted;
   for (int k = 0; k < PICK_COUNT; ++k)
-    wanted.push_back({static_cast<size_t>(draws[k]), k});
-  std::sort(wanted.begin(), wanted.end(),
-            [](const WANTED &a, const WANTED &b) { return a.rank < b.rank; });
-  PICKS picks;
-  candidates_at(roku, candidates, wanted, picks.origin);
-  if (roku.trace) {
-    bool used[PICK_COUNT] = {};
-    picks_used(sentence, token, from, used);
+    if (used[k]) wanted.push_back({static_cast<size_t>(picks.draws[k]), k});
+  place_picks(roku, picks, wanted);
+  for (const WANTED &w : wanted)
+    pick_text(roku, picks, w.pick);
+  if (roku.trace)
     for (int k = 0; k < PICK_COUNT; ++k)
       if (used[k])
-        trace_pick(roku, token, query.keys, query.prefix, k, draws[k], pick_text(roku, picks, k));
-  }
+        trace_pick(roku, token, query.keys, query.prefix, k, picks.draws[k], picks.text[k]);
   return insert_picks(roku, sentence, token, from, picks);
 }

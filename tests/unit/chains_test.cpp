@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "module/roku.h"
+#include "dictionary/index.h"
 #include "talk/chains.h"
 #include "talk/expand.h"
 #include "test_support.h"
@@ -219,6 +220,19 @@ TEST_F(Slots, SlotsAPickMakesWithTheTextBesideItAreFilledAtOnce) {
   r->event = u"OnUpdateComplete";
   r->req.references[1] = u"%mtab";
   EXPECT_EQ(expand("%%%%%ms"), "msTabTabTabTabTab");
+}
+
+// The index a slot drew from moves when a pick teaches a word; a pick found only after that,
+// for the slot the first pick made with the "%" before it, is still the one drawn.
+TEST_F(Slots, PickFoundAfterAnotherTaughtAWordIsTheOneDrawn) {
+  word("\\ms", "ms2\\rk_tc[ms]"); // drawn first with this seed
+  word("\\ms", "B");
+  build_dictionary_index(*r);
+  r->req.word = u"taught";
+  r->rnd.seed(7);
+  EXPECT_EQ(expand("%%ms"), "B");
+  ASSERT_EQ(r->ai.size(), 3u);
+  EXPECT_EQ(r->ai.back().text, u"taught");
 }
 
 TEST_F(Slots, PickStillHoldingItsTokenIsInsertedOnce) {
