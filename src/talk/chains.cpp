@@ -65,18 +65,20 @@ struct CHAIN_HALVES {
 
 // What a slot may take, in list order. Where an index answers, it is counted without being
 // listed: chain halves by their marks, the main list's entries of one key by the index's
-// positions, those of several keys by runs of positions. Otherwise the texts are gathered one
-// by one, as a scan of the whole list finds them; they stay where they are until the picks
-// are copied out of them.
+// positions, those of several keys by runs of positions. Otherwise they are gathered one by
+// one, as a scan of the whole list finds them: chain texts where they stay, main-list entries
+// by position.
 struct CANDIDATES {
-  enum SOURCE { TEXTS, CHAIN_MARKS, AI_POSITIONS, AI_RUNS } source = TEXTS;
+  enum SOURCE { CHAIN_TEXTS, CHAIN_MARKS, AI_LISTED, AI_POSITIONS, AI_RUNS } source = CHAIN_TEXTS;
   std::vector<const std::u16string *> texts;
+  POSITIONS listed;
   CHAIN_HALVES marks;
   const POSITIONS *positions = nullptr;
   POSITION_RUNS runs;
   size_t run_total = 0;
   size_t size() const {
     if (source == CHAIN_MARKS) return marks.size();
+    if (source == AI_LISTED) return listed.size();
     if (source == AI_POSITIONS) return positions->size();
     return source == AI_RUNS ? run_total : texts.size();
   }
@@ -154,7 +156,7 @@ void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &te
   found.source = CANDIDATES::CHAIN_MARKS;
   if (gather_cued_chains(roku, query, sentence, found.marks)) return;
   if (gather_indexed_chains(roku, query, sentence, found.marks)) return;
-  found.source = CANDIDATES::TEXTS;
+  found.source = CANDIDATES::CHAIN_TEXTS;
   for (const CHAIN &chain : roku.chains)
     gather_chain(chain, query, sentence, [&found, &chain](int half) {
       found.texts.push_back(half == 0 ? &chain.first.text : &chain.second.text);
@@ -175,25 +177,31 @@ void gather_ai(ROKU &roku, const SLOT_QUERY &query, CANDIDATES &found) {
       found.run_total += run.length;
     return;
   }
-  found.source = CANDIDATES::TEXTS;
+  found.source = CANDIDATES::AI_LISTED;
   POSITIONS positions;
   bool exactly = false;
   if (key_index_lookup(roku.index.ai, data, size, query.keys, query.prefix, positions, &exactly)) {
     for (uint32_t p : positions)
-      if (exactly || match_key_list(roku.ai[p], query.keys, query.prefix))
-        found.texts.push_back(&roku.ai[p].text);
+      if (exactly || match_key_list(roku.ai[p], query.keys, query.prefix)) found.listed.push_back(p);
     return;
   }
-  for (const AAI &aai : roku.ai)
-    if (match_key_list(aai, query.keys, query.prefix)) found.texts.push_back(&aai.text);
+  for (size_t p = 0; p < roku.ai.size(); ++p)
+    if (match_key_list(roku.ai[p], query.keys, query.prefix))
+      found.listed.push_back(static_cast<uint32_t>(p));
 }
 
-// A pick the sentence asks for and the rank of its candidate in list order.
+// A pick and the rank of its candidate in list order.
 struct WANTED {
   size_t rank;
   int pick;
 };
-using PICKED = const std::u16string *[PICK_COUNT];
+// Where a pick's text is: chain texts stay where they are while a sentence is expanded, but
+// the main list grows when a pick teaches a word, and may move, so its entries go by position.
+struct ORIGIN {
+  const std::u16string *chain_text = nullptr;
+  size_t ai_position = 0;
+};
+using PICKED = ORIGIN[PICK_COUNT];
 
 // The chain halves at the wanted ranks (ascending), in one pass over the marks that skips
 // the blocks before each rank by their counts.
@@ -204,7 +212,7 @@ void chain_halves_at(const ARRAYCHAIN &chains, const CHAIN_HALVES &found,
   size_t next = 0, before = 0; // the wanted rank to find, the candidates passed
   auto take = [&](const std::u16string &text) {
     for (; next < wanted.size() && wanted[next].rank == before; ++next)
-      out[wanted[next].pick] = &text;
+      out[wanted[next].pick].chain_text = &text;
     ++before;
   };
   for (size_t block = 0; block < firsts.block_counts.size() && next < wanted.size(); ++block) {
@@ -238,14 +246,16 @@ void candidates_at(const ROKU &roku, const CANDIDATES &found, const std::vector<
     return chain_halves_at(roku.chains, found.marks, wanted, out);
   size_t run = 0, before = 0; // the run holding the rank, the candidates in the runs before it
   for (const WANTED &w : wanted) {
-    if (found.source == CANDIDATES::TEXTS) {
-      out[w.pick] = found.texts[w.rank];
+    if (found.source == CANDIDATES::CHAIN_TEXTS) {
+      out[w.pick].chain_text = found.texts[w.rank];
+    } else if (found.source == CANDIDATES::AI_LISTED) {
+      out[w.pick].ai_position = found.listed[w.rank];
     } else if (found.source == CANDIDATES::AI_POSITIONS) {
-      out[w.pick] = &roku.ai[(*found.positions)[w.rank]].text;
+      out[w.pick].ai_position = (*found.positions)[w.rank];
     } else {
       for (; w.rank >= before + found.runs[run].length; ++run)
         before += found.runs[run].length;
-      out[w.pick] = &roku.ai[found.runs[run].start + (w.rank - before)].text;
+      out[w.pick].ai_position = found.runs[run].start + (w.rank - before);
     }
   }
 }
@@ -278,17 +288,20 @@ bool is_pick_digit(const std::u16string &sentence, size_t p) {
 // replacement shortens the sentence, so the search always ends. The text before the mark held
 // no occurrence, so the next one starts at most a token's length before it: searching from
 // there finds what a search from the start finds, without going over the sentence again.
-void mark_missing(std::u16string &sentence, const std::u16string &token, size_t from) {
+// Returns where the first mark went.
+size_t mark_missing(std::u16string &sentence, const std::u16string &token, size_t from) {
+  size_t first = std::u16string::npos;
   for (size_t p = find_slot(sentence, token, from); p != std::u16string::npos;) {
     size_t length = token.size() + (is_pick_digit(sentence, p + token.size()) ? 1 : 0);
     sentence.replace(p, length, MISSING);
+    first = std::min(first, p);
     p = find_slot(sentence, token, p + 1 > token.size() ? p + 1 - token.size() : 0);
   }
+  return first;
 }
 
-// The picks that insert_picks fills in, from the sentence as it stands: each search there goes
-// on after the text it replaced, and whether a place holds the slot depends only on what
-// follows it.
+// The picks the sentence as it stands asks for: each search there goes on after the text it
+// replaced, and whether a place holds the slot depends only on what follows it.
 void picks_used(const std::u16string &sentence, const std::u16string &token, size_t from,
                 bool (&used)[PICK_COUNT]) {
   for (size_t p = find_slot(sentence, token, from); p != std::u16string::npos;) {
@@ -299,11 +312,61 @@ void picks_used(const std::u16string &sentence, const std::u16string &token, siz
   }
 }
 
+// The ten picks of a slot: where each comes from and its text, found and copied for those the
+// sentence asks for when they are drawn, and for the others when a slot that a pick made with
+// the text beside it asks for one.
 struct PICKS {
+  PICKS(const CANDIDATES &c, const SLOT_QUERY &q) : candidates(c), query(q) {}
+  const CANDIDATES &candidates;
+  const SLOT_QUERY &query;
+  int32_t draws[PICK_COUNT] = {};
+  size_t ai_size = 0; // the main list's at the draw
+  ORIGIN origin[PICK_COUNT];
+  bool placed[PICK_COUNT] = {};
   std::u16string text[PICK_COUNT];
+  bool copied[PICK_COUNT] = {};
   bool expanded[PICK_COUNT] = {};
   bool at_limit[PICK_COUNT] = {}; // came back unexpanded from the nesting limit, maybe with slots
 };
+
+// Finds where the picks are, k and the ranks of their candidates ascending.
+void place_picks(const ROKU &roku, PICKS &picks, std::vector<WANTED> &wanted) {
+  std::sort(wanted.begin(), wanted.end(),
+            [](const WANTED &a, const WANTED &b) { return a.rank < b.rank; });
+  PICKED found;
+  candidates_at(roku, picks.candidates, wanted, found);
+  for (const WANTED &w : wanted) {
+    picks.origin[w.pick] = found[w.pick];
+    picks.placed[w.pick] = true;
+  }
+}
+
+// A pick found late: the index positions the candidates point into move when a pick has
+// taught a word since the draw. The main list grows only at its end, so the candidates are
+// still its first matching entries.
+void place_late(const ROKU &roku, PICKS &picks, int k) {
+  const size_t rank = static_cast<size_t>(picks.draws[k]);
+  if (picks.candidates.source != CANDIDATES::AI_POSITIONS || roku.ai.size() == picks.ai_size) {
+    std::vector<WANTED> wanted = {{rank, k}};
+    return place_picks(roku, picks, wanted);
+  }
+  for (size_t p = 0, seen = 0; p < picks.ai_size; ++p)
+    if (match_key_list(roku.ai[p], picks.query.keys, picks.query.prefix) && seen++ == rank) {
+      picks.origin[k].ai_position = p;
+      break;
+    }
+  picks.placed[k] = true;
+}
+
+std::u16string &pick_text(const ROKU &roku, PICKS &picks, int k) {
+  if (!picks.copied[k]) {
+    if (!picks.placed[k]) place_late(roku, picks, k);
+    const ORIGIN &o = picks.origin[k];
+    picks.text[k] = o.chain_text ? *o.chain_text : roku.ai[o.ai_position].text;
+    picks.copied[k] = true;
+  }
+  return picks.text[k];
+}
 
 bool may_hold_slots(const std::u16string &pick) { return pick.find(u'%') != std::u16string::npos; }
 
@@ -329,33 +392,97 @@ void count_fill_at_limit(ROKU &roku, PICKS &picks, int k) {
   picks.at_limit[k] = false;
 }
 
+// Where an inserted pick stands, from start to end.
+struct PLACE {
+  size_t start, end;
+};
+
+// The places after [at, at + length) was replaced by inserted characters. What is replaced is
+// never wholly inside a place, so a place that held part of it keeps the part before or the
+// part after it. Places that end before from, where no search goes again, are dropped.
+void move_places(std::vector<PLACE> &places, size_t at, size_t length, size_t inserted,
+                 size_t from) {
+  size_t kept = 0;
+  for (PLACE place : places) {
+    if (place.start >= at + length) { // after it (unsigned: wraps back when the text shrinks)
+      place.start += inserted - length;
+      place.end += inserted - length;
+    } else if (place.end > at + length) { // its start was replaced
+      place.start = at + inserted;
+      place.end += inserted - length;
+    } else if (place.end > at) { // its end was replaced
+      place.end = at;
+    }
+    if (place.start < place.end && place.end > from) places[kept++] = place;
+  }
+  places.resize(kept);
+}
+
+// The next occurrence of the slot at or after from that does not lie wholly inside a pick.
+size_t find_fillable(const std::u16string &sentence, const std::u16string &token, size_t from,
+                     const std::vector<PLACE> &places) {
+  for (size_t p = find_slot(sentence, token, from); p != std::u16string::npos;
+       p = find_slot(sentence, token, p + 1)) {
+    auto inside = [&](const PLACE &place) {
+      return place.start <= p && p + token.size() <= place.end;
+    };
+    if (std::none_of(places.begin(), places.end(), inside)) return p;
+  }
+  return std::u16string::npos;
+}
+
+// Where the search goes on after a pick of size inserted went in at p: an occurrence begins
+// with "%", so one the pick makes with the text before it, or one inside it, begins at a "%"
+// of the pick or of the text just before it.
+size_t resume_at(const std::u16string &sentence, const std::u16string &token, size_t p,
+                 size_t inserted, size_t from) {
+  const size_t back = std::max(from, p + 1 > token.size() ? p + 1 - token.size() : 0);
+  const size_t end = p + inserted;
+  return std::find(sentence.begin() + back, sentence.begin() + end, u'%') ==
+                 sentence.begin() + end
+             ? end
+             : back;
+}
+
 // Plain occurrences take pick 0, an occurrence followed by a digit 2 to 9 the pick before
-// that digit. The search goes on after the inserted text: a pick that still holds the token
-// (its expansion ended early, as after the update-complete reference) is not filled into
-// itself again.
-void insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &token, size_t from,
-                  PICKS &picks) {
-  for (size_t p = find_slot(sentence, token, from); p != std::u16string::npos;) {
+// that digit. Each search starts again where an occurrence may begin that the last pick makes
+// with the text before it, so occurrences a pick makes with the text beside it are filled like
+// the others. One that lies wholly inside a pick (its expansion ended early, as after the
+// update-complete reference, and left the token in it) is not: it would be filled into itself
+// without end. Returns where the first pick went.
+size_t insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &token,
+                    size_t from, PICKS &picks) {
+  size_t first = std::u16string::npos;
+  std::vector<PLACE> places; // of the picks that hold the token
+  for (size_t p = find_fillable(sentence, token, from, places); p != std::u16string::npos;) {
     size_t after = p + token.size();
     bool numbered = is_pick_digit(sentence, after);
     int k = numbered ? sentence[after] - u'1' : 0;
+    std::u16string &pick = pick_text(roku, picks, k);
     if (!picks.expanded[k]) {
-      picks.at_limit[k] = expand_pick(roku, picks.text[k]);
+      picks.at_limit[k] = expand_pick(roku, pick);
       picks.expanded[k] = true;
     }
     count_fill_at_limit(roku, picks, k);
-    sentence.replace(p, token.size() + (numbered ? 1 : 0), picks.text[k]);
+    const size_t length = token.size() + (numbered ? 1 : 0);
+    sentence.replace(p, length, pick);
+    first = std::min(first, p);
     // Many occurrences of one slot multiply a big pick: each insertion counts.
-    if (expansion_over_budget(roku, sentence)) return;
-    p = find_slot(sentence, token, p + picks.text[k].size());
+    if (expansion_over_budget(roku, sentence)) break;
+    const size_t next = resume_at(sentence, token, p, pick.size(), from);
+    move_places(places, p, length, pick.size(), next);
+    if (may_hold_slots(pick) && pick.find(token) != std::u16string::npos)
+      places.push_back({p, p + pick.size()});
+    p = find_fillable(sentence, token, next, places);
   }
+  return first;
 }
 
 } // namespace
 
-void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token,
-               SETTLED_SEARCHES *searches) {
-  if (token.empty()) return;
+size_t fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token,
+                 SETTLED_SEARCHES *searches) {
+  if (token.empty()) return std::u16string::npos;
   // No slot stands in the settled part: the searches for it start after that part.
   const size_t from = searches ? searches->settled : 0;
   SLOT_QUERY query = slot_query(token);
@@ -369,27 +496,22 @@ void fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token,
     gather_ai(roku, query, candidates);
   }
   if (roku.trace) trace_slot(roku, token, chained, static_cast<int32_t>(candidates.size()));
-  if (candidates.size() == 0) {
-    mark_missing(sentence, token, from);
-    return;
-  }
-  int32_t draws[PICK_COUNT] = {};
-  roku.rnd.draw_distinct(draws, PICK_COUNT, static_cast<int32_t>(candidates.size()));
-  // Only the picks the sentence asks for are copied, before any of them is expanded.
+  if (candidates.size() == 0) return mark_missing(sentence, token, from);
+  PICKS picks(candidates, query);
+  roku.rnd.draw_distinct(picks.draws, PICK_COUNT, static_cast<int32_t>(candidates.size()));
+  picks.ai_size = roku.ai.size();
+  // The picks the sentence asks for are copied before any of them is expanded.
   bool used[PICK_COUNT] = {};
   picks_used(sentence, token, from, used);
   std::vector<WANTED> wanted;
   for (int k = 0; k < PICK_COUNT; ++k)
-    if (used[k]) wanted.push_back({static_cast<size_t>(draws[k]), k});
-  std::sort(wanted.begin(), wanted.end(),
-            [](const WANTED &a, const WANTED &b) { return a.rank < b.rank; });
-  PICKED picked = {};
-  candidates_at(roku, candidates, wanted, picked);
-  PICKS picks;
+    if (used[k]) wanted.push_back({static_cast<size_t>(picks.draws[k]), k});
+  place_picks(roku, picks, wanted);
   for (const WANTED &w : wanted)
-    picks.text[w.pick] = *picked[w.pick];
+    pick_text(roku, picks, w.pick);
   if (roku.trace)
     for (int k = 0; k < PICK_COUNT; ++k)
-      if (used[k]) trace_pick(roku, token, query.keys, query.prefix, k, draws[k], picks.text[k]);
-  insert_picks(roku, sentence, token, from, picks);
+      if (used[k])
+        trace_pick(roku, token, query.keys, query.prefix, k, picks.draws[k], picks.text[k]);
+  return insert_picks(roku, sentence, token, from, picks);
 }

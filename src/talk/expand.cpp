@@ -39,6 +39,7 @@ struct SCAN {
   std::tm local{};
   bool host_time = false;
   SETTLED_SEARCHES searches;
+  size_t filled_from = std::u16string::npos; // the first change of the last slot fill
 };
 
 struct DEPTH_GUARD {
@@ -93,7 +94,7 @@ EXPAND_RESULT replace_number(std::u16string &s, size_t p, size_t length, int32_t
 }
 
 EXPAND_RESULT slot(ROKU &roku, std::u16string &s, size_t p, size_t length, SCAN &scan) {
-  fill_slot(roku, s, s.substr(p, length), &scan.searches);
+  scan.filled_from = fill_slot(roku, s, s.substr(p, length), &scan.searches);
   return EXPAND_REPLACE;
 }
 
@@ -344,6 +345,9 @@ void scan_sentence(ROKU &roku, std::u16string &s, SCAN &scan) {
       continue;
     }
     if (at_pos > 0 && s[at_pos - 1] == u'%') loose = std::min(loose, at_pos - 1);
+    // A slot fill also changes the text before the scan where a pick makes the slot with it.
+    if (scan.filled_from < at_pos) loose = std::min(loose, scan.filled_from);
+    scan.filled_from = std::u16string::npos;
     if (over_budget(roku.expansion, s)) return;
     at_pos = s.find_first_of(MARKS, at_pos);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "module/roku.h"
+#include "dictionary/index.h"
 #include "talk/chains.h"
 #include "talk/expand.h"
 #include "test_support.h"
@@ -182,6 +183,56 @@ TEST_F(Slots, LoopsOfSlotsEndPastTheBoundOfFillsAtTheNestingLimit) {
   EXPECT_EQ(fan.find('%'), std::string::npos);
   EXPECT_EQ(fan.substr(0, 19), std::string(19, '('));
   EXPECT_EQ(expand("%[self]"), self); // the next expansion starts afresh
+}
+
+struct BESIDE_CASE {
+  std::vector<const char *> words; // of the class \ms
+  const char *sentence;
+  const char *expanded;
+};
+
+// The slot a pick makes with the text before or after it is filled by the same fill, with the
+// same draw, as a search of the whole sentence finds it; a fill after it sees what it left.
+TEST_F(Slots, SlotsAPickMakesWithTheTextBesideItAreFilledAtOnce) {
+  const std::vector<BESIDE_CASE> cases = {
+      {{"ms"}, "%%ms", "ms"},        // with the "%" before it, which the scan passed over
+      {{"m"}, "%%mss", "m"},         // around the pick
+      {{"%"}, "%msms", "%"},         // with the text after it
+      {{"ms2"}, "%%ms", "ms2"},      // numbered: a pick the sentence did not ask for at first
+      {{"ms%"}, "%ms%ms", "msms%%"}, // across two picks
+  };
+  for (const BESIDE_CASE &c : cases) {
+    r->ai.clear();
+    for (const char *text : c.words)
+      word("\\ms", text);
+    r->rnd.seed(7);
+    EXPECT_EQ(expand(c.sentence), c.expanded) << c.sentence;
+    RANDOM one_fill;
+    one_fill.seed(7);
+    int32_t draws[10];
+    one_fill.draw_distinct(draws, 10, static_cast<int32_t>(c.words.size()));
+    EXPECT_EQ(r->rnd.uniform(), one_fill.uniform()) << c.sentence;
+  }
+  // Picks that end their expansion early keep a slot, which the next fill of it finds.
+  r->ai.clear();
+  word("\\ms", "ms%ref1");
+  word("\\mt", "T");
+  r->event = u"OnUpdateComplete";
+  r->req.references[1] = u"%mtab";
+  EXPECT_EQ(expand("%%%%%ms"), "msTabTabTabTabTab");
+}
+
+// The index a slot drew from moves when a pick teaches a word; a pick found only after that,
+// for the slot the first pick made with the "%" before it, is still the one drawn.
+TEST_F(Slots, PickFoundAfterAnotherTaughtAWordIsTheOneDrawn) {
+  word("\\ms", "ms2\\rk_tc[ms]"); // drawn first with this seed
+  word("\\ms", "B");
+  build_dictionary_index(*r);
+  r->req.word = u"taught";
+  r->rnd.seed(7);
+  EXPECT_EQ(expand("%%ms"), "B");
+  ASSERT_EQ(r->ai.size(), 3u);
+  EXPECT_EQ(r->ai.back().text, u"taught");
 }
 
 TEST_F(Slots, PickStillHoldingItsTokenIsInsertedOnce) {

@@ -52,6 +52,7 @@ TEST_F(Commands, TextOfCommandsAndMarkup) {
       {"\\h\\u\\e\\n\\_w[10]\\\\x", "\\h\\u\\e\\n\\_w[10]\\\\x"}, // host markup stays
       {"\\rk_zz \\rk_st \\set", "\\rk_zz \\rk_st \\set"},         // no command of ours
       {"a\\rk_tnb", "a\\__tb"},
+      {"a\\\\rk_tnb", "a\\\\__tb"}, // a doubled backslash escapes nothing
       {"a\\rk_ce\\rk_crb", "ab"},
       {"a\\set[novalue]b", "ab"},
       {"a\\rk_st[5 %hour", "a"}, // unclosed: the rest goes and the expansion ends

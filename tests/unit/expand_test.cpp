@@ -113,6 +113,28 @@ TEST_F(ExpandTest, EmptyValuesThatAreLeftForTheHost) {
                     });
 }
 
+struct ClockCase {
+  std::u16string x_time, expanded;
+};
+
+// The host's time text is read field by field, as it is written, until a field is missing.
+TEST_F(ExpandTest, HostClockIsReadFieldByField) {
+  const std::vector<ClockCase> cases = {
+      {u" 2001, +2,\t3,4,5,6, saturday", u"2001/2/3 4:5:6 sat"}, // blanks before each field
+      {u"2001,-2,3,4,5,6,sa", u"2001/-2/3 4:5:6 sa"},
+      {u"2001,2 ,3,4,5,6,sat", u"2001/2/0 0:0:0 "}, // a comma must follow the number at once
+      {u"2001,2,3x,4,5,6,sat", u"2001/2/3 0:0:0 "},
+      {u"2001,2,3,4,5,6", u"2001/2/3 4:5:6 "},
+      {u"x,2,3,4,5,6,sat", u"0/0/0 0:0:0 "},
+  };
+  set_fake_time(1700000000); // never read while the host sends its time
+  for (const ClockCase &c : cases) {
+    r->req.x_time = c.x_time;
+    EXPECT_EQ(U8(expand(u"%year/%month/%day %hour:%minute:%second %week")), U8(c.expanded))
+        << U8(c.x_time);
+  }
+}
+
 TEST_F(ExpandTest, LocalClockRows) {
   struct Day {
     int year, month, day;

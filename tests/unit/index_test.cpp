@@ -260,6 +260,9 @@ std::string transcript(ROKU &r) {
       {expand, u"%ms %ms2 w1taught %mz"},
       {teach, u"w2taught"}, // beside the first at the end of the list: a run of two
       {expand, u"%[%ms,__teach] %[%ms,__teach]2 %[__teach,%ms]3 %[%ms,fruit]"},
+      // A pick that teaches while the slot's other picks wait: the list they come from grows.
+      {teach, u"w3taught\\rk_tc[ms]"},
+      {expand, u"%[%ms,__teach] %[%ms,__teach]2 %[%ms,__teach]3 %[%ms,__teach]4"},
   };
   std::string out;
   for (const CASE &c : cases) {
@@ -304,7 +307,8 @@ TEST_F(Index, AnswersAndDrawsAsAScanOfTheWholeList) {
       replies + "log:\n" + log.text().substr(child_log) + files(scanned_files);
   // The ghost exercises the lookups, the filed conditions and the log.
   for (const char *seen : {"-> two", "-> r", "-> w", "-> o", "**Chained Sentence.", "w1taught",
-                           "-> w1taught w2taught", "-> x", "-> mouse first", "jumped a", "jumped nowhere"})
+                           "-> w1taught w2taught", "-> w2taught w3taught w1taught", "-> x",
+                           "-> mouse first", "jumped a", "jumped nowhere"})
     EXPECT_NE(expected.find(seen), std::string::npos) << seen;
   EXPECT_EQ(read_file(by_index), expected);
 }
