@@ -45,6 +45,9 @@ struct EventsTest : ::testing::Test {
   void SetUp() override {
     roku().events = EVENT_STATE{};
     roku().mikire_count = roku().kasanari_count = roku().move_count = 0;
+    roku().current_surface0 = 0;
+    roku().current_surface1 = 10;
+    roku().teach_mode = 0;
     present_mutexes.clear();
     window_title.clear();
     plat_seam().mutex_exists = fake_mutex;
