@@ -299,6 +299,9 @@ struct GhostRequests : ::testing::Test {
                                       "\\ev, OnRKJumpEntry, jumped\n");
     write_file(ghost.path + "rkconf.txt", "#charset: UTF-8\nspeech.frequency,5\r\n"
                                           "user.name,Hana\r\nnews.index,0\r\n");
+    // The process's engine keeps its variables across loads, and so across tests.
+    roku().values = VALUES{};
+    roku().jump_entry.clear();
     ASSERT_EQ(load_directory(ghost.path), 1);
   }
   // The reply's sentence, or the whole reply when it has none.
