@@ -186,10 +186,14 @@ std::u16string jump(ROKU &roku, const std::u16string &entry) {
   try {
     sentence = jump_sentence(roku);
   } catch (...) {
-    state = COMMAND_STATE{};
+    // The lookups in progress count themselves out as the error leaves them.
+    state.jumps_in_progress = 0;
+    state.jump_overflow = false;
+    state.greeting_in_progress = false;
     throw;
   }
-  if (--state.jumps_in_progress == 0) state.jump_overflow = false;
+  if (--state.jumps_in_progress == 0 && state.lookups_in_progress == 0)
+    state.jump_overflow = false;
   return sentence;
 }
 

@@ -11,10 +11,26 @@ struct ROKU;
 // The jump and greeting commands in progress, bounding their recursion.
 struct COMMAND_STATE {
   int32_t jumps_in_progress = 0;
-  // Set when a jump reached the nesting limit; until the outermost jump ends, further jumps
-  // are removed without effect (each would only reach the limit again).
+  int32_t lookups_in_progress = 0;
+  // Set when a jump reached the nesting limit; until the outermost jump ends, and the
+  // outermost lookup whose conditions it was made from, further jumps are removed without
+  // effect: each would only reach the limit again, and conditions that jump would do so once
+  // per entry, at every level.
   bool jump_overflow = false;
   bool greeting_in_progress = false;
+};
+
+// Held while a lookup gathers and widens, so that a jump made from its conditions keeps the
+// others refused to its end.
+struct LOOKUP_IN_PROGRESS {
+  COMMAND_STATE &state;
+  explicit LOOKUP_IN_PROGRESS(COMMAND_STATE &s) : state(s) { ++state.lookups_in_progress; }
+  ~LOOKUP_IN_PROGRESS() {
+    if (--state.lookups_in_progress == 0 && state.jumps_in_progress == 0)
+      state.jump_overflow = false;
+  }
+  LOOKUP_IN_PROGRESS(const LOOKUP_IN_PROGRESS &) = delete;
+  LOOKUP_IN_PROGRESS &operator=(const LOOKUP_IN_PROGRESS &) = delete;
 };
 
 EXPAND_RESULT handle_command(ROKU &roku, std::u16string &sentence, size_t q);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "dictionary/index.h"
+#include "talk/commands.h"
 #include "talk/engine.h"
 #include "talk/evaluate.h"
 #include "talk/expand.h"
@@ -154,9 +155,12 @@ void select_response(ROKU &roku, std::u16string &out, std::u16string key, const 
   // The list, not the 16-bit count, tells whether anything matched: the count wraps to 0 on
   // a huge list.
   CANDIDATES candidates;
-  gather_candidates(roku, candidates, key, list);
-  if (candidates.empty() && noref) widen_and_gather(roku, candidates, key, list, u"noref");
-  if (candidates.empty()) widen_and_gather(roku, candidates, key, list, u"nohit");
+  {
+    LOOKUP_IN_PROGRESS lookup(roku.commands);
+    gather_candidates(roku, candidates, key, list);
+    if (candidates.empty() && noref) widen_and_gather(roku, candidates, key, list, u"noref");
+    if (candidates.empty()) widen_and_gather(roku, candidates, key, list, u"nohit");
+  }
   if (candidates.empty()) {
     if (roku.trace) trace_nothing(roku);
     out = quiet ? std::u16string() : std::u16string(PLACEHOLDER);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,6 +9,8 @@
 #include "module/roku.h"
 #include "talk/commands.h"
 #include "talk/expand.h"
+#include "talk/trace.h"
+#include "talk/select.h"
 #include "talk/load.h"
 #include "exports.h"
 #include "test_support.h"
@@ -215,6 +218,27 @@ TEST_F(Commands, JumpToAnyEntryBackToItselfEnds) {
   // No "%jpentry" in the condition: the target is found also at the nesting limit.
   r->ev_list.push_back(RESIMP(u"OnRKJumpEntry", u"G\\rk_jp[any]"));
   EXPECT_EQ(finish("\\rk_jp[any]"), std::string(19, 'G'));
+}
+
+// Conditions whose words jump: the first jump that reaches the nesting limit leaves the others
+// of its lookup refused, so the lookup ends after one descent rather than one per entry at
+// every level; once it is over, jumps work again.
+TEST_F(Commands, JumpsFromConditionsEndWithTheirLookup) {
+  r->ai.push_back(AAI(u"\\ms", u"\\rk_jp[x]"));
+  jump_target("b", "B"); // before the others, whose conditions jump away from it
+  for (int i = 0; i < 3; ++i) {
+    r->ev_list.push_back(RESIMP(u"OnTouch & %ms = a", u"T"));
+    r->ev_list.push_back(RESIMP(u"OnRKJumpEntry & %ms = a", u"A"));
+  }
+  TRACE trace;
+  trace_attach(*r, &trace);
+  std::u16string sentence;
+  event_lookup(*r, sentence, u"OnTouch");
+  const auto lookups = std::count_if(trace.steps.begin(), trace.steps.end(),
+                                     [](const TRACE_STEP &s) { return s.kind == TRACE_LOOKUP; });
+  EXPECT_LE(lookups, 2 * (EXPANSION_LIMIT + 2));
+  trace_attach(*r, nullptr);
+  EXPECT_EQ(finish("\\rk_jp[b]"), "B");
 }
 
 TEST_F(Commands, AssignmentLogsAndStoresTheFinishedValue) {
