@@ -73,6 +73,7 @@ const SYNTAX syntax[] = {
     {"ghost", 0, -1, "ghost [NAME ...]"},
     {"string", 1, 1, "string ID"},
     {"word", 1, 1, "word TYPE"},
+    {"words", 1, -1, "words TEXT"},
     {"offscreen", 1, 1, "offscreen on|off"},
     {"overlap", 1, 1, "overlap on|off"},
 };
@@ -394,6 +395,8 @@ bool session_run(SESSION &s, const COMMAND &c, std::string &error) {
     send_and_show(s, request_text("GET String SHIORI/2.5", {{"ID", c.args[0]}}));
   } else if (k == "word") {
     send_and_show(s, request_text("GET Word SHIORI/2.0", {{"Type", c.args[0]}}));
+  } else if (k == "words") {
+    send_and_show(s, request_text("GET Word SHIORI/2.0", {{"Sentence", c.rest}}));
   } else if (k == "offscreen") {
     return set_flag(s.host.offscreen, c.args[0], error);
   } else if (k == "overlap") {
@@ -413,6 +416,7 @@ const char *session_help() {
          "  raw                    type a raw request, ended by an empty line (it is sent\n"
          "                         as typed: add Charset: UTF-8 for text beyond ASCII)\n"
          "  string ID | word TYPE  resource strings and words\n"
+         "  words TEXT             the dictionary's words that TEXT holds, with their classes\n"
          "  ghost [NAME ...]       announce other ghosts on the desktop (none: clear)\n"
          "  offscreen on|off       the host's off-screen flag in the ticks\n"
          "  overlap on|off         the host's overlap flag in the ticks\n"
