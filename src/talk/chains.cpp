@@ -458,7 +458,11 @@ size_t insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &
     size_t after = p + token.size();
     bool numbered = is_pick_digit(sentence, after);
     int k = numbered ? sentence[after] - u'1' : 0;
+    // A pick the sentence asks for only now is copied, and traced, now.
+    const bool late = !picks.copied[k];
     std::u16string &pick = pick_text(roku, picks, k);
+    if (late && roku.trace)
+      trace_pick(roku, token, picks.query.keys, picks.query.prefix, k, picks.draws[k], pick);
     if (!picks.expanded[k]) {
       picks.at_limit[k] = expand_pick(roku, pick);
       picks.expanded[k] = true;
