@@ -287,7 +287,7 @@ void make_response(DICTIONARY_READER &r, ARRAYRESIMP &list) {
 
 void make_plain(DICTIONARY_READER &r) {
   const std::u16string &key = r.fields[0];
-  bool random_talk = key.find(u"%e") != std::u16string::npos || begins_with(key, u"\\e");
+  const bool random_talk = is_random_talk_key(key);
   const SHARED_LIST &keys = key_list(r, key);
   const int32_t origin = entry_origins_wanted(r.dict) ? new_origin(r) : -1;
   for (size_t i = 1; i < r.fields.size(); ++i) {
@@ -427,6 +427,10 @@ bool read_pass(DICTIONARY &dict, LOAD_STATE &state, char *buffer, bool scrambled
 }
 
 } // namespace
+
+bool is_random_talk_key(const std::u16string &key) {
+  return key.find(u"%e") != std::u16string::npos || begins_with(key, u"\\e");
+}
 
 void clear_dictionary_lists(DICTIONARY &dict) {
   dict.chain_count = 0;

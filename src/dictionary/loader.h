@@ -15,6 +15,8 @@ struct DICTIONARY;
 void load_ai_dictionaries(DICTIONARY &dict);
 // Frees every list the AI dictionaries filled, and their indexes.
 void clear_dictionary_lists(DICTIONARY &dict);
+// Whether a plain entry with this key (as written) goes to the random-talk list.
+bool is_random_talk_key(const std::u16string &key);
 
 // Optional witness of what loading skipped or found suspicious, for the author's lint.
 // Absent by default; the engine's behaviour and log are the same with or without it.

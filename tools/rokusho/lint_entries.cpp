@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dictionary/loader.h"
 #include "dictionary/records.h"
 #include "lint_check.h"
 #include "lint_conditions.h"
@@ -68,7 +69,7 @@ void check_random_talk_key(const LINT_ENTRY &e, LINT_FINDINGS &out) {
   ARRAYSTR keys;
   parse_key_list(key, keys);
   const bool drawn = std::find(keys.begin(), keys.end(), u"%e") != keys.end();
-  const bool put = key.find(u"%e") != std::u16string::npos || key.rfind(u"\\e", 0) == 0;
+  const bool put = is_random_talk_key(key);
   if (put && !drawn)
     add_finding(out, e, false, "random-talk-key",
                 "'" + utf8(key) + "' is put with the random talk but never said: random talk "
