@@ -192,8 +192,8 @@ std::u16string jump(ROKU &roku, const std::u16string &entry) {
     state.greeting_in_progress = false;
     throw;
   }
-  if (--state.jumps_in_progress == 0 && state.lookups_in_progress == 0)
-    state.jump_overflow = false;
+  --state.jumps_in_progress;
+  end_refused_jumps_when_idle(state);
   return sentence;
 }
 

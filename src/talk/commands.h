@@ -20,14 +20,19 @@ struct COMMAND_STATE {
   bool greeting_in_progress = false;
 };
 
+// Jumps are refused no longer once neither a jump nor a lookup is in progress.
+inline void end_refused_jumps_when_idle(COMMAND_STATE &state) {
+  if (state.jumps_in_progress == 0 && state.lookups_in_progress == 0) state.jump_overflow = false;
+}
+
 // Held while a lookup gathers and widens, so that a jump made from its conditions keeps the
 // others refused to its end.
 struct LOOKUP_IN_PROGRESS {
   COMMAND_STATE &state;
   explicit LOOKUP_IN_PROGRESS(COMMAND_STATE &s) : state(s) { ++state.lookups_in_progress; }
   ~LOOKUP_IN_PROGRESS() {
-    if (--state.lookups_in_progress == 0 && state.jumps_in_progress == 0)
-      state.jump_overflow = false;
+    --state.lookups_in_progress;
+    end_refused_jumps_when_idle(state);
   }
   LOOKUP_IN_PROGRESS(const LOOKUP_IN_PROGRESS &) = delete;
   LOOKUP_IN_PROGRESS &operator=(const LOOKUP_IN_PROGRESS &) = delete;
