@@ -7,6 +7,7 @@
 
 #include "dictionary/dictionary.h"
 #include "dictionary/loader.h"
+#include "dictionary/percent.h"
 #include "text/charset.h"
 #include "text/log.h"
 #include "text/trim.h"
@@ -58,13 +59,8 @@ void move_operators_until_open(std::vector<std::u16string> &stack, ARRAYSTR &tok
 }
 
 bool is_numeric_engine_value(std::u16string_view left) {
-  static const char16_t *const names[] = {
-      u"%year",        u"%month",        u"%day",     u"%hour",    u"%minute",  u"%second",
-      u"%screenwidth", u"%screenheight", u"%exh",     u"%surf0",   u"%surf1",   u"%rk_st",
-      u"%cpunum",      u"%cpufam",       u"%cpumdl",  u"%cpustp",  u"%winbld",  u"%winmem",
-      u"%winphyt",     u"%winphya",      u"%winpagt", u"%winpaga", u"%winvirt", u"%winvira"};
-  for (const char16_t *name : names)
-    if (left == name) return true;
+  const PERCENT_VALUE *v = find_percent_value(left);
+  if (v) return v->numeric;
   return left.find(u"%rand") != std::u16string_view::npos;
 }
 
@@ -75,27 +71,61 @@ std::u16string joined(std::initializer_list<std::u16string_view> parts) {
   return out;
 }
 
-// The check's message for one token, or "" when the token is fine. Views into the token: a
-// big ghost's check reads a million tokens, nearly all of them fine.
-std::u16string check_message(const std::u16string &token) {
+// What the check says of one token: its log message, or "" when the token is fine, and the
+// finding's code and the parts the message names.
+struct CHECK_RESULT {
+  std::u16string message;
+  const char *code = "";
+  std::vector<std::u16string_view> parts;
+};
+
+CHECK_RESULT checked(const char *code, std::initializer_list<std::u16string_view> message,
+                     std::initializer_list<std::u16string_view> parts) {
+  return CHECK_RESULT{joined(message), code, parts};
+}
+
+// Views into the token: a big ghost's check reads a million tokens, nearly all of them fine.
+CHECK_RESULT check_token(const std::u16string &token) {
   const std::u16string_view t(token);
   size_t first = t.find(SEPARATOR);
   if (first == std::u16string_view::npos) return {};
   size_t second = t.find(SEPARATOR, first + 1);
-  if (second == std::u16string_view::npos)
-    return joined(
-        {u"error: '", t.substr(0, first), u" ", t.substr(first + 1), u"' There is no right side."});
+  if (second == std::u16string_view::npos) {
+    const std::u16string_view l = t.substr(0, first), rest = t.substr(first + 1);
+    return checked("condition-right-side",
+                   {u"error: '", l, u" ", rest, u"' There is no right side."}, {l, rest});
+  }
   const std::u16string_view l = t.substr(0, first), o = t.substr(first + 1, second - first - 1);
   std::u16string_view r = t.substr(second + 1);
   if (r == u"\"\"") r = {};
   if (r.find(u'%') != std::u16string_view::npos)
-    return joined({u"warning: ", l, u" ", o, u" '", r, u"' Variable cannot be put on right side."});
+    return checked("condition-variable-right",
+                   {u"warning: ", l, u" ", o, u" '", r, u"' Variable cannot be put on right side."},
+                   {l, o, r});
   if (l.find(u'%') == std::u16string_view::npos)
-    return joined({u"warning: '", l, u"' ", o, u" ", r, u" No variable on left side."});
-  if (l == u"%ref") return joined({u"error: '", l, u" ", o, u" ", r, u"' is invalid format."});
+    return checked("condition-no-variable",
+                   {u"warning: '", l, u"' ", o, u" ", r, u" No variable on left side."}, {l, o, r});
+  if (l == u"%ref")
+    return checked("condition-ref", {u"error: '", l, u" ", o, u" ", r, u"' is invalid format."},
+                   {l, o, r});
   if (is_numeric_engine_value(l) && !is_digits(r))
-    return joined({u"error: ", l, u" ", o, u" '", r, u"' is not numeric."});
+    return checked("condition-not-numeric",
+                   {u"error: ", l, u" ", o, u" '", r, u"' is not numeric."}, {l, o, r});
   return {};
+}
+
+std::string utf8_text(std::u16string_view text) {
+  std::string out;
+  utf8_encode(out, std::u16string(text));
+  return out;
+}
+
+DIAGNOSTIC diagnostic(const CHECK_RESULT &c) {
+  DIAGNOSTIC d{"", 0, c.message.compare(0, 6, u"error:") == 0, utf8_text(c.message), c.code,
+               "", {}};
+  for (std::u16string_view part : c.parts)
+    d.args.push_back(utf8_text(part));
+  return d;
 }
 
 } // namespace
@@ -105,8 +135,8 @@ bool is_reference_left(std::u16string_view left) {
 }
 
 bool is_counter_left(std::u16string_view left) {
-  return left == u"%move" || left == u"%mikire" || left == u"%kasanari" || left == u"%age" ||
-         left == u"%rk_st";
+  const PERCENT_VALUE *v = left.empty() || left[0] != u'%' ? nullptr : find_percent_value(left);
+  return v && v->read_by_condition;
 }
 
 bool is_inert_reference(std::u16string_view text) {
@@ -149,14 +179,11 @@ int32_t compile_condition(const std::u16string &condition_text, ARRAYSTR &tokens
 void check_conditions(const DICTIONARY &dict, const ARRAYRESIMP &list) {
   for (const RESIMP &record : list) {
     for (const std::u16string &token : record.condition) {
-      std::u16string message = check_message(token);
-      if (message.empty()) continue;
-      log_line(message);
-      if (diagnostic_sink_set(dict)) {
-        std::string utf8;
-        utf8_encode(utf8, message);
-        report_record_diagnostic(dict, record.origin, message.compare(0, 6, u"error:") == 0, utf8);
-      }
+      const CHECK_RESULT result = check_token(token);
+      if (result.message.empty()) continue;
+      log_line(result.message);
+      if (diagnostic_sink_set(dict))
+        report_record_diagnostic(dict, record.origin, diagnostic(result));
     }
   }
 }

@@ -40,12 +40,19 @@ bool add_entry(ICE_READER &r, const std::u16string &line, ARRAYICE &list) {
   char16_t *replacement = pattern ? next_field(splitter) : nullptr;
   if (!replacement) {
     if (pattern && *pattern)
-      report_diagnostic(r.dict, r.path, r.line_number, true,
-                        "list line skipped: it has no replacement");
+      report_diagnostic(
+          r.dict, r.path, r.line_number,
+          DIAGNOSTIC{"", 0, true, "list line skipped: it has no replacement", "ice-line", "", {}});
   } else if (!*pattern) {
     // An empty pattern would match at every position: such an entry is never kept.
-    report_diagnostic(r.dict, r.path, r.line_number, true,
-                      "list line skipped: its pattern is empty");
+    report_diagnostic(r.dict, r.path, r.line_number,
+                      DIAGNOSTIC{"",
+                                 0,
+                                 true,
+                                 "list line skipped: its pattern is empty",
+                                 "ice-line",
+                                 "empty-pattern",
+                                 {}});
   } else {
     list.push_back(ICE{pattern, replacement});
   }

@@ -165,8 +165,9 @@ RESIMP make_resimp(DICTIONARY_READER &r, const std::u16string &condition_text,
   return record;
 }
 
-void report(const DICTIONARY_READER &r, int line, bool error, const char *message) {
-  report_diagnostic(r.dict, r.path, line, error, message);
+void report(const DICTIONARY_READER &r, int line, bool error, const char *message, const char *code,
+            const char *variant = "") {
+  report_diagnostic(r.dict, r.path, line, DIAGNOSTIC{"", 0, error, message, code, variant, {}});
 }
 
 // Fills the line buffer with the next physical line; at the end of the file it is emptied.
@@ -203,8 +204,8 @@ bool is_hidden(DICTIONARY_READER &r, const std::u16string &line) {
   if (r.block_comment && r.at_end) {
     // At the end an open block comment hides nothing more, so the last entry is completed.
     r.block_comment = false;
-    report(r, r.block_comment_line, false,
-           "block comment is not closed before the end of the file");
+    report(r, r.block_comment_line, false, "block comment is not closed before the end of the file",
+           "comment-open");
   }
   return r.block_comment;
 }
@@ -245,7 +246,8 @@ void make_chain(DICTIONARY_READER &r) {
   if (given >= 4) {
     bool with_cue = given >= 5;
     if (!filled(1, with_cue ? 5 : 4)) {
-      report(r, r.entry_line, true, "chain entry skipped: one of its fields is empty");
+      report(r, r.entry_line, true, "chain entry skipped: one of its fields is empty",
+             "chain-incomplete", "empty");
       return;
     }
     AAI first(key_list(r, f[1]), f[2]), second(key_list(r, f[3]), f[4]);
@@ -261,7 +263,8 @@ void make_chain(DICTIONARY_READER &r) {
     ++r.dict.chain_count;
   } else if (given == 3) {
     if (!filled(1, 2)) {
-      report(r, r.entry_line, true, "chain entry skipped: its key or its text is empty");
+      report(r, r.entry_line, true, "chain entry skipped: its key or its text is empty",
+             "chain-incomplete", "key-or-text");
       return;
     }
     AAI first(key_list(r, f[1]), f[2]);
@@ -271,13 +274,15 @@ void make_chain(DICTIONARY_READER &r) {
     ++r.dict.chain_count;
   } else {
     report(r, r.entry_line, true,
-           "chain entry skipped: it needs a key and a text, then a cue or a second key and text");
+           "chain entry skipped: it needs a key and a text, then a cue or a second key and text",
+           "chain-incomplete");
   }
 }
 
 void make_response(DICTIONARY_READER &r, ARRAYRESIMP &list) {
   if (r.fields.size() < 3) {
-    report(r, r.entry_line, true, "response entry skipped: it needs a condition and a text");
+    report(r, r.entry_line, true, "response entry skipped: it needs a condition and a text",
+           "response-incomplete");
     return;
   }
   list.push_back(make_resimp(r, r.fields[1], std::move(r.fields[2])));
@@ -303,7 +308,7 @@ void make_records(DICTIONARY_READER &r) {
   std::u16string_view tag = std::u16string_view(r.entry).substr(0, 3);
   if (tag == u"\\ft") return;
   if (r.fields.size() < 2) {
-    report(r, r.entry_line, true, "entry skipped: nothing follows its tag or key");
+    report(r, r.entry_line, true, "entry skipped: nothing follows its tag or key", "entry-empty");
     return;
   }
   if (tag == u"\\ch") {
@@ -312,7 +317,8 @@ void make_records(DICTIONARY_READER &r) {
     if (r.fields.size() >= 3)
       r.dict.news.emplace_back(r.fields[1], r.fields[2]);
     else
-      report(r, r.entry_line, true, "news entry skipped: it needs a label and a text");
+      report(r, r.entry_line, true, "news entry skipped: it needs a label and a text",
+             "news-incomplete");
   } else if (ARRAYRESIMP *list = response_list(r.dict, tag)) {
     make_response(r, *list);
   } else {
@@ -365,7 +371,8 @@ bool read_dictionary_file(DICTIONARY_READER &r) {
       trim_blanks(line);
       if (r.entry.empty() && !line.empty()) {
         r.entry_line = r.line_number;
-        report(r, r.line_number, false, "continuation line without an entry starts one");
+        report(r, r.line_number, false, "continuation line without an entry starts one",
+               "continuation-alone");
       }
       r.entry += line;
       continue;
@@ -382,11 +389,17 @@ bool read_dictionary_file(DICTIONARY_READER &r) {
       if (!process_entry(r)) return false;
       continue;
     }
-    if (r.dict.diagnostics.sink && !r.at_end && !is_blank_line(line))
-      report(r, r.line_number, false,
-             r.entry.empty() ? "line ignored: it is neither an entry, a continuation nor a comment"
-                             : "line ends the entry and is ignored: a continuation must begin "
-                               "with a space or a tab");
+    if (r.dict.diagnostics.sink && !r.at_end && !is_blank_line(line)) {
+      if (r.entry.empty())
+        report(r, r.line_number, false,
+               "line ignored: it is neither an entry, a continuation nor a comment",
+               "line-ignored");
+      else
+        report(
+            r, r.line_number, false,
+            "line ends the entry and is ignored: a continuation must begin with a space or a tab",
+            "line-ends-entry");
+    }
     if (!r.entry.empty()) {
       if (!process_entry(r)) return false;
     } else if (r.at_end) {
@@ -501,19 +514,21 @@ bool diagnostic_sink_set(const DICTIONARY &dict) {
   return static_cast<bool>(dict.diagnostics.sink);
 }
 
-void report_diagnostic(const DICTIONARY &dict, const std::string &file, int line, bool error,
-                       const std::string &message) {
-  if (dict.diagnostics.sink) dict.diagnostics.sink(DIAGNOSTIC{file, line, error, message});
+void report_diagnostic(const DICTIONARY &dict, const std::string &file, int line,
+                       DIAGNOSTIC finding) {
+  if (!dict.diagnostics.sink) return;
+  finding.file = file;
+  finding.line = line;
+  dict.diagnostics.sink(finding);
 }
 
-void report_record_diagnostic(const DICTIONARY &dict, int32_t origin, bool error,
-                              const std::string &message) {
+void report_record_diagnostic(const DICTIONARY &dict, int32_t origin, DIAGNOSTIC finding) {
   const LOAD_DIAGNOSTICS &diagnostics = dict.diagnostics;
   if (!diagnostics.sink) return;
   if (origin >= 0 && static_cast<size_t>(origin) < diagnostics.origins.size()) {
     const RECORD_ORIGIN &o = diagnostics.origins[origin];
-    diagnostics.sink(DIAGNOSTIC{o.file, o.line, error, message});
-  } else {
-    diagnostics.sink(DIAGNOSTIC{"", 0, error, message});
+    finding.file = o.file;
+    finding.line = o.line;
   }
+  diagnostics.sink(finding);
 }

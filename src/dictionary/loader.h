@@ -24,7 +24,12 @@ struct DIAGNOSTIC {
   std::string file; // path as opened
   int line = 0;     // physical line (record, for scrambled files) where the entry began
   bool error = false;
-  std::string message; // UTF-8
+  std::string message; // UTF-8, as the log would say it
+  // Which finding it is, for the lint's table of findings: its code, which of the code's
+  // messages ("" for the first), and what the message names.
+  std::string code;
+  std::string variant;
+  std::vector<std::string> args;
 };
 using DIAGNOSTIC_SINK = std::function<void(const DIAGNOSTIC &)>;
 
@@ -54,8 +59,7 @@ const RECORD_ORIGIN *record_origin(const DICTIONARY &dict, int32_t origin);
 const RECORD_ORIGIN *entry_origin(const DICTIONARY &dict, const std::u16string &text,
                                   const ARRAYSTR &query, bool prefix);
 // Reports a finding about a file line to the sink, if one is set.
-void report_diagnostic(const DICTIONARY &dict, const std::string &file, int line, bool error,
-                       const std::string &message);
+void report_diagnostic(const DICTIONARY &dict, const std::string &file, int line,
+                       DIAGNOSTIC finding);
 // Reports a finding about a record by its origin (RESIMP::origin; -1 gives no location).
-void report_record_diagnostic(const DICTIONARY &dict, int32_t origin, bool error,
-                              const std::string &message);
+void report_record_diagnostic(const DICTIONARY &dict, int32_t origin, DIAGNOSTIC finding);

@@ -12,8 +12,8 @@
 #     a script for `rokusho run`, run on the files given so far in the chapter; it must
 #     exit 0 (every expect holds).
 #   ```rokusho-lint example=NAME [strict]
-#     lines that `rokusho lint [--strict]` must print for the files given so far; the
-#     lint must not fail for bad input (exit 2).
+#     lines that `rokusho lint [--strict] --lang LANG` (the chapter's language) must print
+#     for the files given so far; the lint must not fail for bad input (exit 2).
 #   ```rokusho-log example=NAME
 #     lines that the engine's log of the example's last run must hold.
 #   ```rokusho-simulate example=NAME minutes=N [frequency=F] [seed=S] [time=YYYY-MM-DDTHH:MM]
@@ -188,7 +188,7 @@ run_chapter() { # lang chapter manifest
       lint)
         local strict=()
         [ "$opts" = strict ] && strict=(--strict)
-        timeout 120 "$bin" lint "$ghost" "${strict[@]}" > "$work/out" 2>&1
+        timeout 120 "$bin" lint "$ghost" "${strict[@]}" --lang "$1" > "$work/out" 2>&1
         if [ $? -gt 1 ]; then
           fail "$where: rokusho lint could not run:"
           cat "$work/out"

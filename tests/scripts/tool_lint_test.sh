@@ -99,12 +99,28 @@ fi
 "$bin" lint lint-mistakes-ghost --format xml > "$work/out" 2>&1
 if [ $? -ne 2 ]; then echo "FAIL: an unknown format is bad input"; cat "$work/out"; failed=1; fi
 
-# Every code a finding gives is listed by lint --help and by the README.
+# lint --help lists the table of findings; the README's list and the manual's table of codes
+# (both languages, with the severity) hold the same codes; every code a finding gives is one.
 "$bin" lint --help > "$work/help"
+sed -nE 's/^  ([EW]) ([a-z0-9-]+) .*/\2 \1/p' "$work/help" | sort > "$work/codes"
+cut -d' ' -f1 "$work/codes" > "$work/code-names"
 for code in $(cut -d' ' -f3 "$work/want") response-incomplete chain-incomplete \
             condition-not-numeric condition-no-variable line-ends-entry; do
-  grep -q -- " $code " "$work/help" || { echo "FAIL: lint --help lacks $code"; failed=1; }
-  grep -q -- "\`$code\`" "$2/README.md" || { echo "FAIL: the README lacks $code"; failed=1; }
+  grep -qx -- "$code" "$work/code-names" || { echo "FAIL: lint --help lacks $code"; failed=1; }
+done
+grep -F '| `lint GHOSTDIR' "$2/README.md" | grep -oE '`[a-z0-9]+(-[a-z0-9]+)+`' | tr -d '`' |
+  sort -u > "$work/readme"
+if ! diff "$work/code-names" "$work/readme"; then
+  echo "FAIL: the README's list of lint codes is not lint --help's"; failed=1
+fi
+for lang in en ja; do
+  # The rows of chapter 14's table of codes: | `code` | error or warning | ... |
+  sed -nE 's/^\| `([a-z0-9-]+)` \| (error|warning|エラー|警告) \|.*/\1 \2/p' \
+    "$2/docs/$lang/14-tool.md" | sed 's/ \(error\|エラー\)$/ E/; s/ \(warning\|警告\)$/ W/' |
+    sort > "$work/manual"
+  if ! diff "$work/codes" "$work/manual"; then
+    echo "FAIL: docs/$lang/14-tool.md's table of lint codes is not lint --help's"; failed=1
+  fi
 done
 
 # The scrambled form is read as the engine reads it: the same findings on the same lines.
@@ -158,6 +174,7 @@ traps=(
   'condition-only-value|yes|\ev,OnAway,%mikire'
   'condition-only-value|yes|\ev,OnOver,%kasanari'
   'condition-only-value|yes|\ev,OnRate,%rk_st'
+  'condition-only-value|yes|\ev,OnAge,%age'
   'condition-only-value|no|\ev,OnSteps & %move >= 3 & %rk_st > 0,x'
   'condition-only-value|no|\ev,OnTime,%minute %month %ms'
   'slot-case|yes|\ev,OnCase,<%MS>'

@@ -6,59 +6,20 @@
 #include <sstream>
 #include <vector>
 
-#include "dictionary/loader.h"
 #include "console.h"
 #include "host.h"
 #include "lint_encoding.h"
 #include "lint_entries.h"
 #include "lint_report.h"
-#include "module/roku.h"
+#include "module/author.h"
 #include "platform/platform.h"
 #include "text/scramble.h"
 
 namespace {
 
-// The code and hint of each message the engine's loader and condition check report, found by
-// a piece of the message.
-struct ENGINE_MESSAGE {
-  const char *part;
-  const char *code;
-  const char *hint;
-};
-const ENGINE_MESSAGE ENGINE_MESSAGES[] = {
-    {"entry skipped: nothing follows", "entry-empty", "write the entry's text after a comma"},
-    {"response entry skipped", "response-incomplete",
-     "write the condition and the text: \\ev,CONDITION,TEXT"},
-    {"news entry skipped", "news-incomplete", "write the label and the text: \\nw,[LABEL],TEXT"},
-    {"chain entry skipped", "chain-incomplete",
-     "write \\ch,KEY,TEXT,KEY,TEXT[,CUE] or \\ch,KEY,TEXT,CUE, no field empty"},
-    {"line ignored:", "line-ignored", "begin it with \"//\" to make it a comment"},
-    {"line ends the entry", "line-ends-entry",
-     "indent a continuation with a space or a tab (not an ideographic space)"},
-    {"continuation line without an entry", "continuation-alone",
-     "put the entry line above it, or remove the indent"},
-    {"block comment is not closed", "comment-open", "end the comment with a line beginning \"*/\""},
-    {"list line skipped", "ice-line", "write PATTERN,REPLACEMENT"},
-    {"There is no right side", "condition-right-side", "write a value after the comparison"},
-    {"Variable cannot be put on right side", "condition-variable-right",
-     "compare with a fixed value: only the left side is expanded"},
-    {"No variable on left side", "condition-no-variable",
-     "put a value such as %hour or %get[NAME] on the left"},
-    {"is invalid format", "condition-ref", "name the reference: %ref0 to %ref7"},
-    {"is not numeric", "condition-not-numeric", "compare this value with digits only"},
-};
-
+// The engine's findings carry their code: the message and hint come from the table.
 LINT_FINDING from_engine(const DIAGNOSTIC &d) {
-  LINT_FINDING f{d.file, d.line, 0, d.error, "engine", d.message, ""};
-  for (const char *kind : {"error: ", "warning: "})
-    if (f.message.rfind(kind, 0) == 0) f.message.erase(0, std::char_traits<char>::length(kind));
-  for (const ENGINE_MESSAGE &m : ENGINE_MESSAGES)
-    if (f.message.find(m.part) != std::string::npos) {
-      f.code = m.code;
-      f.hint = m.hint;
-      break;
-    }
-  return f;
+  return LINT_FINDING{d.file, d.line, 0, d.code, d.variant, d.args};
 }
 
 std::string file_bytes(const std::string &path, bool scrambled) {
@@ -86,10 +47,7 @@ GHOST_FILES ghost_files(const std::string &dir, LINT_FINDINGS &out) {
         files.dictionaries.push_back(name);
         continue;
       }
-      out.push_back(LINT_FINDING{dir + name, 1, 0, false, "file-not-loaded",
-                                 "the file is not loaded: a dictionary's name ends in \".txt\" "
-                                 "or \".dtx\" exactly",
-                                 "rename it with a lower-case ending"});
+      out.push_back(LINT_FINDING{dir + name, 1, 0, "file-not-loaded", "", {}});
     }
   for (const char *list : {"ice0", "ice1"}) {
     for (const char *suffix : {".dtx", ".lst"}) {
@@ -102,19 +60,15 @@ GHOST_FILES ghost_files(const std::string &dir, LINT_FINDINGS &out) {
   return files;
 }
 
-LINT_NAMES ghost_names(const ROKU &e, const LINT_ENTRIES &entries) {
+LINT_NAMES ghost_names(const LINT_ENTRIES &entries) {
   LINT_NAMES names;
-  for (const ARRAYAAI *list : {&e.ai, &e.ai_random})
-    for (const AAI &a : *list)
-      for (const std::u16string &key : a.keys)
-        names.keys.insert(key);
+  names.keys = author_loaded_keys();
   collect_entry_names(entries, names);
   return names;
 }
 
 // The tool's own checks over the ghost's files.
-void check_ghost(const std::string &dir, const GHOST_FILES &files, const ROKU &e,
-                 LINT_FINDINGS &out) {
+void check_ghost(const std::string &dir, const GHOST_FILES &files, LINT_FINDINGS &out) {
   LINT_ENTRIES entries;
   for (const std::string &name : files.dictionaries) {
     const bool scrambled = has_suffix(name, ".dtx");
@@ -123,7 +77,7 @@ void check_ghost(const std::string &dir, const GHOST_FILES &files, const ROKU &e
   }
   for (const std::string &name : files.lists)
     check_encoding(dir + name, file_bytes(dir + name, has_suffix(name, ".dtx")), out);
-  check_entries(entries, ghost_names(e, entries), out);
+  check_entries(entries, ghost_names(entries), out);
 }
 
 // File by file in the order the engine reads them, then in the order the others were first
@@ -144,7 +98,8 @@ void sort_findings(const std::string &dir, const GHOST_FILES &files, LINT_FINDIN
   });
 }
 
-void print_summary(const std::string &dir, const ROKU &e, int errors, int warnings) {
+void print_summary(const std::string &dir, int errors, int warnings) {
+  const LOAD_SUMMARY e = author_load_summary();
   std::string names;
   int files = 0;
   for (const char *suffix : {".dtx", ".txt"})
@@ -154,12 +109,11 @@ void print_summary(const std::string &dir, const ROKU &e, int errors, int warnin
         ++files;
       }
   std::cout << "files: " << files << " (" << names << ")\n"
-            << "entries: " << e.ai.size() << " words and sentences, " << e.ai_random.size()
-            << " random talk, " << e.chains.size() << " chains, " << e.news.size() << " news\n"
-            << "responses: \\ev " << e.ev_list.size() << ", \\re " << e.re_list.size() << ", \\hl "
-            << e.hl_list.size() << ", \\id " << e.id_list.size() << ", \\tc " << e.tc_list.size()
-            << "\n"
-            << "ice: ice0 " << e.ice[0].size() << ", ice1 " << e.ice[1].size() << "\n"
+            << "entries: " << e.words << " words and sentences, " << e.random_talk
+            << " random talk, " << e.chains << " chains, " << e.news << " news\n"
+            << "responses: \\ev " << e.ev << ", \\re " << e.re << ", \\hl " << e.hl << ", \\id "
+            << e.id << ", \\tc " << e.tc << "\n"
+            << "ice: ice0 " << e.ice0 << ", ice1 " << e.ice1 << "\n"
             << errors << (errors == 1 ? " error, " : " errors, ") << warnings
             << (warnings == 1 ? " warning\n" : " warnings\n");
 }
@@ -174,9 +128,9 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
     return 2;
   }
   LINT_FINDINGS found;
-  set_diagnostic_sink(roku(), [&](const DIAGNOSTIC &d) { found.push_back(from_engine(d)); });
+  author_watch_loads([&](const DIAGNOSTIC &d) { found.push_back(from_engine(d)); });
   bool loaded = host_load(host, error);
-  set_diagnostic_sink(roku(), nullptr);
+  author_watch_loads(nullptr);
   if (!loaded) {
     std::cerr << "rokusho: lint: " << error << "\n";
     return 2;
@@ -184,19 +138,19 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
   // The files are read by the names the engine read them by; they are shown in UTF-8.
   const std::string &dir = host.engine_dir;
   const GHOST_FILES files = ghost_files(dir, found);
-  check_ghost(dir, files, roku(), found);
+  check_ghost(dir, files, found);
   sort_findings(dir, files, found);
   for (LINT_FINDING &f : found)
     if (f.file.compare(0, dir.size(), dir) == 0)
       f.file = host.ghost_dir + engine_name_text(f.file.substr(dir.size()));
   int errors = 0, warnings = 0;
   for (const LINT_FINDING &f : found)
-    (f.error ? errors : warnings) += 1;
+    (lint_is_error(f) ? errors : warnings) += 1;
   if (options.json) {
-    print_json(std::cout, found);
+    print_json(std::cout, found, options.lang);
   } else {
-    print_plain(std::cout, found);
-    print_summary(dir, roku(), errors, warnings);
+    print_plain(std::cout, found, options.lang);
+    print_summary(dir, errors, warnings);
   }
   host_unload(host);
   return errors || (options.strict && warnings) ? 1 : 0;

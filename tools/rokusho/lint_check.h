@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "lint_entries.h"
 #include "text/charset.h"
@@ -29,12 +31,8 @@ inline std::string shortened(const std::u16string &text, size_t most) {
   return utf8(text.substr(0, most)) + "...";
 }
 
-inline std::string did_you_mean(const std::string &name) {
-  return name.empty() ? std::string() : "did you mean \"" + name + "\"?";
-}
-
-// A finding at the line where the entry began.
-inline void add_finding(LINT_FINDINGS &out, const LINT_ENTRY &e, bool error, const char *code,
-                        const std::string &message, const std::string &hint) {
-  out.push_back(LINT_FINDING{e.file, e.line, 0, error, code, message, hint});
+// A finding at the line where the entry began; variant names which of the code's messages.
+inline void add_finding(LINT_FINDINGS &out, const LINT_ENTRY &e, const char *code,
+                        std::vector<std::string> args, const char *variant = "") {
+  out.push_back(LINT_FINDING{e.file, e.line, 0, code, variant, std::move(args)});
 }

@@ -9,33 +9,34 @@ bool is_operator(char16_t c) { return c == u'&' || c == u'|'; }
 
 // The first mistake of the condition's shape: operators without operands, parentheses that
 // do not pair. The engine reads such a condition without a word of complaint.
-std::string shape_mistake(const std::u16string &condition) {
+struct SHAPE_MISTAKE {
+  const char *variant = nullptr; // of condition-shape; nullptr when the shape is right
+  std::string op;
+};
+
+SHAPE_MISTAKE shape_mistake(const std::u16string &condition) {
   int depth = 0;
   bool operand = false;       // operand text since the last operator or "("
   char16_t last_operator = 0; // the operator still waiting for its right side
+  auto nothing_right = [&] { return SHAPE_MISTAKE{"", std::string(1, char(last_operator))}; };
   for (char16_t c : condition) {
     if (is_operator(c)) {
-      const std::string op(1, static_cast<char>(c));
-      if (!operand) return "'" + op + "' has nothing on its left: it is read as part of a word";
+      if (!operand) return SHAPE_MISTAKE{"left", std::string(1, char(c))};
       operand = false;
       last_operator = c;
     } else if (c == u'(') {
       ++depth;
       operand = false;
     } else if (c == u')') {
-      if (--depth < 0) return "')' has no '(' before it";
-      if (last_operator && !operand)
-        return "'" + std::string(1, static_cast<char>(last_operator)) +
-               "' has nothing on its right: the condition never holds";
+      if (--depth < 0) return SHAPE_MISTAKE{"close", ""};
+      if (last_operator && !operand) return nothing_right();
     } else if (!is_blank(c)) {
       operand = true;
       last_operator = 0;
     }
   }
-  if (depth > 0) return "'(' is not closed: what follows it is not grouped as meant";
-  if (last_operator && !operand)
-    return "'" + std::string(1, static_cast<char>(last_operator)) +
-           "' has nothing on its right: the condition never holds";
+  if (depth > 0) return SHAPE_MISTAKE{"open", ""};
+  if (last_operator && !operand) return nothing_right();
   return {};
 }
 
@@ -125,24 +126,16 @@ void check_comparison(const LINT_ENTRY &e, const std::u16string &operand, size_t
   trim_blanks(right);
   left = lowered(left);
   const std::string written = utf8(operand);
-  if (!left.empty() && left[0] == u'%' && !is_known_value(left))
-    add_finding(out, e, false, "unknown-value",
-                "'" + utf8(left) + "' is no value the engine knows: in '" + written +
-                    "' that text itself is compared",
-                nearest_name(utf8(left), known_values()).empty()
-                    ? "a variable is read with %get[NAME]"
-                    : did_you_mean(nearest_name(utf8(left), known_values())));
+  if (!left.empty() && left[0] == u'%' && !is_known_value(left)) {
+    const std::string near = nearest_name(utf8(left), known_values());
+    add_finding(out, e, "unknown-value", {utf8(left), written, near},
+                near.empty() ? "no-near" : "");
+  }
   if (is_signed_number(right) && is_ordering(operand.substr(at, length)) &&
       (starts_with(left, u"%ref") || starts_with(left, u"%get[")))
-    add_finding(
-        out, e, false, "signed-comparison",
-        "in '" + written + "' the sign makes '" + utf8(right) +
-            "' no number: the two sides are compared as texts",
-        "both sides compare as numbers only when both are digits: shift the values to 0 and above");
+    add_finding(out, e, "signed-comparison", {written, utf8(right)});
   if (right.empty() && left.find(u'%') != std::u16string::npos)
-    add_finding(out, e, false, "comparison-empty",
-                "'" + written + "' compares with nothing, which counts as 0",
-                "write the number to compare with, or \"\" for the empty text");
+    add_finding(out, e, "comparison-empty", {written});
 }
 
 bool matches_a_known_event(const std::u16string &word, const std::vector<std::string> &events) {
@@ -157,34 +150,24 @@ bool matches_a_known_event(const std::u16string &word, const std::vector<std::st
 void check_event_word(const LINT_ENTRY &e, const std::u16string &word, const LINT_NAMES &names,
                       LINT_FINDINGS &out) {
   if (is_digits(word)) {
-    add_finding(out, e, false, "digit-word",
-                "the word '" + utf8(word) +
-                    "' tests no reference: references made of digits are not in the key",
-                "compare the reference instead, e.g. %ref0=" + utf8(word));
+    add_finding(out, e, "digit-word", {utf8(word)});
     return;
   }
   if (!starts_with(word, u"On") || matches_a_known_event(word, names.events)) return;
   const std::string suggestion = nearest_name(utf8(word), names.events);
   if (suggestion.empty()) return; // an event of the ghost's own, sent by another program
-  add_finding(out, e, false, "unknown-event",
-              "no host sends the event '" + utf8(word) + "': the entry never answers",
-              did_you_mean(suggestion));
+  add_finding(out, e, "unknown-event", {utf8(word), suggestion});
 }
 
 } // namespace
 
 void check_condition(const LINT_ENTRY &e, const std::u16string &condition, bool event_list,
                      const LINT_NAMES &names, LINT_FINDINGS &out) {
-  const std::string mistake = shape_mistake(condition);
-  if (!mistake.empty())
-    add_finding(out, e, true, "condition-shape", "in '" + utf8(condition) + "', " + mistake,
-                "every '&' and '|' stands between two words or comparisons, every '(' has its ')'");
+  const SHAPE_MISTAKE mistake = shape_mistake(condition);
+  if (mistake.variant)
+    add_finding(out, e, "condition-shape", {utf8(condition), mistake.op}, mistake.variant);
   else if (and_after_or(condition))
-    add_finding(out, e, false, "operators-mixed",
-                "in '" + utf8(condition) +
-                    "', '&' and '|' have the same precedence and group from the left: the '|' "
-                    "before an '&' is taken first",
-                "write parentheses for what you mean: (a | b) & c, or a | (b & c)");
+    add_finding(out, e, "operators-mixed", {utf8(condition)});
   for (const std::u16string &operand : operands(condition)) {
     size_t at = 0, length = 0;
     if (find_comparison(operand, at, length))

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,9 +16,9 @@ struct FILE_SCAN {
   bool reported_bytes = false; // one report of wrong bytes per file is enough to act on
 };
 
-void add(FILE_SCAN &s, int line, int column, bool error, const char *code,
-         const std::string &message, const std::string &hint) {
-  s.out.push_back(LINT_FINDING{s.path, line, column, error, code, message, hint});
+void add(FILE_SCAN &s, int line, int column, const char *code, std::vector<std::string> args = {},
+         const char *variant = "") {
+  s.out.push_back(LINT_FINDING{s.path, line, column, code, variant, std::move(args)});
 }
 
 std::string byte_text(unsigned char b) {
@@ -87,6 +89,8 @@ bool is_utf8_text(const std::string &line) {
   return wide;
 }
 
+// The name of a declared character set; "" for the system code page, which the findings
+// name in words of their language.
 const char *charset_name(CHARSET c) {
   switch (c) {
   case CHARSET::shift_jis:
@@ -96,9 +100,11 @@ const char *charset_name(CHARSET c) {
   case CHARSET::utf8:
     return "UTF-8";
   default:
-    return "the system code page";
+    return "";
   }
 }
+
+const char *system_variant(CHARSET c) { return c == CHARSET::system ? "system" : ""; }
 
 std::string lowered_trimmed(std::string s) {
   for (char &c : s)
@@ -109,14 +115,21 @@ std::string lowered_trimmed(std::string s) {
   return s;
 }
 
-std::string declaration_hint(const std::string &name) {
-  if (name.find("utf") != std::string::npos) return "write \"#charset: UTF-8\"";
+// The character set a misspelt name means, or "" when it is not clear.
+std::string meant_charset(const std::string &name) {
+  if (name.find("utf") != std::string::npos) return "UTF-8";
   if (name.find("sjis") != std::string::npos || name.find("shift") != std::string::npos ||
       name.find("932") != std::string::npos || name.find("31j") != std::string::npos)
-    return "write \"#charset: Shift_JIS\"";
+    return "Shift_JIS";
   if (name.find("euc") != std::string::npos || name.find("949") != std::string::npos)
-    return "write \"#charset: EUC-KR\"";
-  return "the names the engine knows are UTF-8, Shift_JIS and EUC-KR, in any case";
+    return "EUC-KR";
+  return "";
+}
+
+void add_declaration(FILE_SCAN &s, int number, const char *code, const std::string &line,
+                     const std::string &name) {
+  const std::string meant = meant_charset(name);
+  add(s, number, 1, code, {lowered_trimmed(line), meant}, meant.empty() ? "no-guess" : "");
 }
 
 void check_declaration(FILE_SCAN &s, int number, const std::string &line) {
@@ -135,20 +148,12 @@ void check_declaration(FILE_SCAN &s, int number, const std::string &line) {
     else if (name == ".ocp")
       s.charset = CHARSET::system;
     if (name != "utf-8" && name != "shift_jis" && name != "euc-kr" && name != ".ocp")
-      add(s, number, 1, true, "unknown-charset",
-          "\"" + lowered_trimmed(line) +
-              "\" names no character set the engine knows: the line "
-              "changes nothing",
-          declaration_hint(name));
+      add_declaration(s, number, "unknown-charset", line, name);
     return;
   }
   std::string rest = lowered_trimmed(text.substr(1));
   if (rest.compare(0, 7, "charset") == 0)
-    add(s, number, 1, true, "charset-syntax",
-        "\"" + lowered_trimmed(line) +
-            "\" is a comment, not a declaration: \"#charset:\" must "
-            "begin the line, with the colon",
-        declaration_hint(rest.substr(7)));
+    add_declaration(s, number, "charset-syntax", line, rest.substr(7));
 }
 
 // A content line: bytes that cannot be read in the file's character set.
@@ -156,10 +161,7 @@ void check_content(FILE_SCAN &s, int number, size_t line_offset, const std::stri
   if (s.reported_bytes) return;
   if (s.charset != CHARSET::utf8 && is_utf8_text(line)) {
     s.reported_bytes = true;
-    add(s, number, 0, true, "looks-like-utf8",
-        std::string("the file is read in ") + charset_name(s.charset) +
-            ", but its text is UTF-8: every line of it turns into other characters",
-        "add \"#charset: UTF-8\" as its first line");
+    add(s, number, 0, "looks-like-utf8", {charset_name(s.charset)}, system_variant(s.charset));
     return;
   }
   for (size_t i = 0; i < line.size();) {
@@ -170,10 +172,10 @@ void check_content(FILE_SCAN &s, int number, size_t line_offset, const std::stri
       continue;
     }
     s.reported_bytes = true;
-    add(s, number, static_cast<int>(i + 1), true, "invalid-bytes",
-        "byte " + byte_text(static_cast<unsigned char>(line[i])) + " at offset " +
-            std::to_string(line_offset + i) + " is not valid in " + charset_name(s.charset),
-        "save the file in the character set it declares, or declare the one it is saved in");
+    add(s, number, static_cast<int>(i + 1), "invalid-bytes",
+        {byte_text(static_cast<unsigned char>(line[i])), std::to_string(line_offset + i),
+         charset_name(s.charset)},
+        system_variant(s.charset));
     return;
   }
 }
@@ -184,9 +186,7 @@ void check_encoding(const std::string &path, const std::string &bytes, LINT_FIND
   FILE_SCAN s{path, out};
   size_t start = 0;
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    add(s, 1, 1, false, "byte-order-mark",
-        "the file begins with a byte-order mark: Rokusho reads it as UTF-8, other readers may not",
-        "save it as UTF-8 without a BOM and begin it with \"#charset: UTF-8\"");
+    add(s, 1, 1, "byte-order-mark");
     s.charset = CHARSET::utf8;
     start = 3;
   }
@@ -199,16 +199,12 @@ void check_encoding(const std::string &path, const std::string &bytes, LINT_FIND
     const size_t cr = line.find('\r');
     if (cr != std::string::npos && !reported_cr) {
       reported_cr = true;
-      add(s, number, static_cast<int>(cr + 1), false, "lone-carriage-return",
-          "a carriage return without a line feed does not end a line: the lines around it "
-          "are read as one",
-          "save the file with one kind of line end (CR LF or LF)");
+      add(s, number, static_cast<int>(cr + 1), "lone-carriage-return");
     }
     const size_t eof = line.find('\x1A');
     if (eof != std::string::npos &&
         bytes.find_first_not_of(" \t\r\n\x1A", start + eof) != std::string::npos) {
-      add(s, number, static_cast<int>(eof + 1), true, "end-of-file-byte",
-          "byte 0x1A ends the file for the engine: nothing after it is read", "remove the byte");
+      add(s, number, static_cast<int>(eof + 1), "end-of-file-byte");
       return;
     }
     if (!line.empty() && line[0] == '#')

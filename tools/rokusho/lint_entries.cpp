@@ -39,9 +39,7 @@ struct ENTRY_READER {
 void check_extra_fields(const LINT_ENTRY &e, LINT_FINDINGS &out) {
   for (size_t i = 3; i < e.fields.size(); ++i) {
     if (e.fields[i].empty()) continue;
-    add_finding(out, e, true, "text-cut-by-comma",
-                "a comma ends the text: '" + shortened(e.fields[i], 40) + "' after it is ignored",
-                "write \\, for a comma in the text");
+    add_finding(out, e, "text-cut-by-comma", {shortened(e.fields[i], 40)});
     return;
   }
 }
@@ -56,10 +54,7 @@ bool is_site_list_condition(const std::u16string &condition) {
 void check_site(const LINT_ENTRY &e, LINT_FINDINGS &out) {
   if (!is_site_list_condition(e.fields[1]) || e.fields[2].find(u"https:") == std::u16string::npos)
     return;
-  add_finding(out, e, false, "site-https",
-              "the site's address is found by \"http:\": an \"https:\" address is not split "
-              "from the site's name",
-              "write the address with http:");
+  add_finding(out, e, "site-https", {});
 }
 
 // Random talk is what the loader puts with it (a key beginning with "\e" or holding "%e") and
@@ -71,14 +66,9 @@ void check_random_talk_key(const LINT_ENTRY &e, LINT_FINDINGS &out) {
   const bool drawn = std::find(keys.begin(), keys.end(), u"%e") != keys.end();
   const bool put = is_random_talk_key(key);
   if (put && !drawn)
-    add_finding(out, e, false, "random-talk-key",
-                "'" + utf8(key) + "' is put with the random talk but never said: random talk "
-                "is drawn by the key \\e",
-                "write \\e, or a key of your own that does not begin with \\e");
+    add_finding(out, e, "random-talk-key", {utf8(key)});
   else if (drawn && !put)
-    add_finding(out, e, false, "random-talk-key",
-                "'" + utf8(key) + "' is no random talk: only \\e or %e in small letters makes it",
-                "write \\e");
+    add_finding(out, e, "random-talk-key", {utf8(key)}, "not-random");
 }
 
 // The texts of an entry, by its kind; the condition of a response entry apart.

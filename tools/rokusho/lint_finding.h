@@ -4,12 +4,11 @@
 #include <vector>
 
 struct LINT_FINDING {
-  std::string file;    // the path as the lint opened it
-  int line = 0;        // 1-based; 0 for the file as a whole
-  int column = 0;      // 1-based byte column in the line; 0 when not known
-  bool error = false;  // else a warning
-  std::string code;    // a short name of the check, e.g. "unknown-event"
-  std::string message; // UTF-8
-  std::string hint;    // how to fix it, UTF-8; may be empty
+  std::string file;              // the path as the lint opened it
+  int line = 0;                  // 1-based; 0 for the file as a whole
+  int column = 0;                // 1-based byte column in the line; 0 when not known
+  std::string code;              // the row of the findings table, e.g. "unknown-event"
+  std::string variant;           // which of the code's messages; "" for its first
+  std::vector<std::string> args; // what the message and hint name, UTF-8: {1}, {2}, ...
 };
 using LINT_FINDINGS = std::vector<LINT_FINDING>;

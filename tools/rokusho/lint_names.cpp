@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "dictionary/percent.h"
+#include "text/charset.h"
+
 const std::vector<std::string> &known_events() {
   static const std::vector<std::string> names = {
       // sent by hosts
@@ -32,16 +35,15 @@ const std::vector<std::string> &known_events() {
 }
 
 const std::vector<std::string> &known_values() {
-  static const std::vector<std::string> names = {
-      "%year",        "%month",        "%day",         "%hour",        "%minute",  "%second",
-      "%week",        "%username",     "%keroname",    "%sender",      "%surf0",   "%surf1",
-      "%jpentry",     "%ghostname",    "%ghost_surf0", "%ghost_surf1", "%ver",     "%word",
-      "%move",        "%mikire",       "%kasanari",    "%age",         "%rk_st",   "%exh",
-      "%screenwidth", "%screenheight", "%winver",      "%winbld",      "%wintyp",  "%winmem",
-      "%winphyt",     "%winphya",      "%winpagt",     "%winpaga",     "%winvirt", "%winvira",
-      "%cputyp",      "%cpunum",       "%cpumak",      "%cpupty",      "%cpufam",  "%cpumdl",
-      "%cpustp",      "%cpummx+",      "%cpummx",      "%cpusmd2",     "%cpusmd",  "%cputdn+",
-      "%cputdn",      "%plathome",     "%platform"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const PERCENT_VALUE &v : percent_values()) {
+      std::string name;
+      utf8_encode(name, v.name);
+      out.push_back(name);
+    }
+    return out;
+  }();
   return names;
 }
 

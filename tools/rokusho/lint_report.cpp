@@ -22,27 +22,28 @@ std::string json_string(const std::string &text) {
   return out + "\"";
 }
 
-const char *severity(const LINT_FINDING &f) { return f.error ? "error" : "warning"; }
+const char *severity(const LINT_FINDING &f) { return lint_is_error(f) ? "error" : "warning"; }
 
 } // namespace
 
-void print_plain(std::ostream &out, const LINT_FINDINGS &findings) {
+void print_plain(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang) {
   for (const LINT_FINDING &f : findings) {
-    out << f.file << ":" << f.line << ": " << severity(f) << ": " << f.message << " [" << f.code
-        << "]\n";
-    if (!f.hint.empty()) out << "  hint: " << f.hint << "\n";
+    out << f.file << ":" << f.line << ": " << severity(f) << ": " << lint_message(f, lang) << " ["
+        << f.code << "]\n";
+    const std::string hint = lint_hint(f, lang);
+    if (!hint.empty()) out << "  hint: " << hint << "\n";
   }
 }
 
-void print_json(std::ostream &out, const LINT_FINDINGS &findings) {
+void print_json(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang) {
   out << "[";
   const char *separator = "\n";
   for (const LINT_FINDING &f : findings) {
     out << separator << "  {\"file\": " << json_string(f.file) << ", \"line\": " << f.line
         << ", \"column\": " << (f.column ? std::to_string(f.column) : "null")
         << ", \"severity\": \"" << severity(f) << "\", \"code\": " << json_string(f.code)
-        << ", \"message\": " << json_string(f.message) << ", \"hint\": " << json_string(f.hint)
-        << "}";
+        << ", \"message\": " << json_string(lint_message(f, lang))
+        << ", \"hint\": " << json_string(lint_hint(f, lang)) << "}";
     separator = ",\n";
   }
   out << (findings.empty() ? "]\n" : "\n]\n");

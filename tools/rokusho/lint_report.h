@@ -2,10 +2,10 @@
 #pragma once
 #include <ostream>
 
-#include "lint_finding.h"
+#include "lint_table.h"
 
 // "file:line: error|warning: message [code]", then "  hint: ..." when there is a hint.
-void print_plain(std::ostream &out, const LINT_FINDINGS &findings);
+void print_plain(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang);
 // One JSON list of objects: file, line, column (null when not known), severity, code,
 // message, hint.
-void print_json(std::ostream &out, const LINT_FINDINGS &findings);
+void print_json(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang);

@@ -1,5 +1,6 @@
 #include "lint_sentences.h"
 
+#include "dictionary/percent.h"
 #include "lint_check.h"
 #include "lint_names.h"
 
@@ -17,34 +18,29 @@ void check_slot(const LINT_ENTRY &e, const std::u16string &text, size_t p, const
   if (p + 3 > text.size()) return;
   const std::u16string slot = lowered(text.substr(p, 3));
   if (names.keys.count(slot)) return;
-  add_finding(out, e, false, "unknown-slot",
-              "no entry has the key '\\" + utf8(slot.substr(1)) + "': the slot " + utf8(slot) +
-                  " always gives \"？\"",
-              "add an entry \\" + utf8(slot.substr(1)) +
-                  ",WORD, or write a value the engine knows");
+  add_finding(out, e, "unknown-slot", {utf8(slot.substr(1))});
 }
 
-// The values only a condition reads; in a sentence they are other forms or stay as written.
-struct CONDITION_ONLY_VALUE {
-  const char16_t *name;
-  const char *in_a_sentence;
-};
-const CONDITION_ONLY_VALUE CONDITION_ONLY_VALUES[] = {
-    {u"%move", "the slot %mo followed by \"ve\""},
-    {u"%mikire", "the slot %mi followed by \"kire\""},
-    {u"%kasanari", "the slot %k followed by \"asanari\""},
-    {u"%rk_st", "left as written for the host"},
-};
+// The length of the slot form a value's name begins with: "%mo" of "%move", "%k" of "%kasanari".
+size_t slot_length(std::u16string_view name) {
+  if (starts_with(name, u"%dms")) return 4;
+  return name[1] == u'm' || name[1] == u'u' ? 3 : 2;
+}
 
-// Whether a condition-only value stands at p; reported if so.
+// Whether a value only a condition reads stands at p; reported if so. In a sentence it is a
+// slot followed by the rest of its name, or it stays as written.
 bool check_condition_only_value(const LINT_ENTRY &e, const std::u16string &text, size_t p,
                                 LINT_FINDINGS &out) {
-  for (const CONDITION_ONLY_VALUE &v : CONDITION_ONLY_VALUES) {
-    if (!starts_with(std::u16string_view(text).substr(p), v.name)) continue;
-    const std::string name = utf8(v.name);
-    add_finding(out, e, false, "condition-only-value",
-                name + " is a value of conditions only: in a sentence it is " + v.in_a_sentence,
-                "test it in the condition: \\ev,EVENT & " + name + " >= 1,TEXT");
+  for (const PERCENT_VALUE &v : percent_values()) {
+    if (!v.read_by_condition || !starts_with(std::u16string_view(text).substr(p), v.name)) continue;
+    const std::u16string name = v.name;
+    if (v.in_sentence != PERCENT_IN_SENTENCE::slot) {
+      add_finding(out, e, "condition-only-value", {utf8(name)}, "host");
+    } else {
+      const size_t slot = slot_length(name);
+      add_finding(out, e, "condition-only-value",
+                  {utf8(name), utf8(name.substr(0, slot)), utf8(name.substr(slot))});
+    }
     return true;
   }
   return false;
@@ -56,9 +52,7 @@ void check_slot_case(const LINT_ENTRY &e, const std::u16string &text, size_t p,
   if (p + 3 > text.size()) return;
   const std::u16string written = text.substr(p, 3), slot = lowered(written);
   if (!names.keys.count(slot)) return;
-  add_finding(out, e, false, "slot-case",
-              utf8(written) + " is no slot: a sentence's % forms are written in lower case",
-              "write " + utf8(slot));
+  add_finding(out, e, "slot-case", {utf8(written), utf8(slot)});
 }
 
 // "%get[Count]": "\set[" stores the name in lower case, and a sentence reads it with case.
@@ -67,10 +61,7 @@ void check_variable_case(const LINT_ENTRY &e, const std::u16string &text, size_t
   const size_t open = p + 5, close = text.find(u']', open);
   const std::u16string name = text.substr(open, close - open);
   if (lowered(name) == name || !names.assigned.count(lowered(name))) return;
-  add_finding(out, e, false, "variable-case",
-              "%get[" + utf8(name) + "] gives \"？\": \\set[ stored the name in lower case, as '" +
-                  utf8(lowered(name)) + "'",
-              "write %get[" + utf8(lowered(name)) + "]");
+  add_finding(out, e, "variable-case", {utf8(name), utf8(lowered(name))});
 }
 
 // "\rk_st[" takes its argument as written: anything but a number sets the frequency 0.
@@ -80,10 +71,7 @@ void check_frequency(const LINT_ENTRY &e, const std::u16string &text, size_t p,
   std::u16string argument = text.substr(open, close - open);
   trim_blanks(argument);
   if (is_number(argument)) return;
-  add_finding(out, e, false, "frequency-not-number",
-              "\\rk_st[" + utf8(argument) +
-                  "] sets the frequency 0: its argument is taken as written, not expanded",
-              "write the frequency in digits, e.g. \\rk_st[3]");
+  add_finding(out, e, "frequency-not-number", {utf8(argument)});
 }
 
 // A "%" form other than a bracketed one.
@@ -100,9 +88,7 @@ void check_command(const LINT_ENTRY &e, const std::u16string &text, size_t p, LI
   for (const std::string &name : known_commands()) {
     if (!starts_with(rest, widen_ascii(name))) continue;
     if (name.back() == '[' && !closed_after(text, p))
-      add_finding(out, e, true, "unclosed-bracket",
-                  "\\rk_" + name + " has no \"]\": the sentence ends where the command begins",
-                  "close the argument with \"]\"");
+      add_finding(out, e, "unclosed-bracket", {"\\rk_" + name}, "command");
     else if (name == "st[")
       check_frequency(e, text, p, out);
     return;
@@ -110,11 +96,9 @@ void check_command(const LINT_ENTRY &e, const std::u16string &text, size_t p, LI
   std::string written = "\\rk_";
   for (size_t i = 0; i < rest.size() && i < 3 && rest[i] < 0x80 && rest[i] != u'\\'; ++i)
     written += static_cast<char>(rest[i]);
-  std::string near = nearest_name(written.substr(4), known_commands(), 1);
-  add_finding(out, e, false, "unknown-command",
-              written + " is no command: it stays in the sentence as written",
-              near.empty() ? "the commands are \\rk_ce, st[, cr, tc[, rf[, hl, jp[, tn, nw and nr"
-                           : did_you_mean("\\rk_" + near));
+  const std::string near = nearest_name(written.substr(4), known_commands(), 1);
+  add_finding(out, e, "unknown-command", {written, near.empty() ? "" : "\\rk_" + near},
+              near.empty() ? "no-near" : "");
 }
 
 } // namespace
@@ -132,11 +116,7 @@ void check_sentence(const LINT_ENTRY &e, const std::u16string &text, const LINT_
                starts_with(at, u"%rand[") || starts_with(at, u"%[")) {
       if (!closed_after(text, p)) {
         const std::u16string form(at.substr(0, at.find(u'[') + 1));
-        add_finding(out, e, true, "unclosed-bracket",
-                    utf8(form) + " has no \"]\": " +
-                        (form[0] == u'\\' ? "the sentence ends where the command begins"
-                                          : "the sentence ends here"),
-                    "close it with \"]\"");
+        add_finding(out, e, "unclosed-bracket", {utf8(form)}, form[0] == u'\\' ? "command" : "");
         return;
       }
       if (starts_with(at, u"%get[")) check_variable_case(e, text, p, names, out);

@@ -1,6 +1,7 @@
 // rokusho: the ghost author's console tool (talk, run, simulate, lint, dtx).
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,7 @@ const char *usage_text =
     "The ghost author's manual: docs/index.md in the source, manual/index.html in the\n"
     "release zip.\n";
 
-const std::map<std::string, const char *> command_help = {
+const std::map<std::string, std::string> command_help = {
     {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--explain] [--log FILE] [--seed N]\n"
              "            [--time TIME] [--user-name NAME] [--lib PATH]\n"
              "Loads the ghost as a host does, boots it and reads commands from the input\n"
@@ -87,7 +88,7 @@ const std::map<std::string, const char *> command_help = {
                  "--frequency sets the talk frequency for the run (1, 2, 3: about every 7, 3, 1\n"
                  "minutes; above 3: every F seconds; 0: never). Runs in a scratch copy as run\n"
                  "does, unless --in-place. On a terminal it shows its progress on stderr.\n"},
-    {"lint", LINT_HELP},
+    {"lint", lint_help()},
     {"request", "usage: rokusho request GHOSTDIR [FILE] [--lib PATH] [--in-place] [--keep-state]\n"
                 "Loads the ghost, sends one raw request read from FILE (or the input), and\n"
                 "prints the reply bytes exactly as the engine gave them. Line ends become\n"
@@ -458,7 +459,7 @@ int request_main(int argc, char **argv) {
 int lint_command(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--strict"}, {"--format"}, o, error))
+  if (!parse_options(argc, argv, 2, {"--strict"}, {"--format", "--lang"}, o, error))
     return fail("lint: " + error);
   if (o.positional.size() != 1)
     return fail("lint: expected one GHOSTDIR (see rokusho lint --help)");
@@ -468,6 +469,13 @@ int lint_command(int argc, char **argv) {
   if (format != "plain" && format != "json")
     return fail("lint: --format is plain or json, not " + format);
   options.json = format == "json";
+  // ROKUSHO_LANG is a preference: a language the tool does not speak gives English.
+  const char *from_environment = std::getenv("ROKUSHO_LANG");
+  const std::string lang = o.values.count("--lang") ? o.values["--lang"]
+                           : from_environment && std::string(from_environment) == "ja" ? "ja"
+                                                                                       : "en";
+  if (lang != "en" && lang != "ja") return fail("lint: --lang is en or ja, not " + lang);
+  options.lang = lang == "ja" ? LINT_LANG::ja : LINT_LANG::en;
   return lint_main(o.positional[0], options);
 }
 

@@ -1,0 +1,446 @@
+#include "lint_table.h"
+
+#include <cstring>
+
+namespace {
+
+using G = LINT_GROUP;
+
+// clang-format off
+const LINT_ROW ROWS[] = {
+    // What the loader skips.
+    {.code = "entry-empty", .error = true, .group = G::loader, .chapter = "03-entries.md",
+     .what = {"an entry with nothing after its tag or key",
+              "タグかキーのあとに何もないエントリ"},
+     .message = {"entry skipped: nothing follows its tag or key",
+                 "エントリを読み飛ばしました：タグかキーのあとに何もありません"},
+     .hint = {"write the entry's text after a comma", "エントリの文をカンマのあとに書いてください"}},
+    {.code = "response-incomplete", .error = true, .group = G::loader, .chapter = "03-entries.md",
+     .what = {"a response entry without its condition or text", "条件か文のない応答のエントリ"},
+     .message = {"response entry skipped: it needs a condition and a text",
+                 "応答のエントリを読み飛ばしました：条件と文が要ります"},
+     .hint = {"write the condition and the text: \\ev,CONDITION,TEXT",
+              "条件と文を書いてください：\\ev,条件,文"}},
+    {.code = "news-incomplete", .error = true, .group = G::loader, .chapter = "03-entries.md",
+     .what = {"a news entry without its label or text", "ラベルか文のないニュースのエントリ"},
+     .message = {"news entry skipped: it needs a label and a text",
+                 "ニュースのエントリを読み飛ばしました：ラベルと文が要ります"},
+     .hint = {"write the label and the text: \\nw,[LABEL],TEXT",
+              "ラベルと文を書いてください：\\nw,[ラベル],文"}},
+    {.code = "chain-incomplete", .error = true, .group = G::loader, .chapter = "07-chains.md",
+     .what = {"a chain entry with too few or empty fields",
+              "フィールドが足りないか空の連鎖のエントリ"},
+     .message = {"chain entry skipped: it needs a key and a text, then a cue or a second key and text",
+                 "連鎖のエントリを読み飛ばしました：キーと文、そのあとに合図か二つめのキーと文が要ります"},
+     .hint = {"write \\ch,KEY,TEXT,KEY,TEXT[,CUE] or \\ch,KEY,TEXT,CUE, no field empty",
+              "\\ch,キー,文,キー,文[,合図] か \\ch,キー,文,合図 と、どのフィールドも空にせずに書いてください"}},
+    {.code = "chain-incomplete", .variant = "empty",
+     .message = {"chain entry skipped: one of its fields is empty",
+                 "連鎖のエントリを読み飛ばしました：空のフィールドがあります"}},
+    {.code = "chain-incomplete", .variant = "key-or-text",
+     .message = {"chain entry skipped: its key or its text is empty",
+                 "連鎖のエントリを読み飛ばしました：キーか文が空です"}},
+    {.code = "line-ignored", .group = G::loader, .chapter = "02-files.md",
+     .what = {"a line that is no entry, continuation or comment",
+              "エントリでも続きの行でもコメントでもない行"},
+     .message = {"line ignored: it is neither an entry, a continuation nor a comment",
+                 "行を無視しました：エントリでも続きの行でもコメントでもありません"},
+     .hint = {"begin it with \"//\" to make it a comment",
+              "コメントにするなら \"//\" で始めてください"}},
+    {.code = "line-ends-entry", .group = G::loader, .chapter = "02-files.md",
+     .what = {"such a line after an entry (an ideographic-space indent)",
+              "エントリの直後のそのような行（全角スペースの字下げ）"},
+     .message = {"line ends the entry and is ignored: a continuation must begin with a space or a tab",
+                 "行がエントリを終わらせ、無視されました：続きの行は半角スペースかタブで始めます"},
+     .hint = {"indent a continuation with a space or a tab (not an ideographic space)",
+              "続きの行は半角スペースかタブで字下げしてください（全角スペースではなく）"}},
+    {.code = "continuation-alone", .group = G::loader, .chapter = "02-files.md",
+     .what = {"an indented line with no entry above it", "上にエントリのない、字下げした行"},
+     .message = {"continuation line without an entry starts one",
+                 "エントリのない続きの行が、新しいエントリになりました"},
+     .hint = {"put the entry line above it, or remove the indent",
+              "上にエントリの行を置くか、字下げをやめてください"}},
+    {.code = "comment-open", .group = G::loader, .chapter = "02-files.md",
+     .what = {"a \"/*\" never closed", "閉じられていない \"/*\""},
+     .message = {"block comment is not closed before the end of the file",
+                 "ブロックコメントがファイルの終わりまで閉じられていません"},
+     .hint = {"end the comment with a line beginning \"*/\"",
+              "\"*/\" で始まる行でコメントを閉じてください"}},
+    {.code = "ice-line", .error = true, .group = G::loader, .chapter = "11-ice.md",
+     .what = {"an ICE list line without a pattern or a replacement",
+              "パターンか置き換えのない ICE リストの行"},
+     .message = {"list line skipped: it has no replacement",
+                 "リストの行を読み飛ばしました：置き換えがありません"},
+     .hint = {"write PATTERN,REPLACEMENT", "パターン,置き換え と書いてください"}},
+    {.code = "ice-line", .variant = "empty-pattern",
+     .message = {"list line skipped: its pattern is empty",
+                 "リストの行を読み飛ばしました：パターンが空です"}},
+
+    // The engine's condition check: its messages are those of the log.
+    {.code = "condition-right-side", .error = true, .group = G::condition_check,
+     .chapter = "04-conditions.md",
+     .what = {"a comparison without its right side", "右側のない比較"},
+     .message = {"'{1} {2}' There is no right side.", "'{1} {2}' には右側がありません。"},
+     .hint = {"write a value after the comparison", "比較のあとに値を書いてください"}},
+    {.code = "condition-variable-right", .group = G::condition_check,
+     .chapter = "04-conditions.md",
+     .what = {"a variable on the right of a comparison", "比較の右側にある変数"},
+     .message = {"{1} {2} '{3}' Variable cannot be put on right side.",
+                 "{1} {2} '{3}' 変数は右側に置けません。"},
+     .hint = {"compare with a fixed value: only the left side is expanded",
+              "決まった値と比べてください：展開されるのは左側だけです"}},
+    {.code = "condition-no-variable", .group = G::condition_check, .chapter = "04-conditions.md",
+     .what = {"a comparison with no variable on the left", "左側に変数のない比較"},
+     .message = {"'{1}' {2} {3} No variable on left side.", "'{1}' {2} {3} 左側に変数がありません。"},
+     .hint = {"put a value such as %hour or %get[NAME] on the left",
+              "左側に %hour や %get[名前] のような値を置いてください"}},
+    {.code = "condition-ref", .error = true, .group = G::condition_check,
+     .chapter = "04-conditions.md",
+     .what = {"%ref without its digit", "数字のない %ref"},
+     .message = {"'{1} {2} {3}' is invalid format.", "'{1} {2} {3}' は正しい形ではありません。"},
+     .hint = {"name the reference: %ref0 to %ref7", "Reference を %ref0 から %ref7 で示してください"}},
+    {.code = "condition-not-numeric", .error = true, .group = G::condition_check,
+     .chapter = "04-conditions.md",
+     .what = {"a number compared with what is not digits", "数字でないものと比べた数の値"},
+     .message = {"{1} {2} '{3}' is not numeric.", "{1} {2} '{3}' は数ではありません。"},
+     .hint = {"compare this value with digits only", "この値は数字だけと比べてください"}},
+
+    // Entries.
+    {.code = "text-cut-by-comma", .error = true, .group = G::entries, .chapter = "02-files.md",
+     .what = {"a response or news text that a comma cuts short",
+              "カンマで途中で切れる応答やニュースの文"},
+     .message = {"a comma ends the text: '{1}' after it is ignored",
+                 "カンマで文が終わります：そのあとの '{1}' は無視されます"},
+     .hint = {"write \\, for a comma in the text", "文の中のカンマは \\, と書いてください"}},
+    {.code = "site-https", .group = G::entries, .chapter = "03-entries.md",
+     .what = {"an https address in a site list, not split from its name",
+              "サイトの名前と分けられない、サイトリストの https のアドレス"},
+     .message = {"the site's address is found by \"http:\": an \"https:\" address is not split "
+                 "from the site's name",
+                 "サイトのアドレスは \"http:\" で探します：\"https:\" のアドレスはサイトの名前と"
+                 "分けられません"},
+     .hint = {"write the address with http:", "アドレスは http: で書いてください"}},
+    {.code = "random-talk-key", .group = G::entries, .chapter = "03-entries.md",
+     .what = {"random talk never said (\\eat) or never made (\\E)",
+              "話されないランダムトーク（\\eat）や、ランダムトークにならないキー（\\E）"},
+     .message = {"'{1}' is put with the random talk but never said: random talk is drawn by "
+                 "the key \\e",
+                 "'{1}' はランダムトークに入れられますが、話されません：ランダムトークはキー "
+                 "\\e で引かれます"},
+     .hint = {"write \\e, or a key of your own that does not begin with \\e",
+              "\\e と書くか、\\e で始まらない自分のキーにしてください"}},
+    {.code = "random-talk-key", .variant = "not-random",
+     .message = {"'{1}' is no random talk: only \\e or %e in small letters makes it",
+                 "'{1}' はランダムトークになりません：なるのは小文字の \\e か %e だけです"},
+     .hint = {"write \\e", "\\e と書いてください"}},
+
+    // Conditions.
+    {.code = "condition-shape", .error = true, .group = G::conditions,
+     .chapter = "04-conditions.md",
+     .what = {"an '&' or '|' without two sides, a '(' without its ')'",
+              "両側のそろわない '&' や '|'、')' のない '('"},
+     .message = {"in '{1}', '{2}' has nothing on its right: the condition never holds",
+                 "'{1}' の '{2}' の右に何もありません：この条件は決して成り立ちません"},
+     .hint = {"every '&' and '|' stands between two words or comparisons, every '(' has its ')'",
+              "'&' と '|' はどれも二つの言葉か比較の間に置き、'(' にはどれも ')' をつけてください"}},
+    {.code = "condition-shape", .variant = "left",
+     .message = {"in '{1}', '{2}' has nothing on its left: it is read as part of a word",
+                 "'{1}' の '{2}' の左に何もありません：言葉の一部として読まれます"}},
+    {.code = "condition-shape", .variant = "close",
+     .message = {"in '{1}', ')' has no '(' before it", "'{1}' の ')' の前に '(' がありません"}},
+    {.code = "condition-shape", .variant = "open",
+     .message = {"in '{1}', '(' is not closed: what follows it is not grouped as meant",
+                 "'{1}' の '(' が閉じられていません：そのあとは思ったとおりにまとまりません"}},
+    {.code = "comparison-empty", .group = G::conditions, .chapter = "04-conditions.md",
+     .what = {"a comparison with nothing on its right", "右側が空の比較"},
+     .message = {"'{1}' compares with nothing, which counts as 0",
+                 "'{1}' は何もないものと比べます。それは 0 と数えられます"},
+     .hint = {"write the number to compare with, or \"\" for the empty text",
+              "比べる数を書くか、空の文字列なら \"\" と書いてください"}},
+    {.code = "unknown-value", .group = G::conditions, .chapter = "06-expansion.md",
+     .what = {"a %value the engine does not know, compared as text",
+              "エンジンの知らない % の値。文字列として比べられます"},
+     .message = {"'{1}' is no value the engine knows: in '{2}' that text itself is compared",
+                 "'{1}' はエンジンの知っている値ではありません：'{2}' ではその文字列そのものが"
+                 "比べられます"},
+     .hint = {"did you mean \"{3}\"?", "\"{3}\" のことですか？"}},
+    {.code = "unknown-value", .variant = "no-near",
+     .message = {"'{1}' is no value the engine knows: in '{2}' that text itself is compared",
+                 "'{1}' はエンジンの知っている値ではありません：'{2}' ではその文字列そのものが"
+                 "比べられます"},
+     .hint = {"a variable is read with %get[NAME]", "変数は %get[名前] で読みます"}},
+    {.code = "unknown-event", .group = G::conditions, .chapter = "10-events.md",
+     .what = {"an event no host sends, close to one that is sent",
+              "どのベースウェアも送らない、送られるイベントに近い名前"},
+     .message = {"no host sends the event '{1}': the entry never answers",
+                 "イベント '{1}' を送るベースウェアはありません：このエントリは決して答えません"},
+     .hint = {"did you mean \"{2}\"?", "\"{2}\" のことですか？"}},
+    {.code = "operators-mixed", .group = G::conditions, .chapter = "04-conditions.md",
+     .what = {"an '&' after a '|' without parentheses, grouped from the left",
+              "かっこなしで '|' のあとにある '&'。左からまとめられます"},
+     .message = {"in '{1}', '&' and '|' have the same precedence and group from the left: the "
+                 "'|' before an '&' is taken first",
+                 "'{1}' では '&' と '|' の強さは同じで、左からまとめられます：'&' の前の '|' が"
+                 "先に取られます"},
+     .hint = {"write parentheses for what you mean: (a | b) & c, or a | (b & c)",
+              "意味するとおりにかっこを書いてください：(a | b) & c か a | (b & c)"}},
+    {.code = "signed-comparison", .group = G::conditions, .chapter = "04-conditions.md",
+     .what = {"%refN or %get[] ordered against a signed number, as texts",
+              "符号つきの数と大小を比べる %refN や %get[]。文字列として比べられます"},
+     .message = {"in '{1}' the sign makes '{2}' no number: the two sides are compared as texts",
+                 "'{1}' では符号のために '{2}' が数になりません：両側は文字列として比べられます"},
+     .hint = {"both sides compare as numbers only when both are digits: shift the values to 0 "
+              "and above",
+              "両側が数として比べられるのは、どちらも数字だけのときです：値を 0 以上にずらして"
+              "ください"}},
+    {.code = "digit-word", .group = G::conditions, .chapter = "04-conditions.md",
+     .what = {"an event's word of digits only, which no key holds",
+              "どのキーにも入らない、イベントの条件の数字だけの言葉"},
+     .message = {"the word '{1}' tests no reference: references made of digits are not in the key",
+                 "言葉 '{1}' は Reference を調べません：数字だけの Reference はキーに入りません"},
+     .hint = {"compare the reference instead, e.g. %ref0={1}",
+              "かわりに Reference と比べてください。たとえば %ref0={1}"}},
+
+    // Sentences.
+    {.code = "unknown-slot", .group = G::sentences, .chapter = "07-chains.md",
+     .what = {"a slot %mX or %uX whose key no entry has",
+              "キーを持つエントリのないスロット %mX や %uX"},
+     .message = {"no entry has the key '\\{1}': the slot %{1} always gives \"？\"",
+                 "キー '\\{1}' を持つエントリがありません：スロット %{1} はいつも \"？\" になります"},
+     .hint = {"add an entry \\{1},WORD, or write a value the engine knows",
+              "エントリ \\{1},言葉 を足すか、エンジンの知っている値を書いてください"}},
+    {.code = "unknown-command", .group = G::sentences, .chapter = "08-commands.md",
+     .what = {"a \\rk_ command the engine does not know", "エンジンの知らない \\rk_ コマンド"},
+     .message = {"{1} is no command: it stays in the sentence as written",
+                 "{1} はコマンドではありません：文の中に書いたまま残ります"},
+     .hint = {"did you mean \"{2}\"?", "\"{2}\" のことですか？"}},
+    {.code = "unknown-command", .variant = "no-near",
+     .message = {"{1} is no command: it stays in the sentence as written",
+                 "{1} はコマンドではありません：文の中に書いたまま残ります"},
+     .hint = {"the commands are \\rk_ce, st[, cr, tc[, rf[, hl, jp[, tn, nw and nr",
+              "コマンドは \\rk_ce、st[、cr、tc[、rf[、hl、jp[、tn、nw、nr です"}},
+    {.code = "unclosed-bracket", .error = true, .group = G::sentences,
+     .chapter = "06-expansion.md",
+     .what = {"%[, %get[, %rand[, \\set[ or a command without its \"]\"",
+              "\"]\" のない %[、%get[、%rand[、\\set[、コマンド"},
+     .message = {"{1} has no \"]\": the sentence ends here",
+                 "{1} に \"]\" がありません：文はここで終わります"},
+     .hint = {"close it with \"]\"", "\"]\" で閉じてください"}},
+    {.code = "unclosed-bracket", .variant = "command",
+     .message = {"{1} has no \"]\": the sentence ends where the command begins",
+                 "{1} に \"]\" がありません：文はコマンドの始まるところで終わります"}},
+    {.code = "condition-only-value", .group = G::sentences, .chapter = "06-expansion.md",
+     .what = {"%move, %mikire, %kasanari, %age or %rk_st in a sentence",
+              "文の中の %move、%mikire、%kasanari、%age、%rk_st"},
+     .message = {"{1} is a value of conditions only: in a sentence it is the slot {2} followed "
+                 "by \"{3}\"",
+                 "{1} は条件だけの値です：文の中ではスロット {2} のあとに \"{3}\" が続いたものに"
+                 "なります"},
+     .hint = {"test it in the condition: \\ev,EVENT & {1} >= 1,TEXT",
+              "条件で調べてください：\\ev,イベント & {1} >= 1,文"}},
+    {.code = "condition-only-value", .variant = "host",
+     .message = {"{1} is a value of conditions only: in a sentence it is left as written for the "
+                 "host",
+                 "{1} は条件だけの値です：文の中ではベースウェアのために書いたまま残ります"}},
+    {.code = "slot-case", .group = G::sentences, .chapter = "03-entries.md",
+     .what = {"%MS for the slot %ms: a sentence's forms have case",
+              "スロット %ms のつもりの %MS。文の形は大文字と小文字を区別します"},
+     .message = {"{1} is no slot: a sentence's % forms are written in lower case",
+                 "{1} はスロットではありません：文の % の形は小文字で書きます"},
+     .hint = {"write {2}", "{2} と書いてください"}},
+    {.code = "variable-case", .group = G::sentences, .chapter = "06-expansion.md",
+     .what = {"%get[Name] of a name \\set[ stored as \"name\"",
+              "\\set[ が \"name\" として入れた名前を読む %get[Name]"},
+     .message = {"%get[{1}] gives \"？\": \\set[ stored the name in lower case, as '{2}'",
+                 "%get[{1}] は \"？\" になります：\\set[ は名前を小文字の '{2}' として入れました"},
+     .hint = {"write %get[{2}]", "%get[{2}] と書いてください"}},
+    {.code = "frequency-not-number", .group = G::sentences, .chapter = "08-commands.md",
+     .what = {"\\rk_st[ with no number, which sets the frequency 0",
+              "頻度を 0 にしてしまう、数でない \\rk_st[ の引数"},
+     .message = {"\\rk_st[{1}] sets the frequency 0: its argument is taken as written, not "
+                 "expanded",
+                 "\\rk_st[{1}] は頻度を 0 にします：引数は展開されず、書いたまま使われます"},
+     .hint = {"write the frequency in digits, e.g. \\rk_st[3]",
+              "頻度は数字で書いてください。たとえば \\rk_st[3]"}},
+
+    // Files.
+    {.code = "file-not-loaded", .group = G::files, .chapter = "02-files.md",
+     .what = {"an ai* file whose ending is not .txt or .dtx exactly",
+              "末尾がちょうど .txt か .dtx でない ai* のファイル"},
+     .message = {"the file is not loaded: a dictionary's name ends in \".txt\" or \".dtx\" exactly",
+                 "このファイルは読み込まれません：辞書の名前の末尾はちょうど \".txt\" か "
+                 "\".dtx\" です"},
+     .hint = {"rename it with a lower-case ending", "末尾を小文字にした名前に変えてください"}},
+    {.code = "byte-order-mark", .group = G::files, .chapter = "02-files.md",
+     .what = {"a UTF-8 byte-order mark: read as UTF-8", "UTF-8 の BOM。UTF-8 として読まれます"},
+     .message = {"the file begins with a byte-order mark: Rokusho reads it as UTF-8, other "
+                 "readers may not",
+                 "ファイルが BOM で始まっています：Rokusho は UTF-8 として読みますが、ほかの"
+                 "読み手はそうとは限りません"},
+     .hint = {"save it as UTF-8 without a BOM and begin it with \"#charset: UTF-8\"",
+              "BOM なしの UTF-8 で保存し、\"#charset: UTF-8\" で始めてください"}},
+    {.code = "unknown-charset", .error = true, .group = G::files, .chapter = "02-files.md",
+     .what = {"\"#charset:\" with a name the engine does not know",
+              "エンジンの知らない名前を書いた \"#charset:\""},
+     .message = {"\"{1}\" names no character set the engine knows: the line changes nothing",
+                 "\"{1}\" はエンジンの知っている文字コードを示していません：この行は何も"
+                 "変えません"},
+     .hint = {"write \"#charset: {2}\"", "\"#charset: {2}\" と書いてください"}},
+    {.code = "unknown-charset", .variant = "no-guess",
+     .message = {"\"{1}\" names no character set the engine knows: the line changes nothing",
+                 "\"{1}\" はエンジンの知っている文字コードを示していません：この行は何も"
+                 "変えません"},
+     .hint = {"the names the engine knows are UTF-8, Shift_JIS and EUC-KR, in any case",
+              "エンジンの知っている名前は UTF-8、Shift_JIS、EUC-KR です（大文字小文字は"
+              "問いません）"}},
+    {.code = "charset-syntax", .error = true, .group = G::files, .chapter = "02-files.md",
+     .what = {"a \"#charset\" comment that misses its colon",
+              "コロンの抜けた、コメントになった \"#charset\""},
+     .message = {"\"{1}\" is a comment, not a declaration: \"#charset:\" must begin the line, "
+                 "with the colon",
+                 "\"{1}\" は宣言ではなくコメントです：\"#charset:\" はコロンまで含めて行の"
+                 "先頭に書きます"},
+     .hint = {"write \"#charset: {2}\"", "\"#charset: {2}\" と書いてください"}},
+    {.code = "charset-syntax", .variant = "no-guess",
+     .message = {"\"{1}\" is a comment, not a declaration: \"#charset:\" must begin the line, "
+                 "with the colon",
+                 "\"{1}\" は宣言ではなくコメントです：\"#charset:\" はコロンまで含めて行の"
+                 "先頭に書きます"},
+     .hint = {"the names the engine knows are UTF-8, Shift_JIS and EUC-KR, in any case",
+              "エンジンの知っている名前は UTF-8、Shift_JIS、EUC-KR です（大文字小文字は"
+              "問いません）"}},
+    {.code = "looks-like-utf8", .error = true, .group = G::files, .chapter = "02-files.md",
+     .what = {"UTF-8 text read in another character set",
+              "ほかの文字コードで読まれる UTF-8 の文字列"},
+     .message = {"the file is read in {1}, but its text is UTF-8: every line of it turns into "
+                 "other characters",
+                 "このファイルは {1} で読まれますが、中身は UTF-8 です：どの行もほかの文字に"
+                 "化けます"},
+     .hint = {"add \"#charset: UTF-8\" as its first line",
+              "最初の行に \"#charset: UTF-8\" を足してください"}},
+    {.code = "looks-like-utf8", .variant = "system",
+     .message = {"the file is read in the system code page, but its text is UTF-8: every line "
+                 "of it turns into other characters",
+                 "このファイルはシステムのコードページで読まれますが、中身は UTF-8 です："
+                 "どの行もほかの文字に化けます"}},
+    {.code = "invalid-bytes", .error = true, .group = G::files, .chapter = "02-files.md",
+     .what = {"bytes invalid in the file's character set, with the offset",
+              "ファイルの文字コードでは正しくないバイトと、その位置"},
+     .message = {"byte {1} at offset {2} is not valid in {3}",
+                 "位置 {2} のバイト {1} は {3} では正しくありません"},
+     .hint = {"save the file in the character set it declares, or declare the one it is saved in",
+              "宣言した文字コードで保存するか、保存した文字コードを宣言してください"}},
+    {.code = "invalid-bytes", .variant = "system",
+     .message = {"byte {1} at offset {2} is not valid in the system code page",
+                 "位置 {2} のバイト {1} はシステムのコードページでは正しくありません"}},
+    {.code = "lone-carriage-return", .group = G::files, .chapter = "02-files.md",
+     .what = {"a CR without LF, which joins two lines", "二つの行をつなげてしまう、LF のない CR"},
+     .message = {"a carriage return without a line feed does not end a line: the lines around "
+                 "it are read as one",
+                 "LF のない CR は行を終わらせません：前後の行がひとつとして読まれます"},
+     .hint = {"save the file with one kind of line end (CR LF or LF)",
+              "行末を一種類（CR LF か LF）にして保存してください"}},
+    {.code = "end-of-file-byte", .error = true, .group = G::files, .chapter = "02-files.md",
+     .what = {"a 0x1A byte, after which nothing is read", "それより後ろが読まれない 0x1A のバイト"},
+     .message = {"byte 0x1A ends the file for the engine: nothing after it is read",
+                 "バイト 0x1A でエンジンにとってのファイルが終わります：そのあとは読まれません"},
+     .hint = {"remove the byte", "このバイトを消してください"}},
+};
+// clang-format on
+
+struct GROUP_TITLE {
+  LINT_GROUP group;
+  const char *title;
+};
+const GROUP_TITLE GROUP_TITLES[] = {
+    {G::loader, "what the loader skips"},
+    {G::condition_check, "the engine's condition check"},
+    {G::entries, "entries"},
+    {G::conditions, "conditions"},
+    {G::sentences, "sentences"},
+    {G::files, "files"},
+};
+
+const LINT_ROW *find_row(const std::string &code, const std::string &variant) {
+  for (const LINT_ROW &row : ROWS)
+    if (code == row.code && variant == row.variant) return &row;
+  return nullptr;
+}
+
+const char *in(const LINT_TEXT &text, LINT_LANG lang) {
+  return lang == LINT_LANG::ja ? text.ja : text.en;
+}
+
+// The template with "{N}" replaced by the Nth argument.
+std::string filled(const char *pattern, const std::vector<std::string> &args) {
+  std::string out;
+  for (const char *p = pattern; *p; ++p) {
+    if (p[0] == '{' && p[1] >= '1' && p[1] <= '9' && p[2] == '}') {
+      const size_t n = static_cast<size_t>(p[1] - '1');
+      if (n < args.size()) out += args[n];
+      p += 2;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+// The row of the finding's message; its code's first row when the variant is unknown, and
+// a row that names the code alone when the code is unknown.
+const LINT_ROW &message_row(const LINT_FINDING &f) {
+  static const LINT_ROW unknown{.message = {"{1}", "{1}"}};
+  if (const LINT_ROW *row = find_row(f.code, f.variant)) return *row;
+  if (const LINT_ROW *row = find_row(f.code, "")) return *row;
+  return unknown;
+}
+
+} // namespace
+
+std::vector<const LINT_ROW *> lint_codes() {
+  std::vector<const LINT_ROW *> codes;
+  for (const GROUP_TITLE &g : GROUP_TITLES)
+    for (const LINT_ROW &row : ROWS)
+      if (row.group == g.group && !*row.variant) codes.push_back(&row);
+  return codes;
+}
+
+const LINT_ROW *lint_code(const std::string &code) { return find_row(code, ""); }
+
+bool lint_is_error(const LINT_FINDING &f) {
+  const LINT_ROW *row = lint_code(f.code);
+  return row && row->error;
+}
+
+std::string lint_message(const LINT_FINDING &f, LINT_LANG lang) {
+  return filled(in(message_row(f).message, lang), f.args);
+}
+
+std::string lint_hint(const LINT_FINDING &f, LINT_LANG lang) {
+  const LINT_ROW &row = message_row(f);
+  const LINT_ROW *first = lint_code(f.code);
+  const LINT_TEXT &hint = *row.hint.en || !first ? row.hint : first->hint;
+  return filled(in(hint, lang), f.args);
+}
+
+std::string lint_help() {
+  std::string help =
+      "usage: rokusho lint GHOSTDIR [--strict] [--format plain|json] [--lang en|ja]\n"
+      "Loads the dictionaries as the engine does and checks them. Each finding is printed as\n"
+      "file:line: error|warning: message [code], then a line \"  hint:\" telling how to fix\n"
+      "it; a summary of what loaded follows. --format json prints the findings alone, as one\n"
+      "JSON list of {file, line, column, severity, code, message, hint}. --lang ja gives the\n"
+      "messages and hints in Japanese (default: ROKUSHO_LANG, else English).\n"
+      "Exit status: 1 when there are errors (--strict: or warnings), else 0; 2 on bad input.\n"
+      "The checks, by code (E error, W warning):\n";
+  for (const GROUP_TITLE &g : GROUP_TITLES) {
+    help += std::string(" ") + g.title + "\n";
+    for (const LINT_ROW *row : lint_codes()) {
+      if (row->group != g.group) continue;
+      std::string line = std::string("  ") + (row->error ? "E " : "W ") + row->code + " ";
+      if (line.size() < 27) line.resize(27, ' ');
+      help += line + row->what.en + "\n";
+    }
+  }
+  return help;
+}

@@ -1,0 +1,41 @@
+// lint_table: every finding of the lint, written once: its code, severity, the chapter of the
+// manual that explains it, and its message and hint in English and Japanese. lint --help is
+// made from it; the README, the manual and the lint test are checked against it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "lint_finding.h"
+
+enum class LINT_LANG { en, ja };
+
+enum class LINT_GROUP { loader, condition_check, entries, conditions, sentences, files };
+
+struct LINT_TEXT {
+  const char *en = "";
+  const char *ja = "";
+};
+
+// One message of a code. The first row of a code ("" variant) gives its severity, group,
+// chapter and one line of what it finds; rows of further variants give their message, and
+// their hint where it is not the first row's. "{1}", "{2}", ... stand for the finding's arguments.
+struct LINT_ROW {
+  const char *code = "";
+  const char *variant = "";
+  bool error = false;
+  LINT_GROUP group = LINT_GROUP::loader;
+  const char *chapter = ""; // e.g. "04-conditions.md", in docs/en and docs/ja
+  LINT_TEXT what = {};
+  LINT_TEXT message = {};
+  LINT_TEXT hint = {};
+};
+
+// The first row of every code, in the order of lint --help.
+std::vector<const LINT_ROW *> lint_codes();
+// The first row of code, or nullptr when there is no such code.
+const LINT_ROW *lint_code(const std::string &code);
+bool lint_is_error(const LINT_FINDING &f);
+std::string lint_message(const LINT_FINDING &f, LINT_LANG lang);
+std::string lint_hint(const LINT_FINDING &f, LINT_LANG lang); // "" when it has none
+// The text of lint --help, in English, its list of codes from the table.
+std::string lint_help();
