@@ -427,6 +427,9 @@ bool read_pass(DICTIONARY &dict, LOAD_STATE &state, char *buffer, bool scrambled
     TEXT_FILE *file = plat_text_open(path);
     if (!file) {
       log_line_bytes(">cannot load ai: ", path);
+      report_diagnostic(
+          dict, path, 0,
+          DIAGNOSTIC{"", 0, true, ">cannot load ai: " + path, "file-unreadable", "", {}});
       continue;
     }
     log_line_bytes(">load ai: ", path);

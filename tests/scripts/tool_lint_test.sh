@@ -102,7 +102,7 @@ if [ $? -ne 2 ]; then echo "FAIL: an unknown format is bad input"; cat "$work/ou
 # lint --help lists the table of findings; the README's list and the manual's table of codes
 # (both languages, with the severity) hold the same codes; every code a finding gives is one.
 "$bin" lint --help > "$work/help"
-sed -nE 's/^  ([EW]) ([a-z0-9-]+) .*/\2 \1/p' "$work/help" | sort > "$work/codes"
+sed -nE 's/^  ([EWN]) ([a-z0-9-]+) .*/\2 \1/p' "$work/help" | sort > "$work/codes"
 cut -d' ' -f1 "$work/codes" > "$work/code-names"
 for code in $(cut -d' ' -f3 "$work/want") response-incomplete chain-incomplete \
             condition-not-numeric condition-no-variable line-ends-entry; do
@@ -115,8 +115,9 @@ if ! diff "$work/code-names" "$work/readme"; then
 fi
 for lang in en ja; do
   # The rows of chapter 14's table of codes: | `code` | error or warning | ... |
-  sed -nE 's/^\| `([a-z0-9-]+)` \| (error|warning|エラー|警告) \|.*/\1 \2/p' \
-    "$2/docs/$lang/14-tool.md" | sed 's/ \(error\|エラー\)$/ E/; s/ \(warning\|警告\)$/ W/' |
+  sed -nE 's/^\| `([a-z0-9-]+)` \| (error|warning|note|エラー|警告|注意) \|.*/\1 \2/p' \
+    "$2/docs/$lang/14-tool.md" |
+    sed 's/ \(error\|エラー\)$/ E/; s/ \(warning\|警告\)$/ W/; s/ \(note\|注意\)$/ N/' |
     sort > "$work/manual"
   if ! diff "$work/codes" "$work/manual"; then
     echo "FAIL: docs/$lang/14-tool.md's table of lint codes is not lint --help's"; failed=1
@@ -200,6 +201,40 @@ traps=(
   'random-talk-key|no|\[%e,rain],\h Rain.'
   'random-talk-key|no|\e[rain],\h Rain.'
   'random-talk-key|no|\ms,%e'
+  'entry-empty|yes|\mf'
+  'entry-empty|no|\mf,fig'
+  'response-incomplete|yes|\ev,OnBoot'
+  'response-incomplete|no|\ev,OnBoot,Hi'
+  'news-incomplete|yes|\nw,[a]'
+  'news-incomplete|no|\nw,[a],News.'
+  'chain-incomplete|yes|\ch,\ms,apple'
+  'chain-incomplete|yes|\ch,\ms, ,fruit'
+  'chain-incomplete|no|\ch,\ms,apple,fruit'
+  'condition-right-side|yes|\ev,a'$'\x01''b,x'
+  'condition-right-side|no|\ev,a b,x'
+  'condition-variable-right|yes|\ev,OnA & %hour > %minute,x'
+  'condition-variable-right|no|\ev,OnA & %hour > 5,x'
+  'condition-no-variable|yes|\ev,OnA & abc = 1,x'
+  'condition-no-variable|no|\ev,OnA & %get[abc] = 1,x'
+  'condition-ref|yes|\ev,OnA & %ref = 1,x'
+  'condition-ref|no|\ev,OnA & %ref0 = 1,x'
+  'condition-not-numeric|yes|\ev,OnA & %hour >= ten,x'
+  'condition-not-numeric|no|\ev,OnA & %hour >= 10,x'
+  'condition-shape|yes|\ev,OnA & (b,x'
+  'condition-shape|no|\ev,OnA & (b | c),x'
+  'comparison-empty|yes|\ev,OnA & %hour >,x'
+  'comparison-empty|no|\ev,OnA & %age = "",x'
+  'unknown-value|yes|\ev,OnA & %hoour > 3,x'
+  'unknown-value|no|\ev,OnA & %hour > 3,x'
+  'unknown-event|yes|\ev,OnBoto,x'
+  'unknown-event|no|\ev,OnBoot,x'
+  'unknown-event|no|\ev,OnTheGhostsVeryOwnEvent,x'
+  'unknown-slot|yes|\ev,OnA,%mq'
+  'unknown-slot|no|\ev,OnA,%ms'
+  'unknown-command|yes|\ev,OnA,\rk_xx'
+  'unknown-command|no|\ev,OnA,\rk_ce'
+  'unclosed-bracket|yes|\ev,OnA,%get[x'
+  'unclosed-bracket|no|\ev,OnA,%get[x]'
 )
 mkdir -p "$work/trap"
 for c in "${traps[@]}"; do
@@ -210,7 +245,99 @@ for c in "${traps[@]}"; do
   if [ "$got" != "$want" ]; then
     echo "FAIL: $code for $entry: $got, wanted $want"; cat "$work/out"; failed=1
   fi
+  printf '%s %s\n' "$code" "$want" >> "$work/rows"
 done
+
+# The files around the entries: each row's commands run in the ghost/master of a ghost that
+# holds ai_base.txt, a descript.txt naming rokusho.dll and that DLL; the finding must be
+# given, or not, in any file.
+# code | yes or no | commands
+file_traps=(
+  'line-ignored|yes|printf "\\\\ms,a\r\n\r\nstray\r\n" > ai_x.txt'
+  'line-ignored|no|printf "\\\\ms,a\r\n\r\n// stray\r\n" > ai_x.txt'
+  'line-ends-entry|yes|printf "\\\\ms,a\r\n\x81\x40,b\r\n" > ai_x.txt'
+  'line-ends-entry|no|printf "\\\\ms,a\r\n ,b\r\n" > ai_x.txt'
+  'continuation-alone|yes|printf " ,a\r\n" > ai_x.txt'
+  'continuation-alone|no|printf "\\\\ms,a\r\n\t,b\r\n" > ai_x.txt'
+  'comment-open|yes|printf "/*\r\n\\\\ms,a\r\n" > ai_x.txt'
+  'comment-open|no|printf "/*\r\n*/\r\n\\\\ms,a\r\n" > ai_x.txt'
+  'ice-line|yes|printf "abc\r\n" > ice0.lst'
+  'ice-line|yes|printf ",x\r\n" > ice1.lst'
+  'ice-line|no|printf "a,b\r\n// c\r\n" > ice0.lst'
+  'byte-order-mark|yes|printf "\xef\xbb\xbf\\\\ms,a\r\n" > ai_x.txt'
+  'byte-order-mark|no|printf "#charset: UTF-8\r\n\\\\ms,a\r\n" > ai_x.txt'
+  'unknown-charset|yes|printf "#charset: utf8\r\n" > ai_x.txt'
+  'unknown-charset|no|printf "#charset: Shift_JIS\r\n#CHARSET: utf-8\r\n" > ai_x.txt'
+  'charset-syntax|yes|printf "#charset UTF-8\r\n" > ai_x.txt'
+  'charset-syntax|no|printf "#charset: UTF-8\r\n# a comment\r\n" > ai_x.txt'
+  'looks-like-utf8|yes|printf "\\\\ms,\xe3\x81\x82\xe3\x81\x84\r\n" > ai_x.txt'
+  'looks-like-utf8|no|printf "\\\\ms,\x82\xa0\x82\xa2\r\n" > ai_x.txt'
+  'invalid-bytes|yes|printf "\\\\ms,\x82\r\n" > ai_x.txt'
+  'invalid-bytes|no|printf "\\\\ms,\x82\xa0\xb1\r\n" > ai_x.txt'
+  'lone-carriage-return|yes|printf "\\\\ms,a\rb\r\n" > ai_x.txt'
+  'lone-carriage-return|no|printf "\\\\ms,a\r\n\\\\ms,b\n" > ai_x.txt'
+  'end-of-file-byte|yes|printf "\\\\ms,a\r\n\x1a\\\\ms,b\r\n" > ai_x.txt'
+  'end-of-file-byte|no|printf "\\\\ms,a\r\n\x1a" > ai_x.txt'
+  'binary-file|yes|printf "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\0\0\0" > ai_pic.txt'
+  'binary-file|no|printf "\\\\ms,pear\r\n" > ai_pear.txt'
+  'utf16-file|yes|printf "\xff\xfe\\\\\0m\0s\0,\0a\0\r\0\n\0" > ai_16.txt'
+  'utf16-file|yes|printf "\\\\\0m\0s\0,\0a\0b\0c\0\r\0\n\0" > ai_16.txt'
+  'utf16-file|no|printf "#charset: UTF-8\r\n\\\\ms,\xe3\x81\x82\r\n" > ai_8.txt'
+  'nul-byte|yes|printf "\\\\ms,ap\0ple\r\n" > ai_nul.txt'
+  'nul-byte|no|printf "\\\\ms,apple\r\n" > ai_nul.txt'
+  'line-too-long|yes|{ printf "\\\\ms,"; head -c 9995 /dev/zero | tr "\0" a; printf "\r\n"; } > ai_long.txt'
+  'line-too-long|no|{ printf "\\\\ms,"; head -c 9994 /dev/zero | tr "\0" a; printf "\r\n"; } > ai_long.txt'
+  'file-unreadable|yes|mkdir ai_folder.txt'
+  'file-unreadable|no|mkdir ai_folder'
+  'file-not-loaded|yes|mkdir dic && cp ai_base.txt dic/ai.txt'
+  'file-not-loaded|yes|cp ai_base.txt ../../ai.txt'
+  'file-not-loaded|yes|cp ai_base.txt dic_extra.txt'
+  'file-not-loaded|yes|printf "a,b\r\n" > ice2.lst'
+  'file-not-loaded|yes|printf "a,b\r\n" > ice_1.lst'
+  'file-not-loaded|no|printf "a,b\r\n" > ice1.lst; mkdir notes && printf "x\r\n" > notes/readme.txt'
+  'file-copy|yes|cp ai_base.txt "ai_base - コピー.txt"'
+  'file-copy|yes|cp ai_base.txt "ai_base - Copy (2).txt"'
+  'file-copy|yes|cp ai_base.txt "ai_base (2).txt"'
+  'file-copy|no|cp ai_base.txt "ai (2).txt"; cp ai_base.txt ai_base2.txt'
+  'descript-missing|yes|rm descript.txt'
+  'descript-missing|no|true'
+  'descript-shiori|yes|printf "name,x\r\nshiori,rokusyo.dll\r\n" > descript.txt'
+  'descript-shiori|yes|printf "name,x\r\n" > descript.txt'
+  'descript-shiori|no|printf "name,x\r\nshiori,Rokusho.DLL\r\n" > descript.txt'
+  'module-missing|yes|rm rokusho.dll'
+  'module-missing|no|true'
+  'descript-charset|yes|printf "charset,UTF-8\r\nname,\x82\xa0\r\nshiori,rokusho.dll\r\n" > descript.txt'
+  'descript-charset|yes|printf "name,\xe3\x81\x82\xe3\x81\x84\r\nshiori,rokusho.dll\r\n" > descript.txt'
+  'descript-charset|no|printf "charset,UTF-8\r\nname,\xe3\x81\x82\r\nshiori,rokusho.dll\r\n" > descript.txt'
+  'descript-charset|no|printf "name,\x82\xa0\r\nshiori,rokusho.dll\r\n" > descript.txt'
+)
+for c in "${file_traps[@]}"; do
+  IFS='|' read -r code want commands <<< "$c"
+  rm -rf "$work/ftrap"
+  mkdir -p "$work/ftrap/ghost/master"
+  (
+    cd "$work/ftrap/ghost/master" || exit 1
+    printf '\\ms,apple\r\n' > ai_base.txt
+    printf 'name,x\r\nshiori,rokusho.dll\r\n' > descript.txt
+    : > rokusho.dll
+    eval "$commands"
+  )
+  "$bin" lint "$work/ftrap" > "$work/out"
+  if grep -q -- " \[$code\]$" "$work/out"; then got=yes; else got=no; fi
+  if [ "$got" != "$want" ]; then
+    echo "FAIL: $code after $commands: $got, wanted $want"; cat "$work/out"; failed=1
+  fi
+  printf '%s %s\n' "$code" "$want" >> "$work/rows"
+done
+
+# Every code of the table has a row that must give it and a row that must not.
+cut -d' ' -f3 "$work/want" | sed 's/$/ yes/' >> "$work/rows"
+while read -r code; do
+  for want in yes no; do
+    grep -qx -- "$code $want" "$work/rows" ||
+      { echo "FAIL: $code has no row that must answer $want"; failed=1; }
+  done
+done < "$work/code-names"
 
 # Warnings alone fail only with --strict; a clean ghost passes both ways.
 mkdir -p "$work/warn" "$work/clean"

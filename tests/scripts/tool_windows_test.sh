@@ -24,6 +24,9 @@ failed=0
 
 cp -r "$src/examples/ghost" "$work/ghost"
 rm -f "$work/ghost/ghost/master/"{rkvar.txt,rkconf.txt,ai.teach.txt}
+# The module a host loads is beside the dictionaries, as in a ghost that is shipped: lint is
+# then silent, and its lines name no folder, which the two sides spell apart.
+cp "$win/rokusho.dll" "$work/ghost/ghost/master/"
 printf 'OnMouseDoubleClick 0 0 0 0 Head\nsay こんにちは\nstatus\n' > "$work/talk.txt"
 printf 'GET Version SHIORI/2.6\nCharset: UTF-8\n' > "$work/version.txt"
 printf 'say おはよう\n' > "$work/greet.txt"

@@ -51,7 +51,7 @@ TEST(LintTable, MessagesFillTheirArguments) {
   const LINT_FINDING variant{"ai.txt", 1, 0, "chain-incomplete", "empty", {}};
   EXPECT_EQ(lint_message(variant, LINT_LANG::en),
             "chain entry skipped: one of its fields is empty");
-  EXPECT_TRUE(lint_is_error(variant));
+  EXPECT_EQ(lint_severity(variant), LINT_SEVERITY::error);
   // A variant without a hint of its own gives its code's.
   EXPECT_EQ(lint_hint(variant, LINT_LANG::en),
             lint_hint({"", 0, 0, "chain-incomplete", "", {}}, LINT_LANG::en));
@@ -74,7 +74,7 @@ TEST(LintTable, TheEngineReportsRowsOfTheTable) {
     SCOPED_TRACE(d.message);
     const LINT_ROW *row = lint_code(d.code);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->error, d.error);
+    EXPECT_EQ(row->severity == LINT_SEVERITY::error, d.error);
     const LINT_FINDING f{d.file, d.line, 0, d.code, d.variant, d.args};
     std::string message = lint_message(f, LINT_LANG::en);
     // The condition check's message is the log's, which begins with its severity.

@@ -108,6 +108,7 @@ bool read_descript(const std::string &path, DESCRIPT &out) {
     else if (key == "shiori")
       out.shiori = value;
   }
+  out.utf8 = utf8;
   return true;
 }
 

@@ -21,6 +21,7 @@ struct DESCRIPT {
   std::string name;
   BALLOON_NAMES names;
   std::string shiori;
+  bool utf8 = false; // a "charset,UTF-8" line or a byte-order mark
 };
 // Reads key,value lines in Shift_JIS, or UTF-8 after "charset,UTF-8"; false when missing.
 bool read_descript(const std::string &path, DESCRIPT &out);

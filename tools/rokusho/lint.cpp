@@ -10,6 +10,7 @@
 #include "host.h"
 #include "lint_encoding.h"
 #include "lint_entries.h"
+#include "lint_files.h"
 #include "lint_report.h"
 #include "module/author.h"
 #include "platform/platform.h"
@@ -67,17 +68,48 @@ LINT_NAMES ghost_names(const LINT_ENTRIES &entries) {
   return names;
 }
 
+// The engine's findings in a file that is no text repeat that it is none.
+void drop_findings_in(const std::vector<std::string> &files, LINT_FINDINGS &out) {
+  out.erase(std::remove_if(out.begin(), out.end(),
+                           [&](const LINT_FINDING &f) {
+                             return f.code != "utf16-file" && f.code != "binary-file" &&
+                                    std::find(files.begin(), files.end(), f.file) != files.end();
+                           }),
+            out.end());
+}
+
 // The tool's own checks over the ghost's files.
 void check_ghost(const std::string &dir, const GHOST_FILES &files, LINT_FINDINGS &out) {
   LINT_ENTRIES entries;
+  std::vector<std::string> no_text;
   for (const std::string &name : files.dictionaries) {
     const bool scrambled = has_suffix(name, ".dtx");
-    check_encoding(dir + name, file_bytes(dir + name, scrambled), out);
-    read_lint_entries(dir + name, scrambled, entries);
+    if (check_encoding(dir + name, file_bytes(dir + name, scrambled), scrambled, out))
+      read_lint_entries(dir + name, scrambled, entries);
+    else
+      no_text.push_back(dir + name);
   }
-  for (const std::string &name : files.lists)
-    check_encoding(dir + name, file_bytes(dir + name, has_suffix(name, ".dtx")), out);
+  for (const std::string &name : files.lists) {
+    const bool scrambled = has_suffix(name, ".dtx");
+    if (!check_encoding(dir + name, file_bytes(dir + name, scrambled), scrambled, out))
+      no_text.push_back(dir + name);
+  }
+  drop_findings_in(no_text, out);
   check_entries(entries, ghost_names(entries), out);
+}
+
+bool ends_with_master(const std::string &dir) {
+  const char s = plat_path_separator();
+  const std::string tail = std::string("ghost") + s + "master" + s;
+  return dir.size() >= tail.size() && dir.compare(dir.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The folders and descript.txt around the dictionaries.
+void check_folders(const TOOL_HOST &host, const GHOST_FILES &files, LINT_FINDINGS &out) {
+  LINT_GHOST g{host.ghost_dir, ends_with_master(host.ghost_dir), {}};
+  for (const std::string &name : files.dictionaries)
+    g.dictionaries.push_back(engine_name_text(name));
+  check_ghost_files(g, out);
 }
 
 // File by file in the order the engine reads them, then in the order the others were first
@@ -98,7 +130,7 @@ void sort_findings(const std::string &dir, const GHOST_FILES &files, LINT_FINDIN
   });
 }
 
-void print_summary(const std::string &dir, int errors, int warnings) {
+void print_summary(const std::string &dir, int errors, int warnings, int notes) {
   const LOAD_SUMMARY e = author_load_summary();
   std::string names;
   int files = 0;
@@ -113,8 +145,9 @@ void print_summary(const std::string &dir, int errors, int warnings) {
             << " random talk, " << e.chains << " chains, " << e.news << " news\n"
             << "responses: \\ev " << e.ev << ", \\re " << e.re << ", \\hl " << e.hl << ", \\id "
             << e.id << ", \\tc " << e.tc << "\n"
-            << "ice: ice0 " << e.ice0 << ", ice1 " << e.ice1 << "\n"
-            << errors << (errors == 1 ? " error, " : " errors, ") << warnings
+            << "ice: ice0 " << e.ice0 << ", ice1 " << e.ice1 << "\n";
+  if (notes) std::cout << (notes == 1 ? "1 note\n" : std::to_string(notes) + " notes\n");
+  std::cout << errors << (errors == 1 ? " error, " : " errors, ") << warnings
             << (warnings == 1 ? " warning\n" : " warnings\n");
 }
 
@@ -139,18 +172,23 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
   const std::string &dir = host.engine_dir;
   const GHOST_FILES files = ghost_files(dir, found);
   check_ghost(dir, files, found);
+  check_folders(host, files, found);
   sort_findings(dir, files, found);
   for (LINT_FINDING &f : found)
     if (f.file.compare(0, dir.size(), dir) == 0)
       f.file = host.ghost_dir + engine_name_text(f.file.substr(dir.size()));
-  int errors = 0, warnings = 0;
-  for (const LINT_FINDING &f : found)
-    (lint_is_error(f) ? errors : warnings) += 1;
+  int errors = 0, warnings = 0, notes = 0;
+  for (const LINT_FINDING &f : found) {
+    const LINT_SEVERITY severity = lint_severity(f);
+    (severity == LINT_SEVERITY::error     ? errors
+     : severity == LINT_SEVERITY::warning ? warnings
+                                          : notes) += 1;
+  }
   if (options.json) {
     print_json(std::cout, found, options.lang);
   } else {
     print_plain(std::cout, found, options.lang);
-    print_summary(dir, errors, warnings);
+    print_summary(dir, errors, warnings, notes);
   }
   host_unload(host);
   return errors || (options.strict && warnings) ? 1 : 0;

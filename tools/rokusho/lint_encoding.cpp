@@ -1,5 +1,8 @@
 #include "lint_encoding.h"
 
+#include "text/lines.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -180,10 +183,65 @@ void check_content(FILE_SCAN &s, int number, size_t line_offset, const std::stri
   }
 }
 
+// A byte-order mark of UTF-16, or the NULs of ASCII text in UTF-16: in every other byte.
+bool is_utf16(const std::string &bytes) {
+  if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0) return true;
+  const size_t n = std::min<size_t>(bytes.size(), 4096) & ~size_t{1};
+  size_t even = 0, odd = 0;
+  for (size_t i = 0; i < n; i += 2) {
+    even += bytes[i] == 0;
+    odd += bytes[i + 1] == 0;
+  }
+  const size_t pairs = n / 2;
+  return pairs >= 4 && (std::max(even, odd) * 5 >= pairs * 2) && std::min(even, odd) * 20 < pairs;
+}
+
+// Control bytes that no text holds, more than a stray one or two: a picture, an archive.
+bool is_binary(const std::string &bytes) {
+  const size_t n = std::min<size_t>(bytes.size(), 8192);
+  size_t control = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    control +=
+        b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A && b != 0x1B;
+  }
+  return control > 8 && control * 20 > n;
+}
+
+// What the line reader loses of a line: all after a NUL, and all after its 9,999th byte,
+// which comes as a line of its own.
+void check_lost_text(FILE_SCAN &s, int number, const std::string &line) {
+  const size_t nul = line.find('\0');
+  if (nul != std::string::npos) add(s, number, static_cast<int>(nul + 1), "nul-byte");
+  if (line.size() + 1 > LINE_BUFFER_SIZE - 1)
+    add(s, number, static_cast<int>(LINE_BUFFER_SIZE), "line-too-long",
+        {std::to_string(line.size())});
+}
+
 } // namespace
 
-void check_encoding(const std::string &path, const std::string &bytes, LINT_FINDINGS &out) {
+bool is_valid_utf8(const std::string &bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t length = utf8_sequence(bytes, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+bool text_is_utf8(const std::string &bytes) { return is_utf8_text(bytes); }
+
+bool check_encoding(const std::string &path, const std::string &bytes, bool scrambled,
+                    LINT_FINDINGS &out) {
   FILE_SCAN s{path, out};
+  if (is_utf16(bytes)) {
+    add(s, 0, 0, "utf16-file");
+    return false;
+  }
+  if (is_binary(bytes)) {
+    add(s, 0, 0, "binary-file");
+    return false;
+  }
   size_t start = 0;
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     add(s, 1, 1, "byte-order-mark");
@@ -201,11 +259,12 @@ void check_encoding(const std::string &path, const std::string &bytes, LINT_FIND
       reported_cr = true;
       add(s, number, static_cast<int>(cr + 1), "lone-carriage-return");
     }
+    if (!scrambled) check_lost_text(s, number, line);
     const size_t eof = line.find('\x1A');
     if (eof != std::string::npos &&
         bytes.find_first_not_of(" \t\r\n\x1A", start + eof) != std::string::npos) {
       add(s, number, static_cast<int>(eof + 1), "end-of-file-byte");
-      return;
+      return true;
     }
     if (!line.empty() && line[0] == '#')
       check_declaration(s, number, line);
@@ -213,4 +272,5 @@ void check_encoding(const std::string &path, const std::string &bytes, LINT_FIND
       check_content(s, number, start, line);
     start = end + 1;
   }
+  return true;
 }

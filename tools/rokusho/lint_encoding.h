@@ -6,5 +6,13 @@
 
 #include "lint_finding.h"
 
-// bytes: the file as the engine reads it (descrambled for the scrambled form).
-void check_encoding(const std::string &path, const std::string &bytes, LINT_FINDINGS &out);
+// Valid UTF-8, and valid UTF-8 with text beyond ASCII in written characters (not bytes of
+// another character set that happen to form UTF-8).
+bool is_valid_utf8(const std::string &bytes);
+bool text_is_utf8(const std::string &bytes);
+
+// bytes: the file as the engine reads it (descrambled for the scrambled form, whose records
+// have no line limit). False when the file is no text the engine can read (UTF-16, binary):
+// its other findings would only repeat that.
+bool check_encoding(const std::string &path, const std::string &bytes, bool scrambled,
+                    LINT_FINDINGS &out);

@@ -22,14 +22,14 @@ std::string json_string(const std::string &text) {
   return out + "\"";
 }
 
-const char *severity(const LINT_FINDING &f) { return lint_is_error(f) ? "error" : "warning"; }
+const char *severity(const LINT_FINDING &f) { return lint_severity_name(lint_severity(f)); }
 
 } // namespace
 
 void print_plain(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang) {
   for (const LINT_FINDING &f : findings) {
-    out << f.file << ":" << f.line << ": " << severity(f) << ": " << lint_message(f, lang) << " ["
-        << f.code << "]\n";
+    out << f.file << (f.line ? ":" + std::to_string(f.line) : std::string()) << ": " << severity(f)
+        << ": " << lint_message(f, lang) << " [" << f.code << "]\n";
     const std::string hint = lint_hint(f, lang);
     if (!hint.empty()) out << "  hint: " << hint << "\n";
   }

@@ -5,29 +5,30 @@
 namespace {
 
 using G = LINT_GROUP;
+constexpr LINT_SEVERITY E = LINT_SEVERITY::error, N = LINT_SEVERITY::note;
 
 // clang-format off
 const LINT_ROW ROWS[] = {
     // What the loader skips.
-    {.code = "entry-empty", .error = true, .group = G::loader, .chapter = "03-entries.md",
+    {.code = "entry-empty", .severity = E, .group = G::loader, .chapter = "03-entries.md",
      .what = {"an entry with nothing after its tag or key",
               "タグかキーのあとに何もないエントリ"},
      .message = {"entry skipped: nothing follows its tag or key",
                  "エントリを読み飛ばしました：タグかキーのあとに何もありません"},
      .hint = {"write the entry's text after a comma", "エントリの文をカンマのあとに書いてください"}},
-    {.code = "response-incomplete", .error = true, .group = G::loader, .chapter = "03-entries.md",
+    {.code = "response-incomplete", .severity = E, .group = G::loader, .chapter = "03-entries.md",
      .what = {"a response entry without its condition or text", "条件か文のない応答のエントリ"},
      .message = {"response entry skipped: it needs a condition and a text",
                  "応答のエントリを読み飛ばしました：条件と文が要ります"},
      .hint = {"write the condition and the text: \\ev,CONDITION,TEXT",
               "条件と文を書いてください：\\ev,条件,文"}},
-    {.code = "news-incomplete", .error = true, .group = G::loader, .chapter = "03-entries.md",
+    {.code = "news-incomplete", .severity = E, .group = G::loader, .chapter = "03-entries.md",
      .what = {"a news entry without its label or text", "ラベルか文のないニュースのエントリ"},
      .message = {"news entry skipped: it needs a label and a text",
                  "ニュースのエントリを読み飛ばしました：ラベルと文が要ります"},
      .hint = {"write the label and the text: \\nw,[LABEL],TEXT",
               "ラベルと文を書いてください：\\nw,[ラベル],文"}},
-    {.code = "chain-incomplete", .error = true, .group = G::loader, .chapter = "07-chains.md",
+    {.code = "chain-incomplete", .severity = E, .group = G::loader, .chapter = "07-chains.md",
      .what = {"a chain entry with too few or empty fields",
               "フィールドが足りないか空の連鎖のエントリ"},
      .message = {"chain entry skipped: it needs a key and a text, then a cue or a second key and text",
@@ -66,7 +67,7 @@ const LINT_ROW ROWS[] = {
                  "ブロックコメントがファイルの終わりまで閉じられていません"},
      .hint = {"end the comment with a line beginning \"*/\"",
               "\"*/\" で始まる行でコメントを閉じてください"}},
-    {.code = "ice-line", .error = true, .group = G::loader, .chapter = "11-ice.md",
+    {.code = "ice-line", .severity = E, .group = G::loader, .chapter = "11-ice.md",
      .what = {"an ICE list line without a pattern or a replacement",
               "パターンか置き換えのない ICE リストの行"},
      .message = {"list line skipped: it has no replacement",
@@ -77,7 +78,7 @@ const LINT_ROW ROWS[] = {
                  "リストの行を読み飛ばしました：パターンが空です"}},
 
     // The engine's condition check: its messages are those of the log.
-    {.code = "condition-right-side", .error = true, .group = G::condition_check,
+    {.code = "condition-right-side", .severity = E, .group = G::condition_check,
      .chapter = "04-conditions.md",
      .what = {"a comparison without its right side", "右側のない比較"},
      .message = {"'{1} {2}' There is no right side.", "'{1} {2}' には右側がありません。"},
@@ -94,19 +95,19 @@ const LINT_ROW ROWS[] = {
      .message = {"'{1}' {2} {3} No variable on left side.", "'{1}' {2} {3} 左側に変数がありません。"},
      .hint = {"put a value such as %hour or %get[NAME] on the left",
               "左側に %hour や %get[名前] のような値を置いてください"}},
-    {.code = "condition-ref", .error = true, .group = G::condition_check,
+    {.code = "condition-ref", .severity = E, .group = G::condition_check,
      .chapter = "04-conditions.md",
      .what = {"%ref without its digit", "数字のない %ref"},
      .message = {"'{1} {2} {3}' is invalid format.", "'{1} {2} {3}' は正しい形ではありません。"},
      .hint = {"name the reference: %ref0 to %ref7", "Reference を %ref0 から %ref7 で示してください"}},
-    {.code = "condition-not-numeric", .error = true, .group = G::condition_check,
+    {.code = "condition-not-numeric", .severity = E, .group = G::condition_check,
      .chapter = "04-conditions.md",
      .what = {"a number compared with what is not digits", "数字でないものと比べた数の値"},
      .message = {"{1} {2} '{3}' is not numeric.", "{1} {2} '{3}' は数ではありません。"},
      .hint = {"compare this value with digits only", "この値は数字だけと比べてください"}},
 
     // Entries.
-    {.code = "text-cut-by-comma", .error = true, .group = G::entries, .chapter = "02-files.md",
+    {.code = "text-cut-by-comma", .severity = E, .group = G::entries, .chapter = "02-files.md",
      .what = {"a response or news text that a comma cuts short",
               "カンマで途中で切れる応答やニュースの文"},
      .message = {"a comma ends the text: '{1}' after it is ignored",
@@ -135,7 +136,7 @@ const LINT_ROW ROWS[] = {
      .hint = {"write \\e", "\\e と書いてください"}},
 
     // Conditions.
-    {.code = "condition-shape", .error = true, .group = G::conditions,
+    {.code = "condition-shape", .severity = E, .group = G::conditions,
      .chapter = "04-conditions.md",
      .what = {"an '&' or '|' without two sides, a '(' without its ')'",
               "両側のそろわない '&' や '|'、')' のない '('"},
@@ -219,7 +220,7 @@ const LINT_ROW ROWS[] = {
                  "{1} はコマンドではありません：文の中に書いたまま残ります"},
      .hint = {"the commands are \\rk_ce, st[, cr, tc[, rf[, hl, jp[, tn, nw and nr",
               "コマンドは \\rk_ce、st[、cr、tc[、rf[、hl、jp[、tn、nw、nr です"}},
-    {.code = "unclosed-bracket", .error = true, .group = G::sentences,
+    {.code = "unclosed-bracket", .severity = E, .group = G::sentences,
      .chapter = "06-expansion.md",
      .what = {"%[, %get[, %rand[, \\set[ or a command without its \"]\"",
               "\"]\" のない %[、%get[、%rand[、\\set[、コマンド"},
@@ -279,7 +280,7 @@ const LINT_ROW ROWS[] = {
                  "読み手はそうとは限りません"},
      .hint = {"save it as UTF-8 without a BOM and begin it with \"#charset: UTF-8\"",
               "BOM なしの UTF-8 で保存し、\"#charset: UTF-8\" で始めてください"}},
-    {.code = "unknown-charset", .error = true, .group = G::files, .chapter = "02-files.md",
+    {.code = "unknown-charset", .severity = E, .group = G::files, .chapter = "02-files.md",
      .what = {"\"#charset:\" with a name the engine does not know",
               "エンジンの知らない名前を書いた \"#charset:\""},
      .message = {"\"{1}\" names no character set the engine knows: the line changes nothing",
@@ -293,7 +294,7 @@ const LINT_ROW ROWS[] = {
      .hint = {"the names the engine knows are UTF-8, Shift_JIS and EUC-KR, in any case",
               "エンジンの知っている名前は UTF-8、Shift_JIS、EUC-KR です（大文字小文字は"
               "問いません）"}},
-    {.code = "charset-syntax", .error = true, .group = G::files, .chapter = "02-files.md",
+    {.code = "charset-syntax", .severity = E, .group = G::files, .chapter = "02-files.md",
      .what = {"a \"#charset\" comment that misses its colon",
               "コロンの抜けた、コメントになった \"#charset\""},
      .message = {"\"{1}\" is a comment, not a declaration: \"#charset:\" must begin the line, "
@@ -309,7 +310,7 @@ const LINT_ROW ROWS[] = {
      .hint = {"the names the engine knows are UTF-8, Shift_JIS and EUC-KR, in any case",
               "エンジンの知っている名前は UTF-8、Shift_JIS、EUC-KR です（大文字小文字は"
               "問いません）"}},
-    {.code = "looks-like-utf8", .error = true, .group = G::files, .chapter = "02-files.md",
+    {.code = "looks-like-utf8", .severity = E, .group = G::files, .chapter = "02-files.md",
      .what = {"UTF-8 text read in another character set",
               "ほかの文字コードで読まれる UTF-8 の文字列"},
      .message = {"the file is read in {1}, but its text is UTF-8: every line of it turns into "
@@ -323,7 +324,7 @@ const LINT_ROW ROWS[] = {
                  "of it turns into other characters",
                  "このファイルはシステムのコードページで読まれますが、中身は UTF-8 です："
                  "どの行もほかの文字に化けます"}},
-    {.code = "invalid-bytes", .error = true, .group = G::files, .chapter = "02-files.md",
+    {.code = "invalid-bytes", .severity = E, .group = G::files, .chapter = "02-files.md",
      .what = {"bytes invalid in the file's character set, with the offset",
               "ファイルの文字コードでは正しくないバイトと、その位置"},
      .message = {"byte {1} at offset {2} is not valid in {3}",
@@ -333,6 +334,113 @@ const LINT_ROW ROWS[] = {
     {.code = "invalid-bytes", .variant = "system",
      .message = {"byte {1} at offset {2} is not valid in the system code page",
                  "位置 {2} のバイト {1} はシステムのコードページでは正しくありません"}},
+    {.code = "file-not-loaded", .variant = "elsewhere",
+     .message = {"the file is not loaded: the engine reads the dictionaries and lists in "
+                 "ghost/master alone, not in a folder below or above it",
+                 "このファイルは読み込まれません：エンジンが読む辞書とリストは ghost/master の"
+                 "中のものだけで、その下や上のフォルダのものは読みません"},
+     .hint = {"move it into ghost/master, or remove it",
+              "ghost/master に移すか、消してください"}},
+    {.code = "file-not-loaded", .variant = "dic-name",
+     .message = {"the file is not loaded: the engine reads the dictionaries named ai*.txt and "
+                 "ai*.dtx alone",
+                 "このファイルは読み込まれません：エンジンが読む辞書は ai*.txt と ai*.dtx だけ"
+                 "です"},
+     .hint = {"rename it {1}", "名前を {1} に変えてください"}},
+    {.code = "file-not-loaded", .variant = "ice-name",
+     .message = {"the list is not loaded: the engine reads ice0 (the main character) and ice1 "
+                 "(the partner) alone",
+                 "このリストは読み込まれません：エンジンが読むのは ice0（メインキャラクター）と"
+                 " ice1（相方）だけです"},
+     .hint = {"put its lines into ice0.lst or ice1.lst", "行を ice0.lst か ice1.lst に移してください"}},
+    {.code = "file-unreadable", .severity = E, .group = G::files, .chapter = "02-files.md",
+     .what = {"a dictionary the engine cannot open", "エンジンが開けない辞書"},
+     .message = {"the engine cannot open the file: nothing of it is loaded",
+                 "エンジンはこのファイルを開けません：中身は何も読み込まれません"},
+     .hint = {"let the file be read (its permissions), or remove it",
+              "ファイルを読めるようにする（アクセス権）か、消してください"}},
+    {.code = "file-copy", .group = G::files, .chapter = "02-files.md",
+     .what = {"a copy a file manager made (ai - コピー.txt), loaded beside its original",
+              "ファイルマネージャが作ったコピー（ai - コピー.txt）。元のファイルと一緒に読まれます"},
+     .message = {"this is a copy of {1} that a file manager made: both are loaded, so every "
+                 "entry of the two is there twice",
+                 "これはファイルマネージャが作った {1} のコピーです：両方とも読み込まれるので、"
+                 "二つにあるエントリはどれも二度入ります"},
+     .hint = {"remove the copy, or move it out of ghost/master",
+              "コピーを消すか、ghost/master の外に移してください"}},
+    {.code = "binary-file", .severity = E, .group = G::files, .chapter = "02-files.md",
+     .what = {"a file named like a dictionary that is no text", "辞書の名前なのに文字のファイルでないもの"},
+     .message = {"not a text file: the engine reads it as a dictionary and makes nothing of it",
+                 "文字のファイルではありません：エンジンは辞書として読みますが、何も得られません"},
+     .hint = {"rename it so that its name does not begin with \"ai\", or move it out of "
+              "ghost/master",
+              "名前が \"ai\" で始まらないように変えるか、ghost/master の外に移してください"}},
+    {.code = "utf16-file", .severity = E, .group = G::files, .chapter = "02-files.md",
+     .what = {"a file saved as UTF-16, which the engine cannot read",
+              "エンジンが読めない UTF-16 で保存したファイル"},
+     .message = {"the file is UTF-16: the engine reads bytes, and the NUL in every other byte "
+                 "ends each line, so nothing of it is loaded",
+                 "このファイルは UTF-16 です：エンジンはバイトで読むので、一バイトおきの NUL で"
+                 "どの行も終わり、何も読み込まれません"},
+     .hint = {"save it as UTF-8 and begin it with \"#charset: UTF-8\" (or save it as Shift_JIS)",
+              "UTF-8 で保存して \"#charset: UTF-8\" で始めてください（または Shift_JIS で"
+              "保存してください）"}},
+    {.code = "nul-byte", .severity = E, .group = G::files, .chapter = "02-files.md",
+     .what = {"a NUL byte, which ends its line", "行をそこで終わらせる NUL のバイト"},
+     .message = {"a NUL byte ends the line for the engine: the rest of the line is lost",
+                 "NUL のバイトでエンジンにとっての行が終わります：行の残りは失われます"},
+     .hint = {"remove the byte", "このバイトを消してください"}},
+    {.code = "line-too-long", .severity = E, .group = G::files, .chapter = "02-files.md",
+     .what = {"a line over 9,998 bytes, cut and read as two", "9,998 バイトをこえ、切られて二行として読まれる行"},
+     .message = {"the line is {1} bytes long: the engine reads 9,999 bytes of a line at a time, "
+                 "so what follows is cut off and read as a line of its own",
+                 "この行は {1} バイトあります：エンジンは行を 9,999 バイトずつ読むので、その先は"
+                 "切られて別の行として読まれます"},
+     .hint = {"break the entry into continuation lines: a line beginning with a space or a tab, "
+              "then a comma and the next text",
+              "エントリを続きの行に分けてください：半角スペースかタブで始め、カンマと次の文を"
+              "続けます"}},
+    {.code = "descript-missing", .severity = N, .group = G::files, .chapter = "01-first-ghost.md",
+     .what = {"no descript.txt beside the dictionaries", "辞書のそばに descript.txt がない"},
+     .message = {"there is no descript.txt: a host does not know this folder as a ghost",
+                 "descript.txt がありません：ベースウェアはこのフォルダをゴーストと認めません"},
+     .hint = {"write descript.txt with the lines name,NAME and shiori,rokusho.dll",
+              "name,名前 と shiori,rokusho.dll の行を書いた descript.txt を置いてください"}},
+    {.code = "descript-shiori", .group = G::files, .chapter = "01-first-ghost.md",
+     .what = {"a shiori line naming a module that is not there, or none",
+              "そこにないモジュールを示す shiori の行、または shiori の行がない"},
+     .message = {"descript.txt names the module '{1}', which is not in ghost/master: the host "
+                 "cannot load the ghost",
+                 "descript.txt はモジュール '{1}' を示していますが、ghost/master にありません："
+                 "ベースウェアはゴーストを読み込めません"},
+     .hint = {"name the DLL exactly: shiori,{2}", "DLL の名前をそのまま書いてください：shiori,{2}"}},
+    {.code = "descript-shiori", .variant = "no-line",
+     .message = {"descript.txt has no shiori line: the host does not know which module to load",
+                 "descript.txt に shiori の行がありません：ベースウェアはどのモジュールを読むか"
+                 "わかりません"},
+     .hint = {"add the line shiori,rokusho.dll", "shiori,rokusho.dll の行を足してください"}},
+    {.code = "module-missing", .severity = N, .group = G::files, .chapter = "01-first-ghost.md",
+     .what = {"rokusho.dll not yet beside the dictionaries", "辞書のそばにまだ rokusho.dll がない"},
+     .message = {"rokusho.dll is not in ghost/master yet: a host cannot load the ghost without it",
+                 "ghost/master にまだ rokusho.dll がありません：これがないとベースウェアは"
+                 "ゴーストを読み込めません"},
+     .hint = {"copy rokusho.dll from the release into ghost/master",
+              "配布物の rokusho.dll を ghost/master にコピーしてください"}},
+    {.code = "descript-charset", .group = G::files, .chapter = "01-first-ghost.md",
+     .what = {"descript.txt's charset line not matching its bytes",
+              "バイトと合わない descript.txt の charset の行"},
+     .message = {"descript.txt says charset,UTF-8 but is not UTF-8: the host shows its names "
+                 "garbled",
+                 "descript.txt は charset,UTF-8 と言っていますが UTF-8 ではありません：ベース"
+                 "ウェアには名前が化けて見えます"},
+     .hint = {"save it as UTF-8, or remove the charset line if it is Shift_JIS",
+              "UTF-8 で保存するか、Shift_JIS なら charset の行を消してください"}},
+    {.code = "descript-charset", .variant = "undeclared",
+     .message = {"descript.txt is UTF-8 but has no charset,UTF-8 line: the host reads it as "
+                 "Shift_JIS and shows its names garbled",
+                 "descript.txt は UTF-8 ですが charset,UTF-8 の行がありません：ベースウェアは "
+                 "Shift_JIS として読むので、名前が化けて見えます"},
+     .hint = {"add the line charset,UTF-8 at its top", "先頭に charset,UTF-8 の行を足してください"}},
     {.code = "lone-carriage-return", .group = G::files, .chapter = "02-files.md",
      .what = {"a CR without LF, which joins two lines", "二つの行をつなげてしまう、LF のない CR"},
      .message = {"a carriage return without a line feed does not end a line: the lines around "
@@ -340,7 +448,7 @@ const LINT_ROW ROWS[] = {
                  "LF のない CR は行を終わらせません：前後の行がひとつとして読まれます"},
      .hint = {"save the file with one kind of line end (CR LF or LF)",
               "行末を一種類（CR LF か LF）にして保存してください"}},
-    {.code = "end-of-file-byte", .error = true, .group = G::files, .chapter = "02-files.md",
+    {.code = "end-of-file-byte", .severity = E, .group = G::files, .chapter = "02-files.md",
      .what = {"a 0x1A byte, after which nothing is read", "それより後ろが読まれない 0x1A のバイト"},
      .message = {"byte 0x1A ends the file for the engine: nothing after it is read",
                  "バイト 0x1A でエンジンにとってのファイルが終わります：そのあとは読まれません"},
@@ -407,9 +515,20 @@ std::vector<const LINT_ROW *> lint_codes() {
 
 const LINT_ROW *lint_code(const std::string &code) { return find_row(code, ""); }
 
-bool lint_is_error(const LINT_FINDING &f) {
+LINT_SEVERITY lint_severity(const LINT_FINDING &f) {
   const LINT_ROW *row = lint_code(f.code);
-  return row && row->error;
+  return row ? row->severity : LINT_SEVERITY::warning;
+}
+
+const char *lint_severity_name(LINT_SEVERITY severity) {
+  switch (severity) {
+  case LINT_SEVERITY::error:
+    return "error";
+  case LINT_SEVERITY::note:
+    return "note";
+  default:
+    return "warning";
+  }
 }
 
 std::string lint_message(const LINT_FINDING &f, LINT_LANG lang) {
@@ -432,12 +551,13 @@ std::string lint_help() {
       "JSON list of {file, line, column, severity, code, message, hint}. --lang ja gives the\n"
       "messages and hints in Japanese (default: ROKUSHO_LANG, else English).\n"
       "Exit status: 1 when there are errors (--strict: or warnings), else 0; 2 on bad input.\n"
-      "The checks, by code (E error, W warning):\n";
+      "The checks, by code (E error, W warning, N note):\n";
   for (const GROUP_TITLE &g : GROUP_TITLES) {
     help += std::string(" ") + g.title + "\n";
     for (const LINT_ROW *row : lint_codes()) {
       if (row->group != g.group) continue;
-      std::string line = std::string("  ") + (row->error ? "E " : "W ") + row->code + " ";
+      const char *letter = row->severity == E ? "E " : row->severity == N ? "N " : "W ";
+      std::string line = std::string("  ") + letter + row->code + " ";
       if (line.size() < 27) line.resize(27, ' ');
       help += line + row->what.en + "\n";
     }

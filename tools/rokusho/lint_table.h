@@ -9,6 +9,9 @@
 
 enum class LINT_LANG { en, ja };
 
+// A note tells what may surprise without being wrong here; it never fails the lint.
+enum class LINT_SEVERITY { error, warning, note };
+
 enum class LINT_GROUP { loader, condition_check, entries, conditions, sentences, files };
 
 struct LINT_TEXT {
@@ -22,7 +25,7 @@ struct LINT_TEXT {
 struct LINT_ROW {
   const char *code = "";
   const char *variant = "";
-  bool error = false;
+  LINT_SEVERITY severity = LINT_SEVERITY::warning;
   LINT_GROUP group = LINT_GROUP::loader;
   const char *chapter = ""; // e.g. "04-conditions.md", in docs/en and docs/ja
   LINT_TEXT what = {};
@@ -34,7 +37,8 @@ struct LINT_ROW {
 std::vector<const LINT_ROW *> lint_codes();
 // The first row of code, or nullptr when there is no such code.
 const LINT_ROW *lint_code(const std::string &code);
-bool lint_is_error(const LINT_FINDING &f);
+LINT_SEVERITY lint_severity(const LINT_FINDING &f);
+const char *lint_severity_name(LINT_SEVERITY severity); // "error", "warning", "note"
 std::string lint_message(const LINT_FINDING &f, LINT_LANG lang);
 std::string lint_hint(const LINT_FINDING &f, LINT_LANG lang); // "" when it has none
 // The text of lint --help, in English, its list of codes from the table.
