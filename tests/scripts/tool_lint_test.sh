@@ -145,8 +145,8 @@ for ghost in lint-clean-ghost "$2/examples/ghost" "$work/generated"; do
   fi
 done
 
-# The traps the manual warns of: each entry, alone in a ghost beside "\ms,apple", gives the
-# finding or must not. The "no" rows are the right way of writing the same thing.
+# The traps the manual warns of: each entry, alone in a UTF-8 ghost beside "\ms,apple", gives
+# the finding or must not. The "no" rows are the right way of writing the same thing.
 # code | yes or no | entry
 traps=(
   'text-cut-by-comma|yes|\ev,OnLong,\h\s[0]long, cut'
@@ -235,13 +235,45 @@ traps=(
   'unknown-command|no|\ev,OnA,\rk_ce'
   'unclosed-bracket|yes|\ev,OnA,%get[x'
   'unclosed-bracket|no|\ev,OnA,%get[x]'
+  'operator-mistake|yes|\ev,OnA & %ref0 != 1,x'
+  'operator-mistake|yes|\ev,OnA & %ref0 == 1,x'
+  'operator-mistake|yes|\ev,OnA & %ref0 => 1,x'
+  'operator-mistake|yes|\ev,OnA & %ref0 =< 1,x'
+  'operator-mistake|yes|\ev,OnA & !Head,x'
+  'operator-mistake|no|\ev,OnA & %ref0 <> 1 & %ref1 >= 2 & %ref2 <= 3,x'
+  'operator-mistake|no|\ev,OnA,Hello!'
+  'event-case|yes|\ev,onMouseDoubleClick & Head,x'
+  'event-case|yes|\ev,Onmouseclick,x'
+  'event-case|no|\ev,OnMouseDoubleClick & Head,x'
+  'event-case|no|\ev,onboot,x'
+  'nohit-alone|yes|\ev,nohit,x'
+  'nohit-alone|yes|\ev, NoHit ,x'
+  'nohit-alone|no|\ev,OnMine & nohit,x'
+  'nohit-alone|no|\re,nohit,x'
+  'value-never-filled|yes|\ev,OnA & %screenwidth > 800,x'
+  'value-never-filled|yes|\ev,OnA & %keroname = Kuro,x'
+  'value-never-filled|no|\ev,OnA & %surf0 = 1,x'
+  'value-never-filled|no|\ev,OnA,%screenwidth'
+  'ime-character|yes|\ev,OnBoot ＆ Head,x'
+  'ime-character|yes|\ev,OnA & %ref0 ＝ 1,x'
+  'ime-character|yes|\ev,OnA & %ref0 = １,x'
+  'ime-character|yes|\ev,OnA & ％hour > 3,x'
+  'ime-character|yes|\ev,OnA,It is ％hour.'
+  'ime-character|yes|\ev，OnBoot，x'
+  'ime-character|yes|＼ev,OnBoot,x'
+  'ime-character|yes|¥ev,OnBoot,x'
+  'ime-character|yes|\ev,OnA,＼h＼s[0]Hi'
+  'ime-character|yes|\ev,OnA & Head　Face,x'
+  'ime-character|no|\ev,OnA & %ref0 = 山田　太郎,x'
+  'ime-character|no|\ev,OnA,¥100で50％ダウン、100％down、（笑）！'
+  'ime-character|no|\ms,りんご，みかん'
 )
 mkdir -p "$work/trap"
 for c in "${traps[@]}"; do
   IFS='|' read -r code want entry <<< "$c"
-  printf '\\ms,apple\r\n%s\r\n' "$entry" > "$work/trap/ai.txt"
+  printf '\\ms,apple\r\n#charset: UTF-8\r\n%s\r\n' "$entry" > "$work/trap/ai.txt"
   "$bin" lint "$work/trap" > "$work/out"
-  if grep -q -- "^[^ ]*ai.txt:2: .* \[$code\]$" "$work/out"; then got=yes; else got=no; fi
+  if grep -q -- "^[^ ]*ai.txt:3: .* \[$code\]$" "$work/out"; then got=yes; else got=no; fi
   if [ "$got" != "$want" ]; then
     echo "FAIL: $code for $entry: $got, wanted $want"; cat "$work/out"; failed=1
   fi

@@ -85,7 +85,7 @@ void check_ghost(const std::string &dir, const GHOST_FILES &files, LINT_FINDINGS
   for (const std::string &name : files.dictionaries) {
     const bool scrambled = has_suffix(name, ".dtx");
     if (check_encoding(dir + name, file_bytes(dir + name, scrambled), scrambled, out))
-      read_lint_entries(dir + name, scrambled, entries);
+      read_lint_entries(dir + name, scrambled, entries, out);
     else
       no_text.push_back(dir + name);
   }

@@ -20,6 +20,11 @@ inline std::u16string lowered(std::u16string text) {
   return text;
 }
 
+inline std::u16string trimmed(std::u16string text) {
+  trim_blanks(text);
+  return text;
+}
+
 inline bool starts_with(std::u16string_view text, std::u16string_view start) {
   return text.substr(0, start.size()) == start;
 }

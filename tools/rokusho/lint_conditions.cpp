@@ -1,6 +1,8 @@
 #include "lint_conditions.h"
 
+#include "dictionary/percent.h"
 #include "lint_check.h"
+#include "lint_ime.h"
 #include "lint_names.h"
 
 namespace {
@@ -126,6 +128,9 @@ void check_comparison(const LINT_ENTRY &e, const std::u16string &operand, size_t
   trim_blanks(right);
   left = lowered(left);
   const std::string written = utf8(operand);
+  const PERCENT_VALUE *value = find_percent_value(left);
+  if (value && value->in_sentence == PERCENT_IN_SENTENCE::kept && !value->read_by_condition)
+    add_finding(out, e, "value-never-filled", {utf8(left), written});
   if (!left.empty() && left[0] == u'%' && !is_known_value(left)) {
     const std::string near = nearest_name(utf8(left), known_values());
     add_finding(out, e, "unknown-value", {utf8(left), written, near},
@@ -147,12 +152,47 @@ bool matches_a_known_event(const std::u16string &word, const std::vector<std::st
   return false;
 }
 
+// A mouse event reaches only the entries whose condition holds "OnMouse" as written; the
+// words themselves are compared without case.
+bool check_mouse_case(const LINT_ENTRY &e, const std::u16string &word, const LINT_NAMES &names,
+                      LINT_FINDINGS &out) {
+  const std::u16string lower = lowered(word);
+  const size_t at = lower.find(u"onmouse");
+  if (at == std::u16string::npos || word.find(u"OnMouse") != std::u16string::npos) return false;
+  std::u16string meant = word;
+  meant.replace(at, 7, u"OnMouse");
+  for (const std::string &event : names.events)
+    if (lowered(widen_ascii(event)) == lower) meant = widen_ascii(event);
+  add_finding(out, e, "event-case", {utf8(word), utf8(meant)});
+  return true;
+}
+
+struct WRONG_OPERATOR {
+  const char16_t *written;
+  const char *meant;
+};
+const WRONG_OPERATOR WRONG_OPERATORS[] = {
+    {u"!=", "<>"}, {u"==", "="}, {u"=>", ">="}, {u"=<", "<="}};
+
+// Operators of other languages: the comparison finds one of its own inside them, or none.
+bool check_operator(const LINT_ENTRY &e, const std::u16string &operand, LINT_FINDINGS &out) {
+  for (const WRONG_OPERATOR &w : WRONG_OPERATORS)
+    if (operand.find(w.written) != std::u16string::npos) {
+      add_finding(out, e, "operator-mistake", {utf8(w.written), w.meant, utf8(operand)});
+      return true;
+    }
+  if (operand.empty() || operand[0] != u'!') return false;
+  add_finding(out, e, "operator-mistake", {"!", "", utf8(operand)}, "not");
+  return true;
+}
+
 void check_event_word(const LINT_ENTRY &e, const std::u16string &word, const LINT_NAMES &names,
                       LINT_FINDINGS &out) {
   if (is_digits(word)) {
     add_finding(out, e, "digit-word", {utf8(word)});
     return;
   }
+  if (check_mouse_case(e, word, names, out)) return;
   if (!starts_with(word, u"On") || matches_a_known_event(word, names.events)) return;
   const std::string suggestion = nearest_name(utf8(word), names.events);
   if (suggestion.empty()) return; // an event of the ghost's own, sent by another program
@@ -168,7 +208,10 @@ void check_condition(const LINT_ENTRY &e, const std::u16string &condition, bool 
     add_finding(out, e, "condition-shape", {utf8(condition), mistake.op}, mistake.variant);
   else if (and_after_or(condition))
     add_finding(out, e, "operators-mixed", {utf8(condition)});
+  check_ime_in_condition(e, condition, out);
+  if (event_list && lowered(trimmed(condition)) == u"nohit") add_finding(out, e, "nohit-alone", {});
   for (const std::u16string &operand : operands(condition)) {
+    if (check_operator(e, operand, out)) continue;
     size_t at = 0, length = 0;
     if (find_comparison(operand, at, length))
       check_comparison(e, operand, at, length, out);

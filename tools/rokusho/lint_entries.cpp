@@ -6,6 +6,7 @@
 #include "dictionary/records.h"
 #include "lint_check.h"
 #include "lint_conditions.h"
+#include "lint_ime.h"
 #include "lint_names.h"
 #include "lint_sentences.h"
 #include "platform/platform.h"
@@ -77,6 +78,7 @@ void check_entry(const LINT_ENTRY &e, const LINT_NAMES &names, LINT_FINDINGS &ou
   const std::u16string tag = e.fields[0].substr(0, 3);
   const size_t n = e.fields.size();
   if (tag == u"\\ft") return;
+  check_ime_in_key(e, out);
   if (tag == u"\\re" || tag == u"\\hl" || tag == u"\\ev" || tag == u"\\id" || tag == u"\\tc") {
     if (n < 3) return;
     check_condition(e, e.fields[1], tag == u"\\ev", names, out);
@@ -121,7 +123,8 @@ void collect_assigned_names(const std::u16string &field, LINT_NAMES &names) {
 
 } // namespace
 
-void read_lint_entries(const std::string &path, bool scrambled, LINT_ENTRIES &out) {
+void read_lint_entries(const std::string &path, bool scrambled, LINT_ENTRIES &out,
+                       LINT_FINDINGS &findings) {
   TEXT_FILE *file = plat_text_open(path);
   if (!file) return;
   std::string buffer(LINE_BUFFER_SIZE, '\0');
@@ -154,6 +157,7 @@ void read_lint_entries(const std::string &path, bool scrambled, LINT_ENTRIES &ou
       r.entry = trim_blanks(line);
       r.entry_line = number;
     } else {
+      check_ime_line(path, number, line, findings);
       r.finish();
     }
   }

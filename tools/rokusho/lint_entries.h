@@ -15,7 +15,9 @@ struct LINT_ENTRY {
 using LINT_ENTRIES = std::vector<LINT_ENTRY>;
 
 // Reads the entries of one dictionary file, with the engine's line reader and character sets.
-void read_lint_entries(const std::string &path, bool scrambled, LINT_ENTRIES &out);
+// A line dropped for a full-width backslash is a finding.
+void read_lint_entries(const std::string &path, bool scrambled, LINT_ENTRIES &out,
+                       LINT_FINDINGS &findings);
 
 // What the whole ghost defines, for the checks of each entry.
 struct LINT_NAMES {

@@ -2,6 +2,7 @@
 
 #include "dictionary/percent.h"
 #include "lint_check.h"
+#include "lint_ime.h"
 #include "lint_names.h"
 
 namespace {
@@ -105,6 +106,7 @@ void check_command(const LINT_ENTRY &e, const std::u16string &text, size_t p, LI
 
 void check_sentence(const LINT_ENTRY &e, const std::u16string &text, const LINT_NAMES &names,
                     LINT_FINDINGS &out) {
+  check_ime_in_sentence(e, text, out);
   for (size_t p = text.find_first_of(u"%\\"); p != std::u16string::npos;
        p = text.find_first_of(u"%\\", p + 1)) {
     const std::u16string_view at = std::u16string_view(text).substr(p);

@@ -202,6 +202,90 @@ const LINT_ROW ROWS[] = {
      .hint = {"compare the reference instead, e.g. %ref0={1}",
               "かわりに Reference と比べてください。たとえば %ref0={1}"}},
 
+    {.code = "operator-mistake", .severity = E, .group = G::conditions,
+     .chapter = "04-conditions.md",
+     .what = {"!=, ==, =>, =< or ! of another language, which compare otherwise",
+              "ほかの言語の !=、==、=>、=<、!。違う比較になります"},
+     .message = {"'{1}' is no operator: in '{3}' the comparison finds another in it",
+                 "'{1}' は演算子ではありません：'{3}' の比較は、その中に別の演算子を見つけます"},
+     .hint = {"write {2}", "{2} と書いてください"}},
+    {.code = "operator-mistake", .variant = "not",
+     .message = {"'!' is no operator: '{3}' is a word that holds '!', which no key holds",
+                 "'!' は演算子ではありません：'{3}' は '!' を含む言葉で、どのキーにもありません"},
+     .hint = {"there is no 'not': compare with <> (%ref0 <> Head), or let an entry for the other "
+              "case come first",
+              "「でない」はありません：<> で比べる（%ref0 <> Head）か、反対の場合のエントリを"
+              "先に置いてください"}},
+    {.code = "event-case", .group = G::conditions, .chapter = "04-conditions.md",
+     .what = {"a mouse event written in other case, which no mouse event reaches",
+              "大文字小文字を変えて書いた、マウスのイベントが届かないイベント名"},
+     .message = {"'{1}' is written unlike '{2}': a mouse event reaches only the entries whose "
+                 "condition holds \"OnMouse\" as written, so this one never answers",
+                 "'{1}' は '{2}' と書き方が違います：マウスのイベントが届くのは、条件にそのままの "
+                 "\"OnMouse\" を含むエントリだけなので、このエントリは決して答えません"},
+     .hint = {"write {2}", "{2} と書いてください"}},
+    {.code = "nohit-alone", .group = G::conditions, .chapter = "04-conditions.md",
+     .what = {"\\ev,nohit alone, which answers every event", "すべてのイベントに答える、nohit だけの \\ev"},
+     .message = {"\\ev,nohit alone answers every event that no other entry answers, OnClose and "
+                 "the engine's own events included",
+                 "nohit だけの \\ev は、ほかのエントリが答えないすべてのイベントに答えます。"
+                 "OnClose やエンジン自身のイベントも含みます"},
+     .hint = {"name the event it is for: \\ev,OnMyEvent & nohit,TEXT",
+              "どのイベントのためかを書いてください：\\ev,OnMyEvent & nohit,文"}},
+    {.code = "value-never-filled", .group = G::conditions, .chapter = "06-expansion.md",
+     .what = {"a % value nothing fills, compared as its own text",
+              "何も入らない % の値。その文字列そのものが比べられます"},
+     .message = {"nothing fills '{1}': it is left for the host, so in '{2}' its own text is "
+                 "compared",
+                 "'{1}' には何も入りません：ベースウェアのために残されるので、'{2}' ではその"
+                 "文字列そのものが比べられます"},
+     .hint = {"compare a value the engine fills, such as %surf0, %hour or %get[NAME]",
+              "エンジンが値を入れるもの（%surf0、%hour、%get[名前] など）と比べてください"}},
+    {.code = "ime-character", .group = G::conditions, .chapter = "04-conditions.md",
+     .what = {"a full-width character an IME typed where the ASCII one is read",
+              "ASCII の文字が読まれるところに IME で打った全角の文字"},
+     .message = {"'{1}' is full-width: the condition reads '{2}' only, so in '{3}' it is part of "
+                 "a word",
+                 "'{1}' は全角です：条件が読むのは '{2}' だけなので、'{3}' ではそれが言葉の一部に"
+                 "なります"},
+     .hint = {"write '{2}' (with the IME off)", "'{2}' と書いてください（IME をオフにして）"}},
+    {.code = "ime-character", .variant = "digit",
+     .message = {"'{1}' is full-width digits: a comparison reads ASCII digits only, so in '{3}' "
+                 "texts are compared",
+                 "'{1}' は全角の数字です：比較が読むのは ASCII の数字だけなので、'{3}' では文字列"
+                 "として比べられます"},
+     .hint = {"write {2}", "{2} と書いてください"}},
+    {.code = "ime-character", .variant = "percent",
+     .message = {"'{1}' begins with a full-width '％': only '%' begins a value, so it stays as "
+                 "written",
+                 "'{1}' は全角の '％' で始まっています：値を始めるのは '%' だけなので、書いたまま"
+                 "残ります"},
+     .hint = {"write {2}", "{2} と書いてください"}},
+    {.code = "ime-character", .variant = "comma",
+     .message = {"'{1}' holds a full-width comma '，': fields are split at ',' only, so it is one "
+                 "key",
+                 "'{1}' に全角のカンマ '，' があります：フィールドは ',' でしか分かれないので、"
+                 "ひとつのキーになります"},
+     .hint = {"write ','", "',' と書いてください"}},
+    {.code = "ime-character", .variant = "backslash-line",
+     .message = {"the line begins with '{1}', not with a backslash: it is no entry and is dropped",
+                 "行が半角のバックスラッシュでなく '{1}' で始まっています：エントリにならず、"
+                 "捨てられます"},
+     .hint = {"begin it with \\ (the half-width backslash, typed with the IME off)",
+              "半角の \\ で始めてください（IME をオフにして打ちます）"}},
+    {.code = "ime-character", .variant = "backslash",
+     .message = {"'{1}{2}' is written with '{1}', not with a backslash: the host shows it as "
+                 "text",
+                 "'{1}{2}' はバックスラッシュでなく '{1}' で書かれています：ベースウェアは文字と"
+                 "して表示します"},
+     .hint = {"write \\{2}", "\\{2} と書いてください"}},
+    {.code = "ime-character", .variant = "space",
+     .message = {"'{1}' holds an ideographic space: it is part of the word, which the key must "
+                 "hold as written",
+                 "'{1}' に全角スペースがあります：言葉の一部になるので、キーにもそのまま含まれて"
+                 "いなければなりません"},
+     .hint = {"write a plain space, or none", "半角スペースにするか、なくしてください"}},
+
     // Sentences.
     {.code = "unknown-slot", .group = G::sentences, .chapter = "07-chains.md",
      .what = {"a slot %mX or %uX whose key no entry has",
