@@ -133,7 +133,7 @@ def main():
     rng = random.Random(args.seed)
     lines = fixed_entries() + list(entries(args.n, rng))
     for f in range(0, len(lines), FILE_LINES):
-        chunk = "\n".join(lines[f:f + FILE_LINES]) + "\n"
+        chunk = "#charset: Shift_JIS\n" + "\n".join(lines[f:f + FILE_LINES]) + "\n"
         (out / ("ai_gen%03d.txt" % (f // FILE_LINES))).write_bytes(chunk.encode("cp932"))
     (out / "ice0.lst").write_bytes("ぼく,わたし\nです,でーす\n".encode("cp932"))
     (out / "ice1.lst").write_bytes("だよ,だぜ\n".encode("cp932"))

@@ -137,10 +137,16 @@ fi
 # No false alarm: a ghost of things that look odd but do what they say, the sample ghost and
 # a generated ghost of the benchmark lint clean.
 python3 "$2/bench/gen_ghost.py" 10000 "$work/generated" > /dev/null
-for ghost in lint-clean-ghost "$2/examples/ghost" "$work/generated"; do
+# A note tells what is so: that the sample ghost's DLL is not built into it, that the clean
+# ghost keeps a file in the system code page on purpose. Nothing else may be said.
+# ghost | the notes it may have
+clean=("lint-clean-ghost|system-code-page" "$2/examples/ghost|module-missing" "$work/generated|")
+for c in "${clean[@]}"; do
+  IFS='|' read -r ghost notes <<< "$c"
   "$bin" lint "$ghost" --strict > "$work/out"
   rc=$?
-  if [ $rc -ne 0 ] || ! grep -qx '0 errors, 0 warnings' "$work/out"; then
+  if [ $rc -ne 0 ] || ! grep -qx '0 errors, 0 warnings' "$work/out" ||
+     grep ': note: ' "$work/out" | grep -qv "\[${notes:-none}\]$"; then
     echo "FAIL: $ghost is not clean (exit $rc)"; cat "$work/out"; failed=1
   fi
 done
@@ -267,6 +273,26 @@ traps=(
   'ime-character|no|\ev,OnA & %ref0 = 山田　太郎,x'
   'ime-character|no|\ev,OnA,¥100で50％ダウン、100％down、（笑）！'
   'ime-character|no|\ms,りんご，みかん'
+  'reserved-prefix|yes|\event,x'
+  'reserved-prefix|yes|\idol,x,y'
+  'reserved-prefix|yes|\ftp,x'
+  'reserved-prefix|yes|\chat,x,y'
+  'reserved-prefix|yes|\nwords,x,y'
+  'reserved-prefix|no|\ev,OnBoot,x'
+  'reserved-prefix|no|\ft,x'
+  'reserved-prefix|no|\mevent,x'
+  'chain-cue|yes|\ch,\ms,apple,\mc'
+  'chain-cue|yes|\ch,\ms,apple,%mc'
+  'chain-cue|no|\ch,\ms,apple,\mc,red'
+  'chain-cue|no|\ch,\ms,apple,fruit'
+  'set-name-blank|yes|\ev,OnA,\set[x = 5]%get[x]'
+  'set-name-blank|yes|\ev,OnA,\set[ x=5]'
+  'set-name-blank|no|\ev,OnA,\set[x=5]\set[y= 5 ]'
+  'markup-unclosed|yes|\ev,OnA,\h\s[0Hello'
+  'markup-unclosed|yes|\ev,OnA,\q[Yes,yes'
+  'markup-unclosed|yes|\ev,OnA,\i[2'
+  'markup-unclosed|yes|\ev,OnA,\![open'
+  'markup-unclosed|no|\ev,OnA,\h\s[0]\q[Yes,yes]\i[2]\![raise,OnX]\\s[ as text'
 )
 mkdir -p "$work/trap"
 for c in "${traps[@]}"; do
@@ -310,6 +336,16 @@ file_traps=(
   'lone-carriage-return|no|printf "\\\\ms,a\r\n\\\\ms,b\n" > ai_x.txt'
   'end-of-file-byte|yes|printf "\\\\ms,a\r\n\x1a\\\\ms,b\r\n" > ai_x.txt'
   'end-of-file-byte|no|printf "\\\\ms,a\r\n\x1a" > ai_x.txt'
+  'system-code-page|yes|printf "\\\\ms,\x82\xa0\r\n" > ai_x.txt'
+  'system-code-page|no|printf "#charset: Shift_JIS\r\n\\\\ms,\x82\xa0\r\n" > ai_x.txt'
+  'system-code-page|no|printf "\\\\ms,ascii\r\n" > ai_x.txt; printf "\\\\ms[__TEACH],\x82\xa0\r\n" > ai.teach.txt'
+  'surface-unknown|yes|mkdir -p ../../shell/master && : > ../../shell/master/surface0.png && printf "\\\\ev,OnA,\\\\s[5]\r\n" > ai_x.txt'
+  'surface-unknown|yes|mkdir -p ../../shell/master && printf "surface0,10\r\n{\r\n}\r\n" > ../../shell/master/surfaces.txt && printf "\\\\ev,OnA,\\\\s[11]\r\n" > ai_x.txt'
+  'surface-unknown|no|mkdir -p ../../shell/master && printf "surface0,10-12\r\n{\r\n}\r\n" > ../../shell/master/surfaces.txt && : > ../../shell/master/surface0005.png && printf "\\\\ev,OnA,\\\\s[0]\\\\s[11]\\\\s5\\\\s[-1]\r\n" > ai_x.txt'
+  'surface-unknown|no|printf "\\\\ev,OnA,\\\\s[99]\r\n" > ai_x.txt'
+  'collision-unknown|yes|mkdir -p ../../shell/master && printf "surface0\r\n{\r\ncollision0,10,10,50,50,Head\r\n}\r\n" > ../../shell/master/surfaces.txt && printf "\\\\ev,OnMouseDoubleClick & Hand,x\r\n" > ai_x.txt'
+  'collision-unknown|no|mkdir -p ../../shell/master && printf "surface0\r\n{\r\ncollision0,10,10,50,50,Head\r\ncollisionex1,Bust,rect,0,0,9,9\r\n}\r\n" > ../../shell/master/surfaces.txt && printf "\\\\ev,OnMouseDoubleClick & (head | Bust) & nohit,x\r\n\\\\ev,OnBoot & Hand,y\r\n" > ai_x.txt'
+  'collision-unknown|no|printf "\\\\ev,OnMouseDoubleClick & Hand,x\r\n" > ai_x.txt'
   'binary-file|yes|printf "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\0\0\0" > ai_pic.txt'
   'binary-file|no|printf "\\\\ms,pear\r\n" > ai_pear.txt'
   'utf16-file|yes|printf "\xff\xfe\\\\\0m\0s\0,\0a\0\r\0\n\0" > ai_16.txt'

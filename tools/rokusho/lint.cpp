@@ -61,9 +61,10 @@ GHOST_FILES ghost_files(const std::string &dir, LINT_FINDINGS &out) {
   return files;
 }
 
-LINT_NAMES ghost_names(const LINT_ENTRIES &entries) {
+LINT_NAMES ghost_names(const LINT_GHOST &ghost, const LINT_ENTRIES &entries) {
   LINT_NAMES names;
   names.keys = author_loaded_keys();
+  read_shells(ghost, names);
   collect_entry_names(entries, names);
   return names;
 }
@@ -79,23 +80,26 @@ void drop_findings_in(const std::vector<std::string> &files, LINT_FINDINGS &out)
 }
 
 // The tool's own checks over the ghost's files.
-void check_ghost(const std::string &dir, const GHOST_FILES &files, LINT_FINDINGS &out) {
+void check_ghost(const std::string &dir, const GHOST_FILES &files, const LINT_GHOST &ghost,
+                 LINT_FINDINGS &out) {
   LINT_ENTRIES entries;
   std::vector<std::string> no_text;
   for (const std::string &name : files.dictionaries) {
     const bool scrambled = has_suffix(name, ".dtx");
-    if (check_encoding(dir + name, file_bytes(dir + name, scrambled), scrambled, out))
+    // The engine writes its teach file in the system code page, which reads it back right.
+    const ENCODING_CHECK kind{scrambled, engine_name_text(name) != "ai.teach.txt"};
+    if (check_encoding(dir + name, file_bytes(dir + name, scrambled), kind, out))
       read_lint_entries(dir + name, scrambled, entries, out);
     else
       no_text.push_back(dir + name);
   }
   for (const std::string &name : files.lists) {
     const bool scrambled = has_suffix(name, ".dtx");
-    if (!check_encoding(dir + name, file_bytes(dir + name, scrambled), scrambled, out))
+    if (!check_encoding(dir + name, file_bytes(dir + name, scrambled), {scrambled, false}, out))
       no_text.push_back(dir + name);
   }
   drop_findings_in(no_text, out);
-  check_entries(entries, ghost_names(entries), out);
+  check_entries(entries, ghost_names(ghost, entries), out);
 }
 
 bool ends_with_master(const std::string &dir) {
@@ -104,12 +108,12 @@ bool ends_with_master(const std::string &dir) {
   return dir.size() >= tail.size() && dir.compare(dir.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The folders and descript.txt around the dictionaries.
-void check_folders(const TOOL_HOST &host, const GHOST_FILES &files, LINT_FINDINGS &out) {
+// The ghost around the dictionaries, in UTF-8.
+LINT_GHOST lint_ghost(const TOOL_HOST &host, const GHOST_FILES &files) {
   LINT_GHOST g{host.ghost_dir, ends_with_master(host.ghost_dir), {}};
   for (const std::string &name : files.dictionaries)
     g.dictionaries.push_back(engine_name_text(name));
-  check_ghost_files(g, out);
+  return g;
 }
 
 // File by file in the order the engine reads them, then in the order the others were first
@@ -171,8 +175,9 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
   // The files are read by the names the engine read them by; they are shown in UTF-8.
   const std::string &dir = host.engine_dir;
   const GHOST_FILES files = ghost_files(dir, found);
-  check_ghost(dir, files, found);
-  check_folders(host, files, found);
+  const LINT_GHOST around = lint_ghost(host, files);
+  check_ghost(dir, files, around, found);
+  check_ghost_files(around, found);
   sort_findings(dir, files, found);
   for (LINT_FINDING &f : found)
     if (f.file.compare(0, dir.size(), dir) == 0)

@@ -25,6 +25,10 @@ inline std::u16string trimmed(std::u16string text) {
   return text;
 }
 
+inline bool is_ascii_alnum(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
 inline bool starts_with(std::u16string_view text, std::u16string_view start) {
   return text.substr(0, start.size()) == start;
 }

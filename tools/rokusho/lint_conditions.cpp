@@ -167,6 +167,19 @@ bool check_mouse_case(const LINT_ENTRY &e, const std::u16string &word, const LIN
   return true;
 }
 
+// A word beside a mouse event names the part of the surface the host reports: a collision
+// name of the ghost's shells.
+void check_collision(const LINT_ENTRY &e, const std::u16string &word, const LINT_NAMES &names,
+                     LINT_FINDINGS &out) {
+  if (!names.has_collisions || starts_with(word, u"On") || word.empty()) return;
+  for (char16_t c : word)
+    if (!is_ascii_alnum(c) && c != u'_') return;
+  const std::u16string lower = lowered(word);
+  if (is_digits(word) || lower == u"nohit" || lower == u"noref" || names.collisions.count(lower))
+    return;
+  add_finding(out, e, "collision-unknown", {utf8(word)});
+}
+
 struct WRONG_OPERATOR {
   const char16_t *written;
   const char *meant;
@@ -209,6 +222,7 @@ void check_condition(const LINT_ENTRY &e, const std::u16string &condition, bool 
   else if (and_after_or(condition))
     add_finding(out, e, "operators-mixed", {utf8(condition)});
   check_ime_in_condition(e, condition, out);
+  const bool mouse = condition.find(u"OnMouse") != std::u16string::npos;
   if (event_list && lowered(trimmed(condition)) == u"nohit") add_finding(out, e, "nohit-alone", {});
   for (const std::u16string &operand : operands(condition)) {
     if (check_operator(e, operand, out)) continue;
@@ -217,5 +231,6 @@ void check_condition(const LINT_ENTRY &e, const std::u16string &condition, bool 
       check_comparison(e, operand, at, length, out);
     else if (event_list)
       check_event_word(e, operand, names, out);
+    if (event_list && mouse) check_collision(e, operand, names, out);
   }
 }

@@ -17,6 +17,7 @@ struct FILE_SCAN {
   LINT_FINDINGS &out;
   CHARSET charset = CHARSET::system;
   bool reported_bytes = false; // one report of wrong bytes per file is enough to act on
+  bool note_code_page = false; // a dictionary the author keeps, not one the engine writes
 };
 
 void add(FILE_SCAN &s, int line, int column, const char *code, std::vector<std::string> args = {},
@@ -160,6 +161,14 @@ void check_declaration(FILE_SCAN &s, int number, const std::string &line) {
 }
 
 // A content line: bytes that cannot be read in the file's character set.
+// The bytes from 0x80 on, for a search.
+const std::string NON_ASCII = [] {
+  std::string bytes;
+  for (int b = 0x80; b <= 0xFF; ++b)
+    bytes += static_cast<char>(b);
+  return bytes;
+}();
+
 void check_content(FILE_SCAN &s, int number, size_t line_offset, const std::string &line) {
   if (s.reported_bytes) return;
   if (s.charset != CHARSET::utf8 && is_utf8_text(line)) {
@@ -180,6 +189,11 @@ void check_content(FILE_SCAN &s, int number, size_t line_offset, const std::stri
          charset_name(s.charset)},
         system_variant(s.charset));
     return;
+  }
+  if (s.note_code_page && s.charset == CHARSET::system &&
+      line.find_first_of(NON_ASCII) != std::string::npos) {
+    s.note_code_page = false;
+    add(s, number, 0, "system-code-page");
   }
 }
 
@@ -231,9 +245,11 @@ bool is_valid_utf8(const std::string &bytes) {
 
 bool text_is_utf8(const std::string &bytes) { return is_utf8_text(bytes); }
 
-bool check_encoding(const std::string &path, const std::string &bytes, bool scrambled,
+bool check_encoding(const std::string &path, const std::string &bytes, const ENCODING_CHECK &kind,
                     LINT_FINDINGS &out) {
+  const bool scrambled = kind.scrambled;
   FILE_SCAN s{path, out};
+  s.note_code_page = kind.note_code_page;
   if (is_utf16(bytes)) {
     add(s, 0, 0, "utf16-file");
     return false;

@@ -14,5 +14,9 @@ bool text_is_utf8(const std::string &bytes);
 // bytes: the file as the engine reads it (descrambled for the scrambled form, whose records
 // have no line limit). False when the file is no text the engine can read (UTF-16, binary):
 // its other findings would only repeat that.
-bool check_encoding(const std::string &path, const std::string &bytes, bool scrambled,
+struct ENCODING_CHECK {
+  bool scrambled = false;
+  bool note_code_page = false; // a note when text beyond ASCII is read in the system code page
+};
+bool check_encoding(const std::string &path, const std::string &bytes, const ENCODING_CHECK &kind,
                     LINT_FINDINGS &out);

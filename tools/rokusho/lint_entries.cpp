@@ -72,11 +72,35 @@ void check_random_talk_key(const LINT_ENTRY &e, LINT_FINDINGS &out) {
     add_finding(out, e, "random-talk-key", {utf8(key)}, "not-random");
 }
 
+// "\ch,\ms,apple,\mc": a third field after the tag is the cue, which a key written there
+// becomes; the second text was meant to follow it.
+void check_chain_cue(const LINT_ENTRY &e, LINT_FINDINGS &out) {
+  if (e.fields.size() != 4 || e.fields[3].empty()) return;
+  const char16_t c = e.fields[3][0];
+  if (c == u'\\' || c == u'%') add_finding(out, e, "chain-cue", {utf8(e.fields[3])});
+}
+
+// A key such as "\event" or "\ftp": its first three letters are a tag, which decides the kind.
+void check_reserved_prefix(const LINT_ENTRY &e, LINT_FINDINGS &out) {
+  const std::u16string &key = e.fields[0];
+  if (key.size() < 4 || key[0] != u'\\' || !(is_ascii_alnum(key[3]) || key[3] == u'_')) return;
+  const std::u16string tag = key.substr(0, 3);
+  const char *variant =
+      tag == u"\\ft"   ? "ignored"
+      : tag == u"\\ch" ? "chain"
+      : tag == u"\\nw" ? "news"
+      : tag == u"\\re" || tag == u"\\hl" || tag == u"\\ev" || tag == u"\\id" || tag == u"\\tc"
+          ? ""
+          : nullptr;
+  if (variant) add_finding(out, e, "reserved-prefix", {utf8(key), utf8(tag)}, variant);
+}
+
 // The texts of an entry, by its kind; the condition of a response entry apart.
 void check_entry(const LINT_ENTRY &e, const LINT_NAMES &names, LINT_FINDINGS &out) {
   if (e.fields.empty()) return;
   const std::u16string tag = e.fields[0].substr(0, 3);
   const size_t n = e.fields.size();
+  check_reserved_prefix(e, out);
   if (tag == u"\\ft") return;
   check_ime_in_key(e, out);
   if (tag == u"\\re" || tag == u"\\hl" || tag == u"\\ev" || tag == u"\\id" || tag == u"\\tc") {
@@ -86,6 +110,7 @@ void check_entry(const LINT_ENTRY &e, const LINT_NAMES &names, LINT_FINDINGS &ou
     check_extra_fields(e, out);
     if (tag == u"\\id") check_site(e, out);
   } else if (tag == u"\\ch") {
+    check_chain_cue(e, out);
     for (size_t i : {2, 4})
       if (i < n) check_sentence(e, e.fields[i], names, out);
   } else if (tag == u"\\nw") {

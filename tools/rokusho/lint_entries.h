@@ -24,6 +24,11 @@ struct LINT_NAMES {
   std::unordered_set<std::u16string> keys;     // every key of the loaded word lists, "%ms"
   std::vector<std::string> events;             // the known events and the ghost's jump targets
   std::unordered_set<std::u16string> assigned; // the names \set[ assigns, in lower case
+  // The ghost's shells, when it has any: their surfaces, and their collision names in lower
+  // case (when a surfaces.txt could define them).
+  bool has_shell = false, has_collisions = false;
+  std::unordered_set<int> surfaces;
+  std::unordered_set<std::u16string> collisions;
 };
 // Adds the jump targets, taught classes and assigned names the entries use.
 void collect_entry_names(const LINT_ENTRIES &entries, LINT_NAMES &names);

@@ -10,7 +10,9 @@
 #include "console.h"
 #include "host.h"
 #include "lint_encoding.h"
+#include "lint_entries.h"
 #include "lint_names.h"
+#include "text/trim.h"
 
 namespace fs = std::filesystem;
 
@@ -153,7 +155,64 @@ void check_descript(const LINT_GHOST &g, LINT_FINDINGS &out) {
   check_descript_charset(path, bytes, d, out);
 }
 
+// "surface0,1,5-7" and "surface.append10": the surfaces a surfaces.txt block defines.
+void add_surface_list(const std::string &list, std::unordered_set<int> &out) {
+  std::istringstream items(list);
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    int from = 0, to = 0;
+    char dash = 0;
+    std::istringstream range(item);
+    if (!(range >> from)) continue;
+    to = from;
+    if (range >> dash >> to && dash != '-') to = from;
+    for (int n = from; n <= to && n - from < 10000; ++n)
+      out.insert(n);
+  }
+}
+
+void read_surfaces_txt(const fs::path &path, LINT_NAMES &names) {
+  static const std::regex surface("surface(\\.append)?([0-9][0-9,\\- ]*)\\s*\\{?\\s*");
+  static const std::regex collision("collision[0-9]+,.*,([^,]*)");
+  static const std::regex collision_ex("collisionex[0-9]+,([^,]*),.*");
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  names.has_collisions = true;
+  while (std::getline(in, line)) {
+    line.erase(0, line.find_first_not_of(" \t"));
+    line.erase(line.find_last_not_of(" \t\r") + 1);
+    std::smatch m;
+    if (std::regex_match(line, m, surface))
+      add_surface_list(m[2].str(), names.surfaces);
+    else if (std::regex_match(line, m, collision) || std::regex_match(line, m, collision_ex))
+      names.collisions.insert(widen_ascii(lowered(m[1].str())));
+  }
+}
+
 } // namespace
+
+void read_shells(const LINT_GHOST &ghost, LINT_NAMES &names) {
+  if (!ghost.whole_ghost) return;
+  fs::path master = tool_path(ghost.dir);
+  if (master.filename().empty()) master = master.parent_path();
+  std::error_code ec;
+  static const std::regex picture("surface0*([0-9]+)\\.png");
+  for (const fs::directory_entry &shell :
+       fs::directory_iterator(master.parent_path().parent_path() / "shell", ec)) {
+    if (!shell.is_directory(ec)) continue;
+    for (const fs::directory_entry &f : fs::directory_iterator(shell.path(), ec)) {
+      const std::string name = lowered(path_text(f.path().filename()));
+      std::smatch m;
+      if (name == "surfaces.txt" || (begins(name, "surfaces") && ends(name, ".txt"))) {
+        names.has_shell = true;
+        read_surfaces_txt(f.path(), names);
+      } else if (std::regex_match(name, m, picture)) {
+        names.has_shell = true;
+        names.surfaces.insert(std::stoi(m[1].str()));
+      }
+    }
+  }
+}
 
 void check_ghost_files(const LINT_GHOST &ghost, LINT_FINDINGS &out) {
   check_elsewhere(ghost, out);

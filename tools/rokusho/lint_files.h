@@ -13,3 +13,8 @@ struct LINT_GHOST {
 };
 
 void check_ghost_files(const LINT_GHOST &ghost, LINT_FINDINGS &out);
+
+struct LINT_NAMES;
+// The surfaces and collision names of the ghost's shells (shell/*/ beside ghost/), when dir is
+// a whole ghost's ghost/master.
+void read_shells(const LINT_GHOST &ghost, LINT_NAMES &names);

@@ -75,6 +75,38 @@ void check_frequency(const LINT_ENTRY &e, const std::u16string &text, size_t p,
   add_finding(out, e, "frequency-not-number", {utf8(argument)});
 }
 
+// "\set[x = 5]" assigns the variable "x ", blank and all, which "%get[x]" does not find.
+void check_set_name(const LINT_ENTRY &e, const std::u16string &text, size_t p, LINT_FINDINGS &out) {
+  const size_t open = p + 5, close = text.find(u']', open), equals = text.find(u'=', open);
+  if (equals == std::u16string::npos || equals > close) return;
+  const std::u16string name = text.substr(open, equals - open), bare = trimmed(name);
+  if (bare.empty() || bare == name) return;
+  add_finding(out, e, "set-name-blank", {utf8(text.substr(p, close - p + 1)), utf8(bare)});
+}
+
+// The host's bracketed markup: "\s[", "\q[", "\i[", "\![" need their "]"; a surface the ghost's
+// shells do not have shows nothing.
+void check_markup(const LINT_ENTRY &e, const std::u16string &text, size_t p,
+                  const LINT_NAMES &names, LINT_FINDINGS &out) {
+  const std::u16string_view at = std::u16string_view(text).substr(p);
+  for (std::u16string_view form : {u"\\s[", u"\\q[", u"\\i[", u"\\!["})
+    if (starts_with(at, form) && !closed_after(text, p)) {
+      add_finding(out, e, "markup-unclosed", {utf8(std::u16string(form))});
+      return;
+    }
+  if (!names.has_shell || at.size() < 3 || at[1] != u's') return;
+  std::u16string number;
+  if (at[2] == u'[') {
+    const size_t close = at.find(u']');
+    number = std::u16string(at.substr(3, close - 3));
+  } else if (at[2] >= u'0' && at[2] <= u'9') {
+    number = std::u16string(1, at[2]);
+  }
+  if (number.empty() || !is_digits(number) || number.size() > 9) return;
+  if (!names.surfaces.count(std::stoi(utf8(number))))
+    add_finding(out, e, "surface-unknown", {utf8(number)});
+}
+
 // A "%" form other than a bracketed one.
 void check_value(const LINT_ENTRY &e, const std::u16string &text, size_t p, const LINT_NAMES &names,
                  LINT_FINDINGS &out) {
@@ -122,8 +154,11 @@ void check_sentence(const LINT_ENTRY &e, const std::u16string &text, const LINT_
         return;
       }
       if (starts_with(at, u"%get[")) check_variable_case(e, text, p, names, out);
+      if (starts_with(at, u"\\set[")) check_set_name(e, text, p, out);
     } else if (at[0] == u'%' && at.size() > 1) {
       check_value(e, text, p, names, out);
+    } else if (at[0] == u'\\') {
+      check_markup(e, text, p, names, out);
     }
   }
 }

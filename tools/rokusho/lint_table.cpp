@@ -135,6 +135,38 @@ const LINT_ROW ROWS[] = {
                  "'{1}' はランダムトークになりません：なるのは小文字の \\e か %e だけです"},
      .hint = {"write \\e", "\\e と書いてください"}},
 
+    {.code = "reserved-prefix", .group = G::entries, .chapter = "03-entries.md",
+     .what = {"a key beginning with a tag (\\event, \\idol, \\ftp), which changes its kind",
+              "タグで始まるキー（\\event、\\idol、\\ftp）。エントリの種類が変わります"},
+     .message = {"the key '{1}' begins with '{2}', a response tag: the entry is read as a "
+                 "response, its first text as the condition",
+                 "キー '{1}' は応答のタグ '{2}' で始まっています：エントリは応答として読まれ、"
+                 "最初の文が条件になります"},
+     .hint = {"choose a key that does not begin with \\ch, \\ft, \\nw, \\re, \\hl, \\ev, \\id or "
+              "\\tc",
+              "\\ch、\\ft、\\nw、\\re、\\hl、\\ev、\\id、\\tc で始まらないキーにしてください"}},
+    {.code = "reserved-prefix", .variant = "ignored",
+     .message = {"the key '{1}' begins with '{2}', the tag of ignored entries: the entry is "
+                 "dropped",
+                 "キー '{1}' は無視されるエントリのタグ '{2}' で始まっています：エントリは"
+                 "捨てられます"}},
+    {.code = "reserved-prefix", .variant = "chain",
+     .message = {"the key '{1}' begins with '{2}', the chain tag: the entry is read as a chain",
+                 "キー '{1}' は連鎖のタグ '{2}' で始まっています：エントリは連鎖として読まれます"}},
+    {.code = "reserved-prefix", .variant = "news",
+     .message = {"the key '{1}' begins with '{2}', the news tag: the entry is read as a news item",
+                 "キー '{1}' はニュースのタグ '{2}' で始まっています：エントリはニュースとして"
+                 "読まれます"}},
+    {.code = "chain-cue", .group = G::entries, .chapter = "07-chains.md",
+     .what = {"a chain whose second text is missing, read as a chain with a cue",
+              "二つめの文がなく、合図つきの連鎖として読まれる連鎖"},
+     .message = {"'{1}' is read as the chain's cue, not as its second key: the second text is "
+                 "missing",
+                 "'{1}' は二つめのキーではなく、連鎖の合図として読まれます：二つめの文が"
+                 "ありません"},
+     .hint = {"write the second text after it: \\ch,KEY,TEXT,{1},TEXT",
+              "そのあとに二つめの文を書いてください：\\ch,キー,文,{1},文"}},
+
     // Conditions.
     {.code = "condition-shape", .severity = E, .group = G::conditions,
      .chapter = "04-conditions.md",
@@ -348,6 +380,38 @@ const LINT_ROW ROWS[] = {
      .hint = {"write the frequency in digits, e.g. \\rk_st[3]",
               "頻度は数字で書いてください。たとえば \\rk_st[3]"}},
 
+    {.code = "set-name-blank", .group = G::sentences, .chapter = "08-commands.md",
+     .what = {"\\set[x = 5], whose name keeps its blank", "名前に空白が残る \\set[x = 5]"},
+     .message = {"{1} names the variable with its blanks: %get[{2}] does not find it",
+                 "{1} は空白ごと変数の名前にします：%get[{2}] では見つかりません"},
+     .hint = {"write the name against the '=': \\set[{2}=...]",
+              "名前を '=' につけて書いてください：\\set[{2}=...]"}},
+    {.code = "markup-unclosed", .group = G::sentences, .chapter = "06-expansion.md",
+     .what = {"\\s[, \\q[, \\i[ or \\![ without its \"]\"", "\"]\" のない \\s[、\\q[、\\i[、\\!["},
+     .message = {"{1} has no \"]\": the host cannot read the markup, and the \"[\" keeps the "
+                 "entry's further commas in this text",
+                 "{1} に \"]\" がありません：ベースウェアはこのマークアップを読めず、\"[\" の"
+                 "ためにエントリのそのあとのカンマもこの文に入ります"},
+     .hint = {"close it with \"]\"", "\"]\" で閉じてください"}},
+    {.code = "surface-unknown", .group = G::sentences, .chapter = "01-first-ghost.md",
+     .what = {"\\s[N] of a surface no shell of the ghost has",
+              "ゴーストのどのシェルにもないサーフェスの \\s[N]"},
+     .message = {"no shell of the ghost has the surface {1}: the host shows nothing or the "
+                 "surface before",
+                 "ゴーストのどのシェルにもサーフェス {1} がありません：ベースウェアは何も"
+                 "表示しないか、前のサーフェスのままにします"},
+     .hint = {"use a surface of shell/*/surfaces.txt or of a surfaceN.png",
+              "shell/*/surfaces.txt か surfaceN.png にあるサーフェスを使ってください"}},
+    {.code = "collision-unknown", .group = G::conditions, .chapter = "04-conditions.md",
+     .what = {"a word beside a mouse event that no shell defines as a collision",
+              "どのシェルも当たり判定として決めていない、マウスのイベントと並ぶ言葉"},
+     .message = {"no shell of the ghost has the collision '{1}': the host never reports it, so "
+                 "the entry never answers",
+                 "ゴーストのどのシェルにも当たり判定 '{1}' がありません：ベースウェアが"
+                 "知らせることはないので、このエントリは決して答えません"},
+     .hint = {"write a collision name of shell/*/surfaces.txt, as written there",
+              "shell/*/surfaces.txt にある当たり判定の名前を、そのとおりに書いてください"}},
+
     // Files.
     {.code = "file-not-loaded", .group = G::files, .chapter = "02-files.md",
      .what = {"an ai* file whose ending is not .txt or .dtx exactly",
@@ -525,6 +589,14 @@ const LINT_ROW ROWS[] = {
                  "descript.txt は UTF-8 ですが charset,UTF-8 の行がありません：ベースウェアは "
                  "Shift_JIS として読むので、名前が化けて見えます"},
      .hint = {"add the line charset,UTF-8 at its top", "先頭に charset,UTF-8 の行を足してください"}},
+    {.code = "system-code-page", .severity = N, .group = G::files, .chapter = "02-files.md",
+     .what = {"text beyond ASCII without #charset:, read in the system code page",
+              "#charset: なしで、システムのコードページで読まれる ASCII 以外の文字"},
+     .message = {"the file has no \"#charset:\" line: its text reads right only where the "
+                 "system code page is 932 (a Japanese Windows)",
+                 "このファイルには \"#charset:\" の行がありません：システムのコードページが "
+                 "932 のところ（日本語の Windows）でしか正しく読まれません"},
+     .hint = {"begin it with \"#charset: Shift_JIS\"", "\"#charset: Shift_JIS\" で始めてください"}},
     {.code = "lone-carriage-return", .group = G::files, .chapter = "02-files.md",
      .what = {"a CR without LF, which joins two lines", "二つの行をつなげてしまう、LF のない CR"},
      .message = {"a carriage return without a line feed does not end a line: the lines around "
