@@ -5,9 +5,34 @@
 
 namespace {
 
+// Invalid UTF-8, as a file name may hold on POSIX, becomes U+FFFD byte by byte, so that every
+// format's text is UTF-8.
+std::string valid_utf8(const std::string &text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    size_t length = b < 0x80                 ? 1
+                    : b >= 0xC2 && b <= 0xDF ? 2
+                    : b >= 0xE0 && b <= 0xEF ? 3
+                    : b >= 0xF0 && b <= 0xF4 ? 4
+                                             : 0;
+    for (size_t k = 1; k < length; ++k)
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+        length = 0;
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
+  }
+  return out;
+}
+
 std::string json_string(const std::string &text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (unsigned char c : valid_utf8(text)) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
@@ -22,14 +47,39 @@ std::string json_string(const std::string &text) {
   return out + "\"";
 }
 
-const char *severity(const LINT_FINDING &f) { return lint_severity_name(lint_severity(f)); }
+std::string json_number(int n) { return n ? std::to_string(n) : "null"; }
+
+// A workflow command's text: "%", CR and LF escaped, and in a property also ":" and ",".
+std::string github_escaped(const std::string &text, bool property) {
+  std::string out;
+  for (char c : valid_utf8(text)) {
+    if (c == '%')
+      out += "%25";
+    else if (c == '\r')
+      out += "%0D";
+    else if (c == '\n')
+      out += "%0A";
+    else if (property && c == ':')
+      out += "%3A";
+    else if (property && c == ',')
+      out += "%2C";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// A suppressed finding, shown when asked, says so before its severity.
+std::string severity(const LINT_FINDING &f) {
+  return std::string(f.suppressed ? "suppressed " : "") + lint_severity_name(lint_severity(f));
+}
 
 } // namespace
 
 void print_plain(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang) {
   for (const LINT_FINDING &f : findings) {
-    out << f.file << (f.line ? ":" + std::to_string(f.line) : std::string()) << ": " << severity(f)
-        << ": " << lint_message(f, lang) << " [" << f.code << "]\n";
+    out << valid_utf8(f.file) << (f.line ? ":" + std::to_string(f.line) : std::string()) << ": "
+        << severity(f) << ": " << lint_message(f, lang) << " [" << f.code << "]\n";
     const std::string hint = lint_hint(f, lang);
     if (!hint.empty()) out << "  hint: " << hint << "\n";
   }
@@ -40,11 +90,44 @@ void print_json(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang
   const char *separator = "\n";
   for (const LINT_FINDING &f : findings) {
     out << separator << "  {\"file\": " << json_string(f.file) << ", \"line\": " << f.line
-        << ", \"column\": " << (f.column ? std::to_string(f.column) : "null")
-        << ", \"severity\": \"" << severity(f) << "\", \"code\": " << json_string(f.code)
+        << ", \"column\": " << json_number(f.column)
+        << ", \"end_column\": " << json_number(f.end_column) << ", \"severity\": \""
+        << lint_severity_name(lint_severity(f)) << "\", \"code\": " << json_string(f.code)
         << ", \"message\": " << json_string(lint_message(f, lang))
-        << ", \"hint\": " << json_string(lint_hint(f, lang)) << "}";
+        << ", \"hint\": " << json_string(lint_hint(f, lang))
+        << (f.suppressed ? ", \"suppressed\": true" : "") << "}";
     separator = ",\n";
   }
   out << (findings.empty() ? "]\n" : "\n]\n");
+}
+
+void print_github(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang) {
+  for (const LINT_FINDING &f : findings) {
+    const LINT_SEVERITY level = f.suppressed ? LINT_SEVERITY::note : lint_severity(f);
+    out << "::"
+        << (level == LINT_SEVERITY::error     ? "error"
+            : level == LINT_SEVERITY::warning ? "warning"
+                                              : "notice")
+        << " file=" << github_escaped(f.file, true);
+    if (f.line) out << ",line=" << f.line;
+    if (f.column) out << ",col=" << f.column;
+    if (f.end_column) out << ",endColumn=" << f.end_column;
+    std::string text = (f.suppressed ? "suppressed: " : "") + lint_message(f, lang);
+    const std::string hint = lint_hint(f, lang);
+    if (!hint.empty()) text += "\nhint: " + hint;
+    out << ",title=" << github_escaped(f.code, true) << "::" << github_escaped(text, false) << "\n";
+  }
+}
+
+void print_msvc(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang) {
+  for (const LINT_FINDING &f : findings) {
+    out << valid_utf8(f.file);
+    if (f.line) out << "(" << f.line << (f.column ? "," + std::to_string(f.column) : "") << ")";
+    // A suppressed finding, shown when asked, is a note that says so.
+    out << ": " << (f.suppressed ? "note" : lint_severity_name(lint_severity(f))) << " " << f.code
+        << ": " << (f.suppressed ? "suppressed: " : "") << lint_message(f, lang);
+    const std::string hint = lint_hint(f, lang);
+    if (!hint.empty()) out << " (hint: " << hint << ")";
+    out << "\n";
+  }
 }

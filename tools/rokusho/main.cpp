@@ -36,7 +36,7 @@ const char *usage_text =
     "  run GHOSTDIR SCRIPT        run a script of commands; exit 1 when an expect fails\n"
     "  simulate GHOSTDIR --minutes N [--frequency F]\n"
     "                             boot and N minutes of ticks in fast-forward\n"
-    "  lint GHOSTDIR [--strict] [--format json]\n"
+    "  lint GHOSTDIR [--strict] [--format plain|json|github|msvc]\n"
     "                             report, with file and line, what the ghost gets wrong\n"
     "  dtx encode|decode IN OUT   write or read the scrambled dictionary form\n"
     "  request GHOSTDIR [FILE]    send one raw request and print the reply bytes\n"
@@ -459,16 +459,22 @@ int request_main(int argc, char **argv) {
 int lint_command(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--strict"}, {"--format", "--lang"}, o, error))
+  if (!parse_options(argc, argv, 2, {"--strict", "--show-suppressed"}, {"--format", "--lang"}, o,
+                     error))
     return fail("lint: " + error);
   if (o.positional.size() != 1)
     return fail("lint: expected one GHOSTDIR (see rokusho lint --help)");
   LINT_OPTIONS options;
   options.strict = o.flags.count("--strict") > 0;
+  options.show_suppressed = o.flags.count("--show-suppressed") > 0;
   const std::string format = o.values.count("--format") ? o.values["--format"] : "plain";
-  if (format != "plain" && format != "json")
-    return fail("lint: --format is plain or json, not " + format);
-  options.json = format == "json";
+  const std::map<std::string, LINT_FORMAT> formats = {{"plain", LINT_FORMAT::plain},
+                                                      {"json", LINT_FORMAT::json},
+                                                      {"github", LINT_FORMAT::github},
+                                                      {"msvc", LINT_FORMAT::msvc}};
+  if (!formats.count(format))
+    return fail("lint: --format is plain, json, github or msvc, not " + format);
+  options.format = formats.at(format);
   // ROKUSHO_LANG is a preference: a language the tool does not speak gives English.
   const char *from_environment = std::getenv("ROKUSHO_LANG");
   const std::string lang = o.values.count("--lang") ? o.values["--lang"]
