@@ -325,16 +325,22 @@ traps=(
   'markup-unclosed|yes|\ev,OnA,\![open'
   'markup-unclosed|no|\ev,OnA,\h\s[0]\q[Yes,yes]\i[2]\![raise,OnX]\\s[ as text'
 )
+# Whether the lint's output ($work/out) holds a line matching the pattern, as the row wants;
+# the row is counted for the check that every code has rows both ways.
+check_row() { # code yes|no pattern what
+  local got=no
+  grep -q -- "$3" "$work/out" && got=yes
+  if [ "$got" != "$2" ]; then
+    echo "FAIL: $1 $4: $got, wanted $2"; cat "$work/out"; failed=1
+  fi
+  printf '%s %s\n' "$1" "$2" >> "$work/rows"
+}
 mkdir -p "$work/trap"
 for c in "${traps[@]}"; do
   IFS='|' read -r code want entry <<< "$c"
   printf '\\ms,apple\r\n#charset: UTF-8\r\n%s\r\n' "$entry" > "$work/trap/ai.txt"
   "$bin" lint "$work/trap" > "$work/out"
-  if grep -q -- "^[^ ]*ai.txt:3: .* \[$code\]$" "$work/out"; then got=yes; else got=no; fi
-  if [ "$got" != "$want" ]; then
-    echo "FAIL: $code for $entry: $got, wanted $want"; cat "$work/out"; failed=1
-  fi
-  printf '%s %s\n' "$code" "$want" >> "$work/rows"
+  check_row "$code" "$want" "^[^ ]*ai.txt:3: .* \[$code\]$" "for $entry"
 done
 
 # The files around the entries: each row's commands run in the ghost/master of a ghost that
@@ -422,11 +428,7 @@ for c in "${file_traps[@]}"; do
     eval "$commands"
   )
   "$bin" lint "$work/ftrap" > "$work/out"
-  if grep -q -- " \[$code\]$" "$work/out"; then got=yes; else got=no; fi
-  if [ "$got" != "$want" ]; then
-    echo "FAIL: $code after $commands: $got, wanted $want"; cat "$work/out"; failed=1
-  fi
-  printf '%s %s\n' "$code" "$want" >> "$work/rows"
+  check_row "$code" "$want" " \[$code\]$" "after $commands"
 done
 
 # Every code of the table has a row that must give it and a row that must not.

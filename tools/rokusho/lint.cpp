@@ -160,11 +160,12 @@ void place_findings(const LINT_LINES &lines, LINT_FINDINGS &found) {
 
 // File by file in the order the engine reads them, then in the order the others were first
 // named; by line within a file.
+// The findings name their files in UTF-8 already, as those found beside the engine's do.
 void sort_findings(const std::string &dir, const GHOST_FILES &files, LINT_FINDINGS &found) {
   std::vector<std::string> file_order;
   for (const auto *names : {&files.dictionaries, &files.lists})
     for (const std::string &name : *names)
-      file_order.push_back(dir + name);
+      file_order.push_back(dir + engine_name_text(name));
   for (const LINT_FINDING &f : found)
     if (std::find(file_order.begin(), file_order.end(), f.file) == file_order.end())
       file_order.push_back(f.file);
@@ -224,10 +225,10 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
   place_findings(lines, found);
   check_ghost_files(around, found);
   suppress_findings(dir, lines, found);
-  sort_findings(dir, files, found);
   for (LINT_FINDING &f : found)
     if (f.file.compare(0, dir.size(), dir) == 0)
       f.file = host.ghost_dir + engine_name_text(f.file.substr(dir.size()));
+  sort_findings(host.ghost_dir, files, found);
   int errors = 0, warnings = 0, notes = 0, suppressed = 0;
   for (const LINT_FINDING &f : found) {
     const LINT_SEVERITY severity = lint_severity(f);

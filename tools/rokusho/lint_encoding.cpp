@@ -260,6 +260,16 @@ bool is_valid_utf8(const std::string &bytes) {
 
 bool text_is_utf8(const std::string &bytes) { return is_utf8_text(bytes); }
 
+std::string valid_utf8(const std::string &bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t length = utf8_sequence(bytes, i);
+    out.append(length ? bytes.substr(i, length) : std::string("\xEF\xBF\xBD"));
+    i += length ? length : 1;
+  }
+  return out;
+}
+
 bool check_encoding(const std::string &path, const std::string &bytes, const ENCODING_CHECK &kind,
                     LINT_FINDINGS &out) {
   const bool scrambled = kind.scrambled;

@@ -3,32 +3,9 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "lint_encoding.h"
 
-// Invalid UTF-8, as a file name may hold on POSIX, becomes U+FFFD byte by byte, so that every
-// format's text is UTF-8.
-std::string valid_utf8(const std::string &text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    size_t length = b < 0x80                 ? 1
-                    : b >= 0xC2 && b <= 0xDF ? 2
-                    : b >= 0xE0 && b <= 0xEF ? 3
-                    : b >= 0xF0 && b <= 0xF4 ? 4
-                                             : 0;
-    for (size_t k = 1; k < length; ++k)
-      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-        length = 0;
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(text, i, length);
-      i += length;
-    }
-  }
-  return out;
-}
+namespace {
 
 std::string json_string(const std::string &text) {
   std::string out = "\"";
