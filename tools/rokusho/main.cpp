@@ -1,4 +1,4 @@
-// rokusho: the ghost author's console tool (talk, run, simulate, lint, dtx).
+// rokusho: the ghost author's console tool (talk, run, simulate, lint, dtx, pack).
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -13,6 +13,7 @@
 #include "console.h"
 #include "lint.h"
 #include "module/roku.h"
+#include "pack.h"
 #include "session.h"
 #include "text/charset.h"
 #include "text/scramble.h"
@@ -39,6 +40,8 @@ const char *usage_text =
     "                             report, with file and line, what the ghost gets wrong\n"
     "  dtx encode|decode IN OUT   write or read the scrambled dictionary form\n"
     "  request GHOSTDIR [FILE]    send one raw request and print the reply bytes\n"
+    "  pack GHOSTROOT [-o FILE.nar] [--list]\n"
+    "                             the ghost's archive for hosts\n"
     "Run 'rokusho COMMAND --help' for the options of a command, 'rokusho --version' for\n"
     "the version.\n"
     "The ghost author's manual: docs/index.md in the source, manual/index.html in the\n"
@@ -88,6 +91,7 @@ const std::map<std::string, const char *> command_help = {
                  "minutes; above 3: every F seconds; 0: never). Runs in a scratch copy as run\n"
                  "does, unless --in-place. On a terminal it shows its progress on stderr.\n"},
     {"lint", LINT_HELP},
+    {"pack", PACK_HELP},
     {"request", "usage: rokusho request GHOSTDIR [FILE] [--lib PATH] [--in-place] [--keep-state]\n"
                 "Loads the ghost, sends one raw request read from FILE (or the input), and\n"
                 "prints the reply bytes exactly as the engine gave them. Line ends become\n"
@@ -106,7 +110,8 @@ int fail(const std::string &message) {
 
 struct OPTIONS {
   std::vector<std::string> positional;
-  std::map<std::string, std::string> values; // options with a value
+  std::map<std::string, std::string> values; // options with a value: the last one given
+  std::map<std::string, std::vector<std::string>> all_values; // every one, in order
   std::map<std::string, bool> flags;
 };
 
@@ -115,7 +120,8 @@ bool parse_options(int argc, char **argv, int first, const std::vector<std::stri
                    const std::vector<std::string> &valued, OPTIONS &out, std::string &error) {
   for (int i = first; i < argc; ++i) {
     std::string a = argv[i];
-    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+    const bool short_option = a.size() == 2 && a[0] == '-' && a[1] != '-';
+    if ((a.size() > 2 && a.compare(0, 2, "--") == 0) || short_option) {
       bool is_flag = false, is_valued = false;
       for (const auto &f : flags)
         is_flag |= a == f;
@@ -129,6 +135,7 @@ bool parse_options(int argc, char **argv, int first, const std::vector<std::stri
           return false;
         }
         out.values[a] = argv[++i];
+        out.all_values[a].push_back(argv[i]);
       } else {
         error = "unknown option " + a;
         return false;
@@ -471,6 +478,24 @@ int lint_command(int argc, char **argv) {
   return lint_main(o.positional[0], options);
 }
 
+int pack_command(int argc, char **argv) {
+  OPTIONS o;
+  std::string error;
+  if (!parse_options(argc, argv, 2, {"--list", "--force"},
+                     {"-o", "--include", "--exclude"}, o, error))
+    return fail("pack: " + error);
+  if (o.positional.size() != 1)
+    return fail("pack: expected one GHOSTROOT (see rokusho pack --help)");
+  PACK_OPTIONS options;
+  options.root = o.positional[0];
+  if (o.values.count("-o")) options.out = o.values["-o"];
+  options.rules.include = o.all_values["--include"];
+  options.rules.exclude = o.all_values["--exclude"];
+  options.list = o.flags.count("--list") > 0;
+  options.force = o.flags.count("--force") > 0;
+  return pack_main(options);
+}
+
 bool wants_help(int argc, char **argv) {
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
@@ -528,6 +553,7 @@ int main(int argc, char **system_argv) {
     if (command == "simulate") return simulate_main(argc, argv);
     if (command == "lint") return lint_command(argc, argv);
     if (command == "request") return request_main(argc, argv);
+    if (command == "pack") return pack_command(argc, argv);
     return dtx_main(argc, argv);
   } catch (const std::exception &e) {
     return fail(std::string("unexpected failure: ") + e.what());

@@ -1,0 +1,34 @@
+// pack: the ghost's own archive (.nar) and its network-update files.
+#pragma once
+#include <string>
+
+#include "shipping.h"
+
+struct PACK_OPTIONS {
+  std::string root; // the ghost's top folder
+  std::string out;  // the archive; empty: the top folder's name with ".nar", beside it
+  SHIP_RULES rules;
+  bool list = false;    // say what goes in and what stays out, write nothing
+  bool force = false;   // pack even when lint finds errors
+};
+
+inline constexpr char PACK_HELP[] =
+    "usage: rokusho pack GHOSTROOT [-o FILE.nar] [--list] [--force]\n"
+    "            [--include PATTERN] [--exclude PATTERN]\n"
+    "Packs the ghost's top folder (the one holding ghost/master/ and usually shell/) into\n"
+    "the archive a host installs when it is dropped on it. Lint runs first; an error stops\n"
+    "the pack unless --force. install.txt is packed as written, or made from\n"
+    "ghost/master/descript.txt when there is none. Left out, each named once: the engine's\n"
+    "state and logs (rkvar.txt, rkconf.txt, ai.teach.txt, SHIORI.log, SHIORI_U.log),\n"
+    "editors' and file managers' copies (*.bak, *~, #...#, \"ai - コピー.txt\"), Thumbs.db,\n"
+    "desktop.ini, .DS_Store, version-control folders, developer_options.txt itself and\n"
+    "what it marks nonar.\n"
+    "  -o FILE      the archive (default: GHOSTROOT's name with .nar, beside it)\n"
+    "  --list       print what goes in and what is left out, and why; write nothing\n"
+    "  --force      pack even when lint finds errors\n"
+    "  --include PATTERN  put back files a rule left out; --exclude PATTERN  leave out more\n"
+    "               (a path from GHOSTROOT, * within a name, a folder for all it holds; a\n"
+    "               pattern without / matches a name in any folder; both may repeat)\n"
+    "Exit status: 0 when written, 1 when lint's errors stop it, 2 on bad input.\n";
+
+int pack_main(const PACK_OPTIONS &options);
