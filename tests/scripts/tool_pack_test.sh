@@ -3,6 +3,7 @@
 # read with python's zipfile, holds exactly the ghost's own files with their bytes, install.txt
 # first, names in Shift_JIS (UTF-8 with its flag beyond it); two packs give the same bytes; the
 # unpacked ghost answers as its folder does; lint errors stop it and install.txt is checked.
+# The update files are checked against the MD5s python computes.
 set -u
 bin="$(cd "$1" && pwd)/rokusho"
 src=$(cd "$2" && pwd)
@@ -139,8 +140,52 @@ pack "$root" -o "$work/d.nar"
 pack "$root" -o "$work/d.nar" --force || fail "--force does not pack"
 cp "$work/ai.txt" "$master/ai.txt"
 
+# The update files: every file but those left out by default or marked noupdate (nonar ones
+# too), a line each with the MD5 and size python computes; a warning without homeurl.
+printf 'secret/,nonar\r\nshell/master/descript.txt,noupdate\r\n' > "$root/developer_options.txt"
+: > "$master/empty.txt"
+pack "$root" --updates --exclude '*.psd'
+[ $? = 2 ] && grep -q '𠮷.txt: the update files name files in Shift_JIS' "$work/out" ||
+  fail "a name beyond Shift_JIS in the update files: $(cat "$work/out")"
+if ! pack "$root" --updates --exclude '*.psd' --exclude '𠮷.txt' ||
+  ! grep -q '^warning: .*no homeurl' "$work/out"; then
+  fail "pack --updates"
+  cat "$work/out"
+fi
+python3 - "$root" "${planted[@]}" > "$work/check" 2>&1 << 'PY' ||
+import hashlib, os, sys
+
+root, planted = sys.argv[1], sys.argv[2:]
+left_out = (set(planted) - {"secret/draft.txt"}) | {
+    "shell/master/descript.txt", "updates2.dau", "updates.txt", "ghost/master/\U00020bb7.txt"}
+files = []
+for folder, dirs, names in os.walk(root):
+    for n in names:
+        path = os.path.relpath(os.path.join(folder, n), root).replace(os.sep, "/")
+        if path not in left_out:
+            files.append(path)
+lines = []
+for path in sorted(files, key=lambda p: p.encode()):
+    data = open(os.path.join(root, path), "rb").read()
+    lines.append(path.encode("cp932") + b"\x01" + hashlib.md5(data).hexdigest().encode() +
+                 b"\x01size=" + str(len(data)).encode() + b"\x01\r\n")
+problems = []
+for name, prefix in (("updates2.dau", b""), ("updates.txt", b"file,")):
+    got = open(os.path.join(root, name), "rb").read()
+    wanted = b"".join(prefix + line for line in lines)
+    if got != wanted:
+        problems.append("%s:\n%r\nwanted:\n%r" % (name, got, wanted))
+print("\n".join(problems))
+sys.exit(1 if problems else 0)
+PY
+  { fail "update files"; cat "$work/check"; }
+printf 'homeurl,https://example.com/kohaku/\r\n' >> "$master/descript.txt"
+pack "$root" --updates --list
+grep -q 'homeurl' "$work/out" && fail "a homeurl warning with homeurl given"
+grep -qx 'in: secret/draft.txt' "$work/out" || fail "--updates --list leaves out a nonar file"
+
 # Bad input: a clear message, exit 2.
-for args in "$root/ghost/master" "$work/missing" "$root --list extra"; do
+for args in "$root/ghost/master" "$work/missing" "$root --list extra" "$root --updates -o x.nar"; do
   # shellcheck disable=SC2086
   "$bin" pack $args > "$work/out" 2>&1
   [ $? = 2 ] && grep -q '^rokusho: pack: ' "$work/out" || fail "pack $args: $(cat "$work/out")"

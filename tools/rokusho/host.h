@@ -21,6 +21,7 @@ struct DESCRIPT {
   std::string name;
   BALLOON_NAMES names;
   std::string shiori;
+  std::string homeurl; // where network updates come from
 };
 // Reads key,value lines in Shift_JIS, or UTF-8 after "charset,UTF-8"; false when missing.
 bool read_descript(const std::string &path, DESCRIPT &out);

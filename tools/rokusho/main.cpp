@@ -40,8 +40,8 @@ const char *usage_text =
     "                             report, with file and line, what the ghost gets wrong\n"
     "  dtx encode|decode IN OUT   write or read the scrambled dictionary form\n"
     "  request GHOSTDIR [FILE]    send one raw request and print the reply bytes\n"
-    "  pack GHOSTROOT [-o FILE.nar] [--list]\n"
-    "                             the ghost's archive for hosts\n"
+    "  pack GHOSTROOT [-o FILE.nar] [--list] [--updates]\n"
+    "                             the ghost's archive for hosts, or its update files\n"
     "Run 'rokusho COMMAND --help' for the options of a command, 'rokusho --version' for\n"
     "the version.\n"
     "The ghost author's manual: docs/index.md in the source, manual/index.html in the\n"
@@ -481,11 +481,13 @@ int lint_command(int argc, char **argv) {
 int pack_command(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--list", "--force"},
+  if (!parse_options(argc, argv, 2, {"--list", "--updates", "--force"},
                      {"-o", "--include", "--exclude"}, o, error))
     return fail("pack: " + error);
   if (o.positional.size() != 1)
     return fail("pack: expected one GHOSTROOT (see rokusho pack --help)");
+  if (o.flags.count("--updates") && o.values.count("-o"))
+    return fail("pack: --updates writes into GHOSTROOT; -o names an archive");
   PACK_OPTIONS options;
   options.root = o.positional[0];
   if (o.values.count("-o")) options.out = o.values["-o"];
@@ -493,6 +495,7 @@ int pack_command(int argc, char **argv) {
   options.rules.exclude = o.all_values["--exclude"];
   options.list = o.flags.count("--list") > 0;
   options.force = o.flags.count("--force") > 0;
+  options.updates = o.flags.count("--updates") > 0;
   return pack_main(options);
 }
 

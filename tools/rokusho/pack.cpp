@@ -10,6 +10,7 @@
 #include "console.h"
 #include "host.h"
 #include "lint.h"
+#include "md5.h"
 #include "platform/platform.h"
 #include "text/charset.h"
 #include "zip.h"
@@ -179,12 +180,50 @@ int write_archive(const GHOST_ROOT &root, const PACK_OPTIONS &o, const std::stri
   return 0;
 }
 
+// One line per file: its path, 0x01, its MD5, 0x01, "size=" and its length, 0x01, CR LF.
+int write_updates(const GHOST_ROOT &root, const PACK_OPTIONS &o) {
+  std::string dau, txt, error;
+  int count = 0;
+  for (const SHIP_FILE &f : root.files) {
+    if (!f.why_no_update.empty()) continue;
+    ++count;
+    if (o.list) {
+      std::cout << "in: " << f.path << "\n";
+      continue;
+    }
+    std::string bytes, name;
+    if (!read_member(root, f, bytes, error)) return fail(error);
+    std::u16string wide;
+    utf8_decode(wide, f.path);
+    if (!plat_wide_to_mb(PLAT_CP_JAPANESE, wide, name))
+      return fail(f.path + ": the update files name files in Shift_JIS, which cannot spell "
+                           "this name; rename it or leave it out (noupdate)");
+    const std::string line =
+        name + "\x01" + md5_hex(bytes) + "\x01size=" + std::to_string(bytes.size()) + "\x01\r\n";
+    dau += line;
+    txt += "file," + line;
+  }
+  say_left_out(root, true);
+  DESCRIPT d;
+  read_descript(root.dir + "ghost/master/descript.txt", d);
+  if (d.homeurl.empty())
+    std::cout << "warning: ghost/master/descript.txt has no homeurl: hosts update a ghost "
+                 "from the address it names (homeurl,https://.../)\n";
+  if (o.list) return 0;
+  if (!write_whole(root.dir + "updates2.dau", dau, error) ||
+      !write_whole(root.dir + "updates.txt", txt, error))
+    return fail(error);
+  std::cout << "wrote updates2.dau and updates.txt: " << count
+            << (count == 1 ? " file\n" : " files\n");
+  return 0;
+}
+
 } // namespace
 
 int pack_main(const PACK_OPTIONS &o) {
   const std::string target = o.out.empty() ? default_archive(o.root) : o.out;
   SHIP_RULES rules = o.rules;
-  rules.skip = target;
+  if (!o.updates) rules.skip = target;
   GHOST_ROOT root;
   std::string error;
   if (!read_ghost_root(o.root, rules, root, error)) return fail(error);
@@ -198,5 +237,5 @@ int pack_main(const PACK_OPTIONS &o) {
       return 1;
     }
   }
-  return write_archive(root, o, target);
+  return o.updates ? write_updates(root, o) : write_archive(root, o, target);
 }

@@ -10,10 +10,11 @@ struct PACK_OPTIONS {
   SHIP_RULES rules;
   bool list = false;    // say what goes in and what stays out, write nothing
   bool force = false;   // pack even when lint finds errors
+  bool updates = false; // write updates2.dau and updates.txt instead of an archive
 };
 
 inline constexpr char PACK_HELP[] =
-    "usage: rokusho pack GHOSTROOT [-o FILE.nar] [--list] [--force]\n"
+    "usage: rokusho pack GHOSTROOT [-o FILE.nar] [--list] [--updates] [--force]\n"
     "            [--include PATTERN] [--exclude PATTERN]\n"
     "Packs the ghost's top folder (the one holding ghost/master/ and usually shell/) into\n"
     "the archive a host installs when it is dropped on it. Lint runs first; an error stops\n"
@@ -25,6 +26,8 @@ inline constexpr char PACK_HELP[] =
     "what it marks nonar.\n"
     "  -o FILE      the archive (default: GHOSTROOT's name with .nar, beside it)\n"
     "  --list       print what goes in and what is left out, and why; write nothing\n"
+    "  --updates    write updates2.dau and updates.txt into GHOSTROOT for network updates\n"
+    "               instead (leaving out what developer_options.txt marks noupdate)\n"
     "  --force      pack even when lint finds errors\n"
     "  --include PATTERN  put back files a rule left out; --exclude PATTERN  leave out more\n"
     "               (a path from GHOSTROOT, * within a name, a folder for all it holds; a\n"
