@@ -1,6 +1,7 @@
 // rokusho: the ghost author's console tool (talk, run, simulate, lint, dtx, pack).
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "console.h"
 #include "lint.h"
 #include "module/roku.h"
+#include "newghost.h"
 #include "pack.h"
 #include "session.h"
 #include "text/charset.h"
@@ -42,6 +44,7 @@ const char *usage_text =
     "  request GHOSTDIR [FILE]    send one raw request and print the reply bytes\n"
     "  pack GHOSTROOT [-o FILE.nar] [--list] [--updates]\n"
     "                             the ghost's archive for hosts, or its update files\n"
+    "  new DIR [--lang ja|en]     a ghost to start from\n"
     "Run 'rokusho COMMAND --help' for the options of a command, 'rokusho --version' for\n"
     "the version.\n"
     "The ghost author's manual: docs/index.md in the source, manual/index.html in the\n"
@@ -92,6 +95,7 @@ const std::map<std::string, const char *> command_help = {
                  "does, unless --in-place. On a terminal it shows its progress on stderr.\n"},
     {"lint", LINT_HELP},
     {"pack", PACK_HELP},
+    {"new", NEW_HELP},
     {"request", "usage: rokusho request GHOSTDIR [FILE] [--lib PATH] [--in-place] [--keep-state]\n"
                 "Loads the ghost, sends one raw request read from FILE (or the input), and\n"
                 "prints the reply bytes exactly as the engine gave them. Line ends become\n"
@@ -499,6 +503,31 @@ int pack_command(int argc, char **argv) {
   return pack_main(options);
 }
 
+// Messages follow --lang, then ROKUSHO_LANG, then the system's language.
+std::string default_language() {
+  const char *chosen = std::getenv("ROKUSHO_LANG");
+  if (chosen && (std::string(chosen) == "ja" || std::string(chosen) == "en")) return chosen;
+#ifdef _WIN32
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? "ja" : "en";
+#else
+  for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char *value = std::getenv(name);
+    if (value && *value) return std::string(value).rfind("ja", 0) == 0 ? "ja" : "en";
+  }
+  return "en";
+#endif
+}
+
+int new_command(int argc, char **argv) {
+  OPTIONS o;
+  std::string error;
+  if (!parse_options(argc, argv, 2, {}, {"--lang"}, o, error)) return fail("new: " + error);
+  if (o.positional.size() != 1) return fail("new: expected one DIR (see rokusho new --help)");
+  const std::string lang = o.values.count("--lang") ? o.values["--lang"] : default_language();
+  if (lang != "ja" && lang != "en") return fail("new: --lang is ja or en, not " + lang);
+  return new_ghost_main(o.positional[0], lang);
+}
+
 bool wants_help(int argc, char **argv) {
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
@@ -557,6 +586,7 @@ int main(int argc, char **system_argv) {
     if (command == "lint") return lint_command(argc, argv);
     if (command == "request") return request_main(argc, argv);
     if (command == "pack") return pack_command(argc, argv);
+    if (command == "new") return new_command(argc, argv);
     return dtx_main(argc, argv);
   } catch (const std::exception &e) {
     return fail(std::string("unexpected failure: ") + e.what());
