@@ -1,4 +1,5 @@
 // rokusho: the ghost author's console tool (talk, run, simulate, lint, dtx, pack).
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console.h"
@@ -21,6 +23,7 @@
 #include "text/scramble.h"
 #include "text/version.h"
 #include "tooldir.h"
+#include "watch.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -51,7 +54,7 @@ const char *usage_text =
     "release zip.\n";
 
 const std::map<std::string, const char *> command_help = {
-    {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--explain] [--log FILE] [--seed N]\n"
+    {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--explain] [--watch] [--log FILE] [--seed N]\n"
              "            [--time TIME] [--user-name NAME] [--lib PATH]\n"
              "Loads the ghost as a host does, boots it and reads commands from the input\n"
              "(a terminal or a pipe; on a terminal a line can be edited and the up arrow\n"
@@ -59,6 +62,9 @@ const std::map<std::string, const char *> command_help = {
              "ghost/master directory; files the engine writes (variables, settings, taught\n"
              "words) are written there.\n"
              "  --raw       show reply texts instead of balloons\n"
+             "  --watch     when a dictionary, an ICE list or descript.txt changes, lint the\n"
+             "              ghost, show the new findings, reload it as the command reload\n"
+             "              does and say which entries each file gained and lost\n"
              "  --explain   follow each reply by why the ghost gave it: the request as\n"
              "              read, each lookup with the conditions that held and failed\n"
              "              (file:line), the draws, slots, commands, assignments and ICE\n"
@@ -75,16 +81,19 @@ const std::map<std::string, const char *> command_help = {
              "              through its exports instead of the one built into the tool;\n"
              "              --seed, --time, --log, --explain and the seed, time, frequency\n"
              "              and explain commands do not reach it\n"},
-    {"run", "usage: rokusho run GHOSTDIR SCRIPT [--raw] [--explain] [--in-place] [--keep-state]\n"
-            "            [--log FILE] [--seed N] [--time \"YYYY-MM-DD HH:MM\"] [--user-name NAME]\n"
-            "            [--lib PATH]\n"
+    {"run", "usage: rokusho run GHOSTDIR SCRIPT [--raw] [--explain] [--watch] [--in-place]\n"
+            "            [--keep-state] [--log FILE] [--seed N] [--time \"YYYY-MM-DD HH:MM\"]\n"
+            "            [--user-name NAME] [--lib PATH]\n"
             "Runs the commands of SCRIPT (the talk commands plus expect lines) and prints\n"
             "the replies. Leading time and seed lines take effect before the boot.\n"
             "The ghost runs in a scratch copy without the files the engine writes as it runs\n"
             "(rkvar.txt, rkconf.txt, ai.teach.txt), so every run starts alike; --keep-state\n"
             "copies them too, --in-place uses the ghost itself. The clock stands still except\n"
-            "for ticks. --explain and --lib as for talk.\n"
-            "Exit status: 0 when every expect holds, 1 when one does not, 2 on bad input.\n"},
+            "for ticks. --explain and --lib as for talk. --watch runs the script again, afresh,\n"
+            "whenever it or a dictionary, an ICE list or descript.txt changes, after lint's new\n"
+            "findings and the entries that changed, until Ctrl-C.\n"
+            "Exit status: 0 when every expect holds, 1 when one does not, 2 on bad input (with\n"
+            "--watch: of the last run).\n"},
     {"simulate", "usage: rokusho simulate GHOSTDIR --minutes N [--frequency F] [--seed N]\n"
                  "            [--time \"YYYY-MM-DD HH:MM\"] [--in-place] [--keep-state] [--raw]\n"
                  "            [--log FILE] [--user-name NAME]\n"
@@ -203,7 +212,8 @@ bool read_seed(const OPTIONS &o, long &seed, std::string &error) {
 // out the engine's state files unless --keep-state. Commands in prelude (a script's leading
 // time and seed lines) run after the load.
 bool load_ghost(SESSION &s, const OPTIONS &o, const std::string &ghost, bool scratch,
-                SCRATCH_DIR &copy, std::string &error, const std::vector<COMMAND> &prelude = {}) {
+                SCRATCH_DIR &copy, std::string &error, const std::vector<COMMAND> &prelude = {},
+                bool lint_first = false) {
   long seed = 0;
   if (!read_seed(o, seed, error) || !resolve_ghost_dir(ghost, s.host, error)) return false;
   if (scratch) {
@@ -213,7 +223,10 @@ bool load_ghost(SESSION &s, const OPTIONS &o, const std::string &ghost, bool scr
     s.host.ghost_dir = copy.path;
     s.host.descript_path = copy.path + "descript.txt";
   }
+  // Lint loads the engine itself: before the session's load, so that it does not undo it.
+  if (lint_first) view_lint(s.view, s.host.ghost_dir);
   if (!host_load(s.host, error)) return false;
+  view_entries(s.view, s.host.engine_dir);
   if (o.values.count("--seed")) roku().rnd.seed(uint32_t(seed));
   bool echo = s.echo;
   s.echo = false;
@@ -231,6 +244,14 @@ bool stderr_is_terminal() {
 #endif
 }
 
+// The names, comma-separated.
+std::string joined(const std::vector<std::string> &names) {
+  std::string text;
+  for (const std::string &n : names)
+    text += (text.empty() ? "" : ", ") + n;
+  return text;
+}
+
 // Set by Ctrl-C so that a long simulation stops and still removes its scratch copy.
 volatile std::sig_atomic_t interrupted = 0;
 void on_interrupt(int) { interrupted = 1; }
@@ -238,7 +259,7 @@ void on_interrupt(int) { interrupted = 1; }
 int talk_main(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--raw", "--explain"},
+  if (!parse_options(argc, argv, 2, {"--raw", "--explain", "--watch"},
                      {"--log", "--seed", "--time", "--user-name", "--lib"}, o, error))
     return fail("talk: " + error);
   if (o.positional.size() != 1)
@@ -249,13 +270,32 @@ int talk_main(int argc, char **argv) {
   if (!prepare_session(s, o, false, error)) return fail("talk: " + error);
   // The trace changes no answer; attached before the load, it knows where entries stand.
   if (!s.host.from_library) session_trace(s);
-  if (!load_ghost(s, o, o.positional[0], false, unused, error)) return fail("talk: " + error);
+  const bool watch = o.flags.count("--watch") > 0;
+  if (!load_ghost(s, o, o.positional[0], false, unused, error, {}, watch))
+    return fail("talk: " + error);
   session_boot(s);
   std::cerr << "(type help for the commands, quit to leave)\n";
-  LINE_INPUT input = line_input_open();
+  WATCHER watcher;
+  if (watch) {
+    watcher_start(watcher, s.host.ghost_dir);
+    std::cerr << "(watching " << s.host.ghost_dir << ": a change reloads the ghost)\n";
+  }
+  LINE_INPUT input = line_input_open(watch);
+  const LINE_IDLE reload_on_change = [&]() -> std::string {
+    const std::vector<std::string> changed = watcher_poll(watcher);
+    if (changed.empty()) return "";
+    std::ostringstream said;
+    std::ostream *out = s.out;
+    s.out = &said;
+    said << "(changed: " << joined(changed) << ")\n";
+    std::string reload_error;
+    if (!session_reload(s, true, reload_error)) said << "rokusho: " << reload_error << "\n";
+    s.out = out;
+    return said.str();
+  };
   std::string line;
   while (!s.quit) {
-    if (!line_input_read(input, "> ", true, line)) break;
+    if (!line_input_read(input, "> ", true, line, watch ? reload_on_change : nullptr)) break;
     COMMAND c;
     if (!parse_command(line, c, error)) {
       std::cout << "rokusho: " << error << "\n";
@@ -276,19 +316,14 @@ int talk_main(int argc, char **argv) {
   return 0;
 }
 
-int run_main(int argc, char **argv) {
-  OPTIONS o;
-  std::string error;
-  if (!parse_options(argc, argv, 2, {"--raw", "--explain", "--in-place", "--keep-state"},
-                     {"--log", "--seed", "--time", "--user-name", "--lib"}, o, error))
-    return fail("run: " + error);
-  if (o.positional.size() != 2)
-    return fail("run: expected GHOSTDIR and SCRIPT (see rokusho run --help)");
+// One run of the script, read afresh; the exit status.
+int run_once(const OPTIONS &o) {
   const std::string &script = o.positional[1];
   std::ifstream in(tool_path(script));
   if (!in) return fail("run: cannot read script " + script);
   std::vector<COMMAND> commands;
   int error_line = 0;
+  std::string error;
   if (!parse_script(in, commands, error, error_line))
     return fail(script + ":" + std::to_string(error_line) + ": " + error);
   size_t first = 0;
@@ -320,6 +355,59 @@ int run_main(int argc, char **argv) {
     return 1;
   }
   return 0;
+}
+
+// Runs the script again, with a fresh engine, whenever it or the ghost's files change; lint's
+// new findings and the entries that changed come first. Until Ctrl-C.
+int run_watching(const OPTIONS &o) {
+  TOOL_HOST ghost;
+  std::string error, engine_dir;
+  if (!resolve_ghost_dir(o.positional[0], ghost, error) ||
+      !engine_path(ghost.ghost_dir, engine_dir))
+    return fail("run: " + (error.empty() ? "cannot open " + ghost.ghost_dir : error));
+  WATCHER watcher;
+  watcher.files.push_back(o.positional[1]);
+  watcher_start(watcher, ghost.ghost_dir);
+  GHOST_VIEW view;
+  view_lint(view, ghost.ghost_dir);
+  view_entries(view, engine_dir);
+  std::signal(SIGINT, on_interrupt);
+  int status = 0;
+  while (!interrupted) {
+    status = run_once(o);
+    std::cout << std::flush;
+    std::cerr << "(watching " << ghost.ghost_dir << " and " << o.positional[1]
+              << ": a change runs the script again; Ctrl-C to stop)\n";
+    std::vector<std::string> changed;
+    while (!interrupted && (changed = watcher_poll(watcher)).empty())
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (interrupted) break;
+    GHOST_VIEW after;
+    view_lint(after, ghost.ghost_dir);
+    view_entries(after, engine_dir);
+    std::cout << "(changed: " << joined(changed) << ")\n" << view_changes(view, after, true);
+    view = after;
+    roku() = ROKU{}; // each run starts as a freshly loaded module does
+  }
+  return status;
+}
+
+int run_main(int argc, char **argv) {
+  OPTIONS o;
+  std::string error;
+  if (!parse_options(argc, argv, 2, {"--raw", "--explain", "--in-place", "--keep-state", "--watch"},
+                     {"--log", "--seed", "--time", "--user-name", "--lib"}, o, error))
+    return fail("run: " + error);
+  if (o.positional.size() != 2)
+    return fail("run: expected GHOSTDIR and SCRIPT (see rokusho run --help)");
+  if (!o.flags.count("--watch")) return run_once(o);
+  if (o.values.count("--lib"))
+    return fail("run: --watch starts each run with a fresh engine, which a library (--lib) "
+                "cannot give");
+  if (o.flags.count("--in-place"))
+    return fail("run: --watch runs the script again and again: not --in-place, where each run "
+                "would start from what the last one wrote");
+  return run_watching(o);
 }
 
 int simulate_main(int argc, char **argv) {
