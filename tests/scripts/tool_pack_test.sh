@@ -142,12 +142,13 @@ cp "$work/ai.txt" "$master/ai.txt"
 
 # The update files: every file but those left out by default or marked noupdate (nonar ones
 # too), a line each with the MD5 and size python computes; a warning without homeurl.
-printf 'secret/,nonar\r\nshell/master/descript.txt,noupdate\r\n' > "$root/developer_options.txt"
 : > "$master/empty.txt"
 pack "$root" --updates --exclude '*.psd'
 [ $? = 2 ] && grep -q '𠮷.txt: the update files name files in Shift_JIS' "$work/out" ||
   fail "a name beyond Shift_JIS in the update files: $(cat "$work/out")"
-if ! pack "$root" --updates --exclude '*.psd' --exclude '𠮷.txt' ||
+printf 'charset,UTF-8\r\nsecret/,nonar\r\nshell/master/descript.txt,noupdate\r\n𠮷.txt,noupdate\r\n' \
+  > "$root/developer_options.txt"
+if ! pack "$root" --updates --exclude '*.psd' ||
   ! grep -q '^warning: .*no homeurl' "$work/out"; then
   fail "pack --updates"
   cat "$work/out"

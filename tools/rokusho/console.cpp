@@ -215,11 +215,13 @@ bool read_some(LINE_INPUT &in, int wait_ms) {
   HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
   if (GetFileType(h) == FILE_TYPE_PIPE) {
     DWORD available = 0;
-    if (!PeekNamedPipe(h, nullptr, 0, nullptr, &available, nullptr)) {
+    const bool peeked = PeekNamedPipe(h, nullptr, 0, nullptr, &available, nullptr);
+    if (!peeked && GetLastError() == ERROR_BROKEN_PIPE) {
       in.ended = true; // the writer has gone
       return true;
     }
-    if (available == 0) {
+    // A pipe that cannot be peeked at (wine's from a POSIX shell) is read as it comes.
+    if (peeked && available == 0) {
       Sleep(DWORD(wait_ms));
       return false;
     }

@@ -193,9 +193,7 @@ int write_updates(const GHOST_ROOT &root, const PACK_OPTIONS &o) {
     }
     std::string bytes, name;
     if (!read_member(root, f, bytes, error)) return fail(error);
-    std::u16string wide;
-    utf8_decode(wide, f.path);
-    if (!plat_wide_to_mb(PLAT_CP_JAPANESE, wide, name))
+    if (!shift_jis_name(f.path, name))
       return fail(f.path + ": the update files name files in Shift_JIS, which cannot spell "
                            "this name; rename it or leave it out (noupdate)");
     const std::string line =

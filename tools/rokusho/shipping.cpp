@@ -9,7 +9,6 @@
 #include "console.h"
 #include "platform/platform.h"
 #include "text/charset.h"
-#include "text/trim.h"
 
 namespace fs = std::filesystem;
 
@@ -120,14 +119,15 @@ std::vector<DEVELOPER_OPTION> read_developer_options(const fs::path &file,
   for (std::string line; std::getline(in, line);) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::u16string wide;
-    if (utf8)
-      utf8_decode(wide, line);
-    else
+    std::string text = line;
+    if (!utf8) {
+      std::u16string wide;
       plat_mb_to_wide(PLAT_CP_JAPANESE, line, wide);
-    trim_blanks(wide);
-    std::string text;
-    utf8_encode(text, wide);
+      text.clear();
+      utf8_encode(text, wide);
+    }
+    const size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+    text = first == std::string::npos ? "" : text.substr(first, last - first + 1);
     if (text.empty() || text.rfind("//", 0) == 0) continue;
     std::vector<std::string> fields;
     std::istringstream parts(text);

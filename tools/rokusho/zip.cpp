@@ -3,7 +3,6 @@
 #include <array>
 
 #include "platform/platform.h"
-#include "text/charset.h"
 
 namespace {
 
@@ -38,11 +37,29 @@ struct NAME_BYTES {
   uint32_t flags = 0;
 };
 
+// The UTF-16 of text within the Basic Multilingual Plane, the only one Shift_JIS draws from;
+// false for anything beyond it and for what is not UTF-8.
+bool plane_zero(const std::string &utf8, std::u16string &out) {
+  out.clear();
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 0;
+    if (length == 0 || i + length > utf8.size()) return false;
+    uint32_t unit = length == 1 ? b : length == 2 ? b & 0x1F : b & 0x0F;
+    for (size_t k = 1; k < length; ++k) {
+      const auto c = static_cast<unsigned char>(utf8[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      unit = (unit << 6) | (c & 0x3F);
+    }
+    out += char16_t(unit);
+    i += length;
+  }
+  return true;
+}
+
 NAME_BYTES archive_name(const std::string &utf8) {
-  std::u16string wide;
-  utf8_decode(wide, utf8);
   NAME_BYTES n;
-  if (plat_wide_to_mb(PLAT_CP_JAPANESE, wide, n.bytes)) return n;
+  if (shift_jis_name(utf8, n.bytes)) return n;
   return NAME_BYTES{utf8, UTF8_FLAG};
 }
 
@@ -61,6 +78,11 @@ void common_fields(std::string &out, const NAME_BYTES &name, const ZIP_MEMBER &m
 }
 
 } // namespace
+
+bool shift_jis_name(const std::string &utf8, std::string &out) {
+  std::u16string wide;
+  return plane_zero(utf8, wide) && plat_wide_to_mb(PLAT_CP_JAPANESE, wide, out);
+}
 
 uint32_t zip_crc32(const std::string &bytes, uint32_t crc) {
   crc = ~crc;
