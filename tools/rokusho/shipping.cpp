@@ -163,6 +163,7 @@ struct WALK {
   std::vector<DEVELOPER_OPTION> options;
   std::string skip; // the archive being written, relative to the top folder
   GHOST_ROOT &out;
+  std::string error;
 };
 
 // The reasons a file (or a whole folder) stays out of the archive and of the update files.
@@ -184,12 +185,15 @@ void judge(const WALK &w, const std::string &path, const std::string &name, SHIP
 
 void walk(WALK &w, const fs::path &dir, const std::string &prefix) {
   std::error_code ec;
-  std::vector<fs::directory_entry> entries;
-  for (const fs::directory_entry &e : fs::directory_iterator(dir, ec))
-    entries.push_back(e);
   std::vector<std::pair<std::string, fs::directory_entry>> named;
-  for (const fs::directory_entry &e : entries)
-    named.emplace_back(path_text(e.path().filename()), e);
+  fs::directory_iterator it(dir, ec), end;
+  for (; !ec && it != end; it.increment(ec))
+    named.emplace_back(path_text(it->path().filename()), *it);
+  if (ec) { // a folder that cannot be read would be missing from the archive
+    w.error = "cannot read the folder " + (prefix.empty() ? std::string(".") : prefix) + ": " +
+              ec.message();
+    return;
+  }
   std::sort(named.begin(), named.end(),
             [](const auto &a, const auto &b) { return a.first < b.first; });
   for (const auto &[name, entry] : named) {
@@ -254,7 +258,7 @@ bool read_ghost_root(const std::string &dir, const SHIP_RULES &rules, GHOST_ROOT
   const fs::path absolute = fs::absolute(root, ec).lexically_normal();
   out.name = path_text(absolute.filename().empty() ? absolute.parent_path().filename()
                                                    : absolute.filename());
-  WALK w{rules, {}, "", out};
+  WALK w{rules, {}, "", out, ""};
   if (fs::is_regular_file(root / DEVELOPER_OPTIONS, ec))
     w.options = read_developer_options(root / DEVELOPER_OPTIONS, out.warnings);
   if (!rules.skip.empty()) {
@@ -264,5 +268,6 @@ bool read_ghost_root(const std::string &dir, const SHIP_RULES &rules, GHOST_ROOT
     std::replace(w.skip.begin(), w.skip.end(), '\\', '/');
   }
   walk(w, root, "");
-  return true;
+  error = w.error;
+  return error.empty();
 }
