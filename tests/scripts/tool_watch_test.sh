@@ -89,7 +89,10 @@ talk_part() {
 
 run_part() {
   # run --watch: a run at the start, another after an edit of the ghost and one of the script.
-  printf 'OnMouseDoubleClick 0 0 0 0 Head\nexpect What?\n' > "$work/script.txt"
+  # The ghost's own state file, which lint reads and a run leaves behind.
+  append "$master/ai.txt" '\ev,OnShow,\h\s[0]x=%get[x].'
+  printf '#charset: UTF-8\r\nx,9\r\n' > "$master/rkvar.txt"
+  printf 'OnMouseDoubleClick 0 0 0 0 Head\nexpect What?\nOnShow\nexpect x=？.\n' > "$work/script.txt"
   "${tool[@]}" run "$ghost" "$work/script.txt" --watch > "$work/run" 2> "$work/err" &
   children+=($!)
   run=$!
@@ -105,6 +108,7 @@ run_part() {
   status=$?
   [ "$(grep -c '^> (boot) OnBoot' "$work/run")" = 3 ] || fail "run --watch did not run three times"
   [ "$status" = 0 ] || fail "run --watch: exit $status after a passing run"
+  grep -q 'x=9' "$work/run" && fail "run --watch ran with the variables of the ghost's folder"
 
   for args in "--lib x.so" "--in-place"; do
     # shellcheck disable=SC2086

@@ -374,6 +374,7 @@ int run_watching(const OPTIONS &o) {
   std::signal(SIGINT, on_interrupt);
   int status = 0;
   while (!interrupted) {
+    roku() = ROKU{}; // each run starts as a freshly loaded module does, not from lint's load
     status = run_once(o);
     std::cout << std::flush;
     std::cerr << "(watching " << ghost.ghost_dir << " and " << o.positional[1]
@@ -387,7 +388,6 @@ int run_watching(const OPTIONS &o) {
     view_entries(after, engine_dir);
     std::cout << "(changed: " << joined(changed) << ")\n" << view_changes(view, after, true);
     view = after;
-    roku() = ROKU{}; // each run starts as a freshly loaded module does
   }
   return status;
 }
