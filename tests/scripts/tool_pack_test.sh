@@ -146,7 +146,7 @@ cp "$work/ai.txt" "$master/ai.txt"
 pack "$root" --updates --exclude '*.psd'
 [ $? = 2 ] && grep -q '𠮷.txt: the update files name files in Shift_JIS' "$work/out" ||
   fail "a name beyond Shift_JIS in the update files: $(cat "$work/out")"
-printf 'charset,UTF-8\r\nsecret/,nonar\r\nshell/master/descript.txt,noupdate\r\n𠮷.txt,noupdate\r\n' \
+printf 'charset,UTF-8\r\nsecret/,nonar\r\nshell\\master\\descript.txt,noupdate\r\n𠮷.txt,noupdate\r\n' \
   > "$root/developer_options.txt"
 if ! pack "$root" --updates --exclude '*.psd' ||
   ! grep -q '^warning: .*no homeurl' "$work/out"; then
