@@ -38,9 +38,12 @@ SLOT_QUERY slot_query(const std::u16string &token) {
 struct SENTENCE {
   const std::u16string &text;
   SETTLED_SEARCHES *searches;
+  bool shortcuts;
   mutable std::optional<UNIT_SET> units;
-  SENTENCE(const std::u16string &s, SETTLED_SEARCHES *kept) : text(s), searches(kept) {}
+  SENTENCE(const std::u16string &s, SETTLED_SEARCHES *kept, bool on)
+      : text(s), searches(kept), shortcuts(on) {}
   bool may_hold(const std::u16string &t) const {
+    if (!shortcuts) return true;
     if (!units) units.emplace(text);
     return units->may_hold(t);
   }
@@ -152,7 +155,7 @@ bool gather_cued_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sen
 
 void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &text,
                    SETTLED_SEARCHES *searches, CANDIDATES &found) {
-  const SENTENCE sentence(text, searches);
+  const SENTENCE sentence(text, searches, roku.shortcuts);
   found.source = CANDIDATES::CHAIN_MARKS;
   if (gather_cued_chains(roku, query, sentence, found.marks)) return;
   if (gather_indexed_chains(roku, query, sentence, found.marks)) return;

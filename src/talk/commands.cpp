@@ -170,8 +170,12 @@ std::u16string jump_sentence(ROKU &roku) {
   if (!sentence.empty()) finish_sentence(roku, sentence);
   if (refused) {
     // Unexpanded, the sentence would be scanned again at the same place without end.
-    roku.commands.jump_overflow = true;
     sentence.clear();
+    COMMAND_STATE &state = roku.commands;
+    if (++state.refusals >= RUNAWAY_REFUSALS) {
+      if (roku.shortcuts) state.jump_overflow = true;
+      else charge_plain_budget(roku, roku.plain_budget.evaluations);
+    }
   }
   return sentence;
 }
@@ -189,6 +193,7 @@ std::u16string jump(ROKU &roku, const std::u16string &entry) {
     // The lookups in progress count themselves out as the error leaves them.
     state.jumps_in_progress = 0;
     state.jump_overflow = false;
+    state.refusals = 0;
     state.greeting_in_progress = false;
     throw;
   }

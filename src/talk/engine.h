@@ -21,6 +21,15 @@ struct TALK_REPLY {
   std::u16string references[8];
 };
 
+// Tests only: the plain algorithm (shortcuts off) is exponential where jumps multiply. A
+// request given a budget stops, as on an error, once it has evaluated that many conditions
+// or its jumps ran away; spent tells the comparison to skip the run, not to count it agreed.
+struct PLAIN_BUDGET {
+  uint64_t evaluations = 0; // 0: no budget
+  uint64_t used = 0;
+  bool spent = false;
+};
+
 // The dictionary's lists are the engine's own: the units of the dictionary layer see only
 // them, the layers above the whole engine.
 struct ROKU : DICTIONARY {
@@ -47,4 +56,5 @@ struct ROKU : DICTIONARY {
   EXPANSION_STATE expansion;
   COMMAND_STATE commands;
   TRACE *trace = nullptr; // attached by the author's tool only: see trace_attach
+  PLAIN_BUDGET plain_budget;
 };

@@ -210,8 +210,19 @@ TEST_F(Commands, JumpsBackToThemselvesEndAtTheNestingLimit) {
   HostLog log;
   EXPECT_EQ(finish("\\rk_jp[loop]"), std::string(19, 'L'));
   EXPECT_NE(log.text().find(">change count over\n"), std::string::npos);
-  EXPECT_EQ(finish("\\rk_jp[fan]"), std::string(19, 'F'));
+  // A fan multiplies: 19 on the first descent, then the fans of the deepest levels until the
+  // runaway bound of refusals is reached.
+  EXPECT_EQ(finish("\\rk_jp[fan]"), std::string(33, 'F'));
   EXPECT_EQ(finish("\\rk_jp[loop]!"), std::string(19, 'L') + "!"); // later jumps work again
+}
+
+// A descent that does not multiply is never cut short: the jump to j1 made one level above
+// the refused ones is expanded, and its assignment made (its value refused at the limit).
+TEST_F(Commands, AJumpAfterOnesRefusedAtTheLimitStillRuns) {
+  jump_target("j1", "\\set[v=3]");
+  jump_target("j0", "a\\rk_jp[j0]\\rk_jp[j1]");
+  EXPECT_EQ(finish("\\rk_jp[j0]"), std::string(19, 'a'));
+  EXPECT_EQ(file("rkvar.txt"), HEADER + "v,3\r\n");
 }
 
 TEST_F(Commands, JumpToAnyEntryBackToItselfEnds) {
@@ -220,9 +231,10 @@ TEST_F(Commands, JumpToAnyEntryBackToItselfEnds) {
   EXPECT_EQ(finish("\\rk_jp[any]"), std::string(19, 'G'));
 }
 
-// Conditions whose words jump: the first jump that reaches the nesting limit leaves the others
-// of its lookup refused, so the lookup ends after one descent rather than one per entry at
-// every level; once it is over, jumps work again.
+// Conditions whose words jump: once the descent has run away (its jumps refused at the nesting
+// limit the runaway number of times), the others of its lookup are refused, so the lookup ends
+// after a bounded number of descents rather than one per entry at every level; once it is
+// over, jumps work again.
 TEST_F(Commands, JumpsFromConditionsEndWithTheirLookup) {
   r->ai.push_back(AAI(u"\\ms", u"\\rk_jp[x]"));
   jump_target("b", "B"); // before the others, whose conditions jump away from it
@@ -236,7 +248,7 @@ TEST_F(Commands, JumpsFromConditionsEndWithTheirLookup) {
   event_lookup(*r, sentence, u"OnTouch");
   const auto lookups = std::count_if(trace.steps.begin(), trace.steps.end(),
                                      [](const TRACE_STEP &s) { return s.kind == TRACE_LOOKUP; });
-  EXPECT_LE(lookups, 2 * (EXPANSION_LIMIT + 2));
+  EXPECT_LE(lookups, 2 * (EXPANSION_LIMIT + 2 + RUNAWAY_REFUSALS));
   trace_attach(*r, nullptr);
   EXPECT_EQ(finish("\\rk_jp[b]"), "B");
 }
