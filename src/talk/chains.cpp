@@ -49,8 +49,9 @@ struct SENTENCE {
   }
 };
 
+// An empty cue or text never makes a half answer.
 bool occurs(const std::u16string &text, const SENTENCE &sentence) {
-  if (!sentence.may_hold(text)) return false;
+  if (text.empty() || !sentence.may_hold(text)) return false;
   if (sentence.searches) return sentence.searches->occurs(sentence.text, text);
   return sentence.text.find(text) != std::u16string::npos;
 }

@@ -172,10 +172,11 @@ std::u16string jump_sentence(ROKU &roku) {
     // Unexpanded, the sentence would be scanned again at the same place without end.
     sentence.clear();
     COMMAND_STATE &state = roku.commands;
-    if (++state.refusals >= RUNAWAY_REFUSALS) {
-      if (roku.shortcuts) state.jump_overflow = true;
-      else charge_plain_budget(roku, roku.plain_budget.evaluations);
-    }
+    ++state.refusals;
+    if (roku.shortcuts && state.refusals >= RUNAWAY_REFUSALS) state.jump_overflow = true;
+    const int32_t runaway = roku.plain_budget.refusals;
+    if (!roku.shortcuts && runaway > 0 && state.refusals >= runaway)
+      charge_plain_budget(roku, roku.plain_budget.evaluations);
   }
   return sentence;
 }
