@@ -141,6 +141,25 @@ TEST_F(Commands, TaughtWordsFollowTheTeachFilesCharacterSet) {
   }
 }
 
+// Written in the code page, a word it cannot hold would come back as other characters: the
+// file turns to UTF-8 with its declaration, and the words after it follow.
+TEST_F(Commands, AWordTheCodePageCannotHoldTurnsTheTeachFileToUtf8) {
+  const std::string before = SJIS("\\ms[__TEACH], りんご\r\n");
+  write_file(dir.path + "ai.teach.txt", before);
+  for (const char *word : {"한글", "いちご"}) {
+    r->req.word = W(word);
+    finish("\\rk_tc[mz]");
+  }
+  EXPECT_EQ(file("ai.teach.txt"), before + "#charset: UTF-8\r\n\\mz[__TEACH], 한글\r\n"
+                                           "\\mz[__TEACH], いちご\r\n");
+  load_dictionaries(*r);
+  std::vector<std::string> words;
+  for (const AAI &entry : r->ai)
+    words.push_back(U8(entry.text));
+  std::sort(words.begin(), words.end());
+  EXPECT_EQ(words, (std::vector<std::string>{"いちご", "りんご", "한글"}));
+}
+
 TEST_F(Commands, TeachingTheNameSetsTheUserName) {
   r->speech_frequency = 7;
   r->req.word = u"Taro";
