@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dictionary/condition.h"
+#include "dictionary/dictionary.h"
 #include "dictionary/records.h"
 #include "module/roku.h"
 #include "platform/platform.h"
@@ -181,8 +182,9 @@ struct PLACED_CASE {
 };
 
 // The same text under several keys on several lines, as words and as chain halves: a pick or
-// a draw names the line of the entry it took, not another line of the same text.
-TEST(Trace, NamesTheLineOfTheEntryDrawn) {
+// a draw names the line of the entry it took, not another line of the same text; with the
+// shortcuts and without.
+void expect_lines_of_entries_drawn(bool shortcuts) {
   TempDir ghost;
   write_file(ghost.path + "ai.txt", "\\ms[fruit],apple\n"               // 1
                                     "\\ms,apple\n"                      // 2
@@ -191,6 +193,7 @@ TEST(Trace, NamesTheLineOfTheEntryDrawn) {
                                     "\\ch,\\mk[sky],apple,\\mx,y,q\n"); // 5
   auto engine = std::make_unique<ROKU>();
   ROKU &r = *engine;
+  set_shortcuts(r, shortcuts);
   TRACE trace;
   trace_attach(r, &trace);
   r.ghost_dir = ghost.path;
@@ -215,7 +218,7 @@ TEST(Trace, NamesTheLineOfTheEntryDrawn) {
         ASSERT_LT(static_cast<size_t>(step.index), c.lines.size()) << c.sentence;
         EXPECT_EQ(step.file, "ai.txt") << c.sentence;
         EXPECT_EQ(step.line, c.lines[static_cast<size_t>(step.index)])
-            << c.sentence << ", candidate " << step.index;
+            << c.sentence << ", candidate " << step.index << ", shortcuts " << shortcuts;
         named.insert(step.line);
       }
     }
@@ -231,11 +234,16 @@ TEST(Trace, NamesTheLineOfTheEntryDrawn) {
     ASSERT_EQ(trace.steps.size(), 1u);
     const TRACE_STEP &step = trace.steps[0];
     ASSERT_EQ(step.kind, TRACE_DRAW);
-    EXPECT_EQ(step.line, step.index == 0 ? 2 : 1) << step.index;
+    EXPECT_EQ(step.line, step.index == 0 ? 2 : 1) << step.index << ", shortcuts " << shortcuts;
     named.insert(step.line);
   }
   EXPECT_EQ(named.size(), 2u);
   trace_attach(r, nullptr);
+}
+
+TEST(Trace, NamesTheLineOfTheEntryDrawn) {
+  for (bool shortcuts : {true, false})
+    expect_lines_of_entries_drawn(shortcuts);
 }
 
 TEST(Trace, ConditionsAreWrittenAsAuthorsWriteThem) {
