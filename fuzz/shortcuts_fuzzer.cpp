@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   choices.size = size;
   const DIFF_CASE c = generate_diff_case(choices);
   // A small budget: the plain run must stay well inside the bound per input.
-  const DIFF_OUTCOME outcome = compare_shortcuts(c, scratch_dir(), 20000);
+  const DIFF_OUTCOME outcome = compare_shortcuts(c, scratch_dir(), 5000);
   if (!outcome.agreed)
     fuzz_fail("shortcuts changed the engine's answer",
               outcome.detail + "\n=== case\n" + describe_diff_case(c));
