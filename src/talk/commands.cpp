@@ -207,6 +207,7 @@ std::u16string jump(ROKU &roku, const std::u16string &entry) {
   roku.jump_entry = entry;
   COMMAND_STATE &state = roku.commands;
   if (state.jump_overflow) return std::u16string();
+  start_descent_when_outermost(state);
   ++state.jumps_in_progress;
   std::u16string sentence;
   try {

@@ -87,6 +87,7 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
     if (tokens == last) return last_holds;
     if (auto it = known.find(tokens); it != known.end()) return it->second;
     charge_plain_budget(roku, 1);
+    start_descent_when_outermost(roku.commands);
     const bool result = evaluate_prepared_condition(roku, haystack, *tokens, once);
     if (!once) return result;
     if (condition_changes_nothing(roku, *tokens)) {

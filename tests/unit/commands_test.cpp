@@ -244,6 +244,34 @@ TEST_F(Commands, AJumpAfterOnesRefusedAtTheLimitStillRuns) {
   EXPECT_EQ(file("rkvar.txt"), HEADER + "v,3\r\n");
 }
 
+// Many descents that do not multiply, one per jump of a sentence or per condition of a
+// lookup, each reaching the limit once: none is cut short.
+TEST_F(Commands, ManyDescentsThatDoNotMultiplyAllRun) {
+  jump_target("down", "d\\rk_jp[down]");
+  std::string jumps, expected;
+  for (int i = 0; i < 2 * RUNAWAY_REFUSALS; ++i) {
+    jumps += "\\rk_jp[down]";
+    expected += std::string(19, 'd');
+  }
+  EXPECT_EQ(finish(jumps), expected);
+  // Each level of a descent counts itself in m: many conditions descend as far as one.
+  r->ai.push_back(AAI(u"\\ms", u"\\rk_jp[count]"));
+  auto levels_counted = [this](int conditions) {
+    r->ev_list.clear();
+    jump_target("count", "\\set[m=m+1]\\rk_jp[count]");
+    for (int i = 0; i < conditions; ++i)
+      r->ev_list.push_back(RESIMP(u"OnTouch & %ms = a", u"T"));
+    set_variable(*r, u"m", u"0");
+    std::u16string sentence, m;
+    event_lookup(*r, sentence, u"OnTouch");
+    get_variable(r->values, u"m", m);
+    return std::stoi(U8(m));
+  };
+  const int one = levels_counted(1);
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(levels_counted(2 * RUNAWAY_REFUSALS), 2 * RUNAWAY_REFUSALS * one);
+}
+
 TEST_F(Commands, JumpToAnyEntryBackToItselfEnds) {
   // No "%jpentry" in the condition: the target is found also at the nesting limit.
   r->ev_list.push_back(RESIMP(u"OnRKJumpEntry", u"G\\rk_jp[any]"));
