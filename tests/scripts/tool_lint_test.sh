@@ -2,6 +2,8 @@
 # lint: every skipped entry and suspicious condition with its file, line and code; each
 # mistake of a ghost that holds them all; silence on clean ghosts; exit codes.
 set -u
+# The messages are checked in English, whatever the machine's language.
+export ROKUSHO_LANG=en
 bin="$(cd "$1" && pwd)/rokusho"
 fixtures="$2/tests/fixtures/tool"
 work=$(mktemp -d)
@@ -36,6 +38,7 @@ rc=$?
 cat > "$work/want" <<'WANT'
 lint-mistakes-ghost/ai2.TXT:1 warning file-not-loaded
 lint-mistakes-ghost/ai_bom.txt:1 warning byte-order-mark
+lint-mistakes-ghost/ai_bom_undeclared.txt:1 warning byte-order-mark
 lint-mistakes-ghost/ai_cut.txt:2 error invalid-bytes
 lint-mistakes-ghost/ai_eof.txt:2 error end-of-file-byte
 lint-mistakes-ghost/ai_lines.txt:1 warning lone-carriage-return
