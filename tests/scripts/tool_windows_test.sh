@@ -62,8 +62,9 @@ for c in "${cases[@]}"; do
     a=${args//GHOST/$ghost}
     a=${a//OUT/$work/out-$side.dtx}
     if [ $side = native ]; then
+      # In the same locale as wine's, so that both speak the system's language.
       # shellcheck disable=SC2086
-      timeout 120 "$native/rokusho" ${a//LIB/$native/librokusho.so} < "$input" \
+      wine_env timeout 120 "$native/rokusho" ${a//LIB/$native/librokusho.so} < "$input" \
         > "$work/$side.out" 2> /dev/null
     else
       # shellcheck disable=SC2086
@@ -105,7 +106,7 @@ mkdir -p "$work/named-ghost"
 printf '\\ev,OnBoot,hello\n\\ev,OnX & (,bad\n' > "$work/named-ghost/ai_日本語.txt"
 printf 'explain\n' > "$work/explain.txt"
 {
-  wine_env timeout 120 wine "$win/rokusho.exe" lint "$work/named-ghost"
+  wine_env timeout 120 wine "$win/rokusho.exe" lint "$work/named-ghost" --lang en
   wine_env timeout 120 wine "$win/rokusho.exe" run "$work/named-ghost" "$work/explain.txt"
 } 2> /dev/null | tr -d '\r' > "$work/named.out"
 if grep -qF 'ai_日本語.txt:2: error: ' "$work/named.out" &&
@@ -196,7 +197,7 @@ for side in native wine; do
   printf 'charset,UTF-8\r\n𠮷.txt,noupdate\r\n' > "$root/developer_options.txt"
   run_tool() {
     if [ $side = native ]; then
-      timeout 120 "$native/rokusho" "$@" < /dev/null
+      wine_env timeout 120 "$native/rokusho" "$@" < /dev/null
     else
       wine_env timeout 120 wine "$win/rokusho.exe" "$@" < /dev/null | tr -d '\r'
     fi
