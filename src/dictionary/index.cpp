@@ -249,6 +249,7 @@ struct FILING {
   std::u16string key, left;
   uint32_t word_length = 0;
   uint32_t references = 0;
+  std::vector<std::u16string_view> states; // the values of the engine its other tests read
 };
 
 // A word as the evaluation compares it: trimmed; lowered by the caller.
@@ -273,7 +274,11 @@ bool same_lowered(std::u16string_view word, std::u16string_view lowered_text) {
 // Views into the entry's tokens: a big ghost files a hundred thousand entries at each load.
 bool file_entry(const RESIMP &entry, std::u16string_view term, std::u16string_view lowered_term,
                 FILING &out) {
-  out = FILING{};
+  out.key.clear();
+  out.left.clear();
+  out.word_length = 0;
+  out.references = 0;
+  out.states.clear();
   std::u16string_view word, value_left, value_right;
   for (const std::u16string &token : entry.condition) {
     if (token == u"|") return false;
@@ -289,7 +294,11 @@ bool file_entry(const RESIMP &entry, std::u16string_view term, std::u16string_vi
     const std::u16string_view t(token);
     const std::u16string_view left = t.substr(0, first);
     const bool reference = is_reference_left(left);
-    if (!left.empty() && left[0] == u'%' && !reference && !is_counter_left(left)) return false;
+    if (!reference && !left.empty() && left[0] == u'%' && !is_counter_left(left)) {
+      if (!is_state_left(left)) return false;
+      out.states.push_back(left);
+      continue;
+    }
     if (!reference) continue;
     out.references |= 1u << (left[4] - u'0');
     if (t.substr(first + 1, second - first - 1) != u"=" || !value_left.empty()) continue;
@@ -323,6 +332,10 @@ void file_term_entries(EVENT_INDEX &index, const ARRAYRESIMP &list) {
       }
       index.filed[filing.key].push_back(p);
       index.filed_references |= filing.references;
+      for (std::u16string_view state : filing.states)
+        if (std::find(index.filed_states.begin(), index.filed_states.end(), state) ==
+            index.filed_states.end())
+          index.filed_states.emplace_back(state);
       if (filing.word_length) add_distinct(index.filed_word_lengths, filing.word_length);
       if (!filing.left.empty() && std::find(index.filed_lefts.begin(), index.filed_lefts.end(),
                                             filing.left) == index.filed_lefts.end())
