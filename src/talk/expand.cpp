@@ -227,7 +227,9 @@ const CPU_FIELD CPU_FIELDS[] = {
     {u"%cputdn", &CPUINFO::now3d},
 };
 
+// Every name begins with "%": its second unit tells most rows apart before a comparison.
 bool starts(const std::u16string &s, size_t p, const char16_t *name) {
+  if (p + 1 >= s.size() || s[p + 1] != name[1]) return false;
   return s.compare(p, std::char_traits<char16_t>::length(name), name) == 0;
 }
 
