@@ -320,26 +320,34 @@ void add_distinct(std::vector<uint32_t> &values, uint32_t v) {
   if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
 }
 
+// What the index learns of a test filed under: the references, values and lengths it reads.
+void note_filing(EVENT_INDEX &index, const FILING &filing) {
+  index.filed_references |= filing.references;
+  for (std::u16string_view state : filing.states)
+    if (std::find(index.filed_states.begin(), index.filed_states.end(), state) ==
+        index.filed_states.end())
+      index.filed_states.emplace_back(state);
+  if (filing.word_length) add_distinct(index.filed_word_lengths, filing.word_length);
+  if (!filing.left.empty() && std::find(index.filed_lefts.begin(), index.filed_lefts.end(),
+                                        filing.left) == index.filed_lefts.end())
+    index.filed_lefts.push_back(filing.left);
+}
+
 void file_term_entries(EVENT_INDEX &index, const ARRAYRESIMP &list) {
   index.unfiled.assign(index.terms.size(), POSITIONS{});
   FILING filing;
+  // Entries with the same condition text share one compiled condition, and so its term and
+  // its filing (nullptr: not filed): a big ghost repeats a few conditions thousands of times.
+  std::unordered_map<const ARRAYSTR *, POSITIONS *> filed_under;
   for (size_t t = 0; t < index.terms.size(); ++t) {
     const std::u16string lowered_term = lowered(index.terms[t]);
     for (uint32_t p : index.where[t]) {
-      if (!file_entry(list[p], index.terms[t], lowered_term, filing)) {
-        index.unfiled[t].push_back(p);
-        continue;
+      auto [known, added] = filed_under.try_emplace(&list[p].condition.list(), nullptr);
+      if (added && file_entry(list[p], index.terms[t], lowered_term, filing)) {
+        known->second = &index.filed[filing.key];
+        note_filing(index, filing);
       }
-      index.filed[filing.key].push_back(p);
-      index.filed_references |= filing.references;
-      for (std::u16string_view state : filing.states)
-        if (std::find(index.filed_states.begin(), index.filed_states.end(), state) ==
-            index.filed_states.end())
-          index.filed_states.emplace_back(state);
-      if (filing.word_length) add_distinct(index.filed_word_lengths, filing.word_length);
-      if (!filing.left.empty() && std::find(index.filed_lefts.begin(), index.filed_lefts.end(),
-                                            filing.left) == index.filed_lefts.end())
-        index.filed_lefts.push_back(filing.left);
+      (known->second ? *known->second : index.unfiled[t]).push_back(p);
     }
   }
 }
