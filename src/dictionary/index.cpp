@@ -777,7 +777,7 @@ void build_dictionary_index(DICTIONARY &dict) {
   build_keys(index.chain_second, chains.size(),
              [&chains](size_t p) -> const SHARED_LIST & { return chains[p].second.keys; });
   mark_built(index.chain_second.list, chains.data(), chains.size());
-  build_text_index(index.ai_texts, dict.ai);
+  index.ai_texts = TEXT_INDEX{}; // built at its first use (text_index_of)
   build_chain_text_index(index.chain_texts, chains);
   build_event_index(index.re, dict.re_list);
   build_event_index(index.hl, dict.hl_list);
@@ -787,6 +787,14 @@ void build_dictionary_index(DICTIONARY &dict) {
 }
 
 void clear_dictionary_index(DICTIONARY &dict) { dict.index = DICTIONARY_INDEX{}; }
+
+const TEXT_INDEX &text_index_of(DICTIONARY &dict) {
+  TEXT_INDEX &index = dict.index.ai_texts;
+  // Only beside the main list's other index, which a cleared index or the shortcuts off lack.
+  if (!index.list.built && in_step(dict.index.ai.list, dict.ai.data(), dict.ai.size()))
+    build_text_index(index, dict.ai);
+  return index;
+}
 
 void set_shortcuts(DICTIONARY &dict, bool on) {
   dict.shortcuts = on;

@@ -150,6 +150,9 @@ struct DICTIONARY_INDEX {
 };
 
 void build_dictionary_index(DICTIONARY &dict);
+// The main list's entries by their texts, built at its first use rather than at each load:
+// a ghost is loaded at every start, and only "GET Word" asks for them.
+const TEXT_INDEX &text_index_of(DICTIONARY &dict);
 void clear_dictionary_index(DICTIONARY &dict);
 // Appends a taught entry to the main AI list and keeps its index in step.
 void append_ai_entry(DICTIONARY &dict, AAI entry);

@@ -630,7 +630,7 @@ TEST(TextIndex, GivesEveryTextThatOccursInListOrder) {
   build_dictionary_index(dict);
   for (const std::u16string &sentence : TEXT_SENTENCES) {
     POSITIONS positions, expected;
-    ASSERT_TRUE(text_index_lookup(dict.index.ai_texts, dict.ai, sentence, positions));
+    ASSERT_TRUE(text_index_lookup(text_index_of(dict), dict.ai, sentence, positions));
     for (uint32_t p = 0; p < list.size(); ++p)
       if (occurs_in(list[p].text, sentence)) expected.push_back(p);
     EXPECT_EQ(positions, expected) << U8(sentence);
