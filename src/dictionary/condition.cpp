@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "dictionary/dictionary.h"
@@ -163,10 +164,17 @@ int32_t compile_condition(const std::u16string &condition_text, ARRAYSTR &tokens
 }
 
 void check_conditions(const DICTIONARY &dict, const ARRAYRESIMP &list) {
+  // Entries with the same condition text share one compiled condition: one found clean
+  // stays clean, and a big ghost repeats a few conditions thousands of times.
+  std::unordered_set<const ARRAYSTR *> clean;
   for (const RESIMP &record : list) {
+    const ARRAYSTR *condition = &record.condition.list();
+    if (dict.shortcuts && clean.count(condition)) continue;
+    bool found = false;
     for (const std::u16string &token : record.condition) {
       std::u16string message = check_message(token);
       if (message.empty()) continue;
+      found = true;
       log_line(message);
       if (diagnostic_sink_set(dict)) {
         std::string utf8;
@@ -174,5 +182,6 @@ void check_conditions(const DICTIONARY &dict, const ARRAYRESIMP &list) {
         report_record_diagnostic(dict, record.origin, message.compare(0, 6, u"error:") == 0, utf8);
       }
     }
+    if (dict.shortcuts && !found) clean.insert(condition);
   }
 }
