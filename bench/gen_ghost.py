@@ -7,8 +7,9 @@ The mix resembles a large hand-written ghost: word classes and bracketed key lis
 talk with slots, numbered slots and variables, chains, news, response entries over a few
 hundred event names with conditions (a tenth of them mouse events), communication, strings,
 teaching entries and two ICE lists. Whatever the size, it also holds the entries the
-benchmarks ask for by name: among them 10,000 conditions of one event and 1,000 plain entries
-of another. Entries are spread over files of at most 50,000 lines.
+benchmarks ask for by name: among them 10,000 conditions of one event, 1,000 plain entries
+of another, and three events of 10,000 conditions that join a reference test with a test of the
+clock, of a variable or of the surface. Entries are spread over files of at most 50,000 lines.
 """
 import argparse
 import pathlib
@@ -22,6 +23,7 @@ AREAS = ["Head", "Face", "Bust", "Hand", "Tail"]
 EVENTS = ["OnGen%03d" % i for i in range(270)]
 MOUSE = ["OnMouseDoubleClick", "OnMouseClick", "OnMouseMove", "OnMouseWheel"]
 FILE_LINES = 50000
+MIXED_TESTS = [("OnMixHour", "%hour >= 0"), ("OnMixGet", "%get[v] = 1"), ("OnMixSurf", "%surf0 >= 0")]
 
 
 def word(rng, lo=2, hi=5):
@@ -105,6 +107,11 @@ def fixed_entries():
         for i in range(10000)
     ] + [
         "\\ev,OnPick,\\h\\s[0]ひとつ%d。\\e" % i for i in range(1000)
+    ] + [
+        # The same with a test of the clock, of a variable or of the surface beside each
+        # reference test: 10,000 entries of one event each.
+        "\\ev,%s & %%ref2 = w%02d & %s,\\h\\s[0]混ぜて%dの%d。\\e" % (event, i % 100, test, i % 100, i)
+        for event, test in MIXED_TESTS for i in range(10000)
     ]
 
 
@@ -112,7 +119,7 @@ def write_state(out):
     """The settings and variables files as a run starts from them; the requests change them."""
     (out / "rkconf.txt").write_bytes(b"#charset: UTF-8\nspeech.frequency,0\r\nuser.name,Bench\r\n"
                                      b"news.index,0\r\n")
-    (out / "rkvar.txt").write_bytes(b"#charset: UTF-8\ntalks,0\r\n")
+    (out / "rkvar.txt").write_bytes(b"#charset: UTF-8\ntalks,0\r\nv,1\r\n")
 
 
 def main():

@@ -180,6 +180,17 @@ const std::vector<REQUEST_CASE> &request_cases() {
        sjis_request({"GET Sentence SHIORI/2.2", "Event: OnCond", "Reference0: 7"}),
        "SHIORI/2.6 200"},
       {"Pick1000", sjis_request({"GET Sentence SHIORI/2.2", "Event: OnPick"}), "SHIORI/2.6 200"},
+      // The same 10,000 comparisons of Reference2, each beside a test of the clock, of a
+      // variable or of the surface: 100 hold.
+      {"EventMixHour10000",
+       sjis_request({"GET Sentence SHIORI/2.2", "Event: OnMixHour", "Reference2: w42"}),
+       "SHIORI/2.6 200"},
+      {"EventMixGet10000",
+       sjis_request({"GET Sentence SHIORI/2.2", "Event: OnMixGet", "Reference2: w42"}),
+       "SHIORI/2.6 200"},
+      {"EventMixSurf10000",
+       sjis_request({"GET Sentence SHIORI/2.2", "Event: OnMixSurf", "Reference2: w42"}),
+       "SHIORI/2.6 200"},
       // A sentence whose words are the same two entries in every ghost.
       {"GetWordByClassSameWords",
        sjis_request({"GET Word SHIORI/2.0", "Sentence: \x8a\xf7\x82\xc6\x88\xd6\x8e\x71"}),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "dictionary/dictionary.h"
@@ -143,6 +144,22 @@ bool is_inert_reference(std::u16string_view text) {
   return text.find_first_of(u"%\\") == std::u16string_view::npos;
 }
 
+std::u16string_view variable_of_left(std::u16string_view left) {
+  constexpr std::u16string_view OPEN = u"%get[";
+  if (left.size() <= OPEN.size() + 1 || left.substr(0, OPEN.size()) != OPEN || left.back() != u']')
+    return {};
+  // The value replaces the whole left side only when its name holds no other "]".
+  const std::u16string_view name = left.substr(OPEN.size(), left.size() - OPEN.size() - 1);
+  return name.find(u']') == std::u16string_view::npos ? name : std::u16string_view{};
+}
+
+bool is_state_left(std::u16string_view left) {
+  static constexpr std::u16string_view NUMBERS[] = {u"%year",   u"%month",  u"%day",   u"%hour",
+                                                    u"%minute", u"%second", u"%surf0", u"%surf1"};
+  if (left == u"%username" || !variable_of_left(left).empty()) return true;
+  return std::find(std::begin(NUMBERS), std::end(NUMBERS), left) != std::end(NUMBERS);
+}
+
 int32_t compile_condition(const std::u16string &condition_text, ARRAYSTR &tokens) {
   tokens.clear();
   std::u16string text = u"(" + condition_text + u")";
@@ -177,13 +194,21 @@ int32_t compile_condition(const std::u16string &condition_text, ARRAYSTR &tokens
 }
 
 void check_conditions(const DICTIONARY &dict, const ARRAYRESIMP &list) {
+  // Entries with the same condition text share one compiled condition: one found clean
+  // stays clean, and a big ghost repeats a few conditions thousands of times.
+  std::unordered_set<const ARRAYSTR *> clean;
   for (const RESIMP &record : list) {
+    const ARRAYSTR *condition = &record.condition.list();
+    if (dict.shortcuts && clean.count(condition)) continue;
+    bool found = false;
     for (const std::u16string &token : record.condition) {
       const CHECK_RESULT result = check_token(token);
       if (result.message.empty()) continue;
+      found = true;
       log_line(result.message);
       if (diagnostic_sink_set(dict))
         report_record_diagnostic(dict, record.origin, diagnostic(result));
     }
+    if (dict.shortcuts && !found) clean.insert(condition);
   }
 }

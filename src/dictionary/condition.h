@@ -15,6 +15,13 @@ bool is_reference_left(std::u16string_view left);
 bool is_counter_left(std::u16string_view left);
 // Whether a reference's text expands to itself and changes nothing (no "%", no backslash).
 bool is_inert_reference(std::u16string_view text);
+// Left sides that name one value the engine holds, replaced without a draw, a command or a
+// slot: a field of the clock, a surface, a variable ("%get[name]") and the user's name. A
+// variable and the user's name are texts, which change nothing only while they hold no "%"
+// and no backslash (is_inert_reference); the others are numbers.
+bool is_state_left(std::u16string_view left);
+// The name a "%get[name]" left side reads, or "" for any other left side.
+std::u16string_view variable_of_left(std::u16string_view left);
 
 int32_t compile_condition(const std::u16string &condition_text, ARRAYSTR &tokens);
 void check_conditions(const DICTIONARY &dict, const ARRAYRESIMP &list);

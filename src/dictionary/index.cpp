@@ -249,6 +249,7 @@ struct FILING {
   std::u16string key, left;
   uint32_t word_length = 0;
   uint32_t references = 0;
+  std::vector<std::u16string_view> states; // the values of the engine its other tests read
 };
 
 // A word as the evaluation compares it: trimmed; lowered by the caller.
@@ -273,7 +274,11 @@ bool same_lowered(std::u16string_view word, std::u16string_view lowered_text) {
 // Views into the entry's tokens: a big ghost files a hundred thousand entries at each load.
 bool file_entry(const RESIMP &entry, std::u16string_view term, std::u16string_view lowered_term,
                 FILING &out) {
-  out = FILING{};
+  out.key.clear();
+  out.left.clear();
+  out.word_length = 0;
+  out.references = 0;
+  out.states.clear();
   std::u16string_view word, value_left, value_right;
   for (const std::u16string &token : entry.condition) {
     if (token == u"|") return false;
@@ -289,7 +294,11 @@ bool file_entry(const RESIMP &entry, std::u16string_view term, std::u16string_vi
     const std::u16string_view t(token);
     const std::u16string_view left = t.substr(0, first);
     const bool reference = is_reference_left(left);
-    if (!left.empty() && left[0] == u'%' && !reference && !is_counter_left(left)) return false;
+    if (!reference && !left.empty() && left[0] == u'%' && !is_counter_left(left)) {
+      if (!is_state_left(left)) return false;
+      out.states.push_back(left);
+      continue;
+    }
     if (!reference) continue;
     out.references |= 1u << (left[4] - u'0');
     if (t.substr(first + 1, second - first - 1) != u"=" || !value_left.empty()) continue;
@@ -311,22 +320,34 @@ void add_distinct(std::vector<uint32_t> &values, uint32_t v) {
   if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
 }
 
+// What the index learns of a test filed under: the references, values and lengths it reads.
+void note_filing(EVENT_INDEX &index, const FILING &filing) {
+  index.filed_references |= filing.references;
+  for (std::u16string_view state : filing.states)
+    if (std::find(index.filed_states.begin(), index.filed_states.end(), state) ==
+        index.filed_states.end())
+      index.filed_states.emplace_back(state);
+  if (filing.word_length) add_distinct(index.filed_word_lengths, filing.word_length);
+  if (!filing.left.empty() && std::find(index.filed_lefts.begin(), index.filed_lefts.end(),
+                                        filing.left) == index.filed_lefts.end())
+    index.filed_lefts.push_back(filing.left);
+}
+
 void file_term_entries(EVENT_INDEX &index, const ARRAYRESIMP &list) {
   index.unfiled.assign(index.terms.size(), POSITIONS{});
   FILING filing;
+  // Entries with the same condition text share one compiled condition, and so its term and
+  // its filing (nullptr: not filed): a big ghost repeats a few conditions thousands of times.
+  std::unordered_map<const ARRAYSTR *, POSITIONS *> filed_under;
   for (size_t t = 0; t < index.terms.size(); ++t) {
     const std::u16string lowered_term = lowered(index.terms[t]);
     for (uint32_t p : index.where[t]) {
-      if (!file_entry(list[p], index.terms[t], lowered_term, filing)) {
-        index.unfiled[t].push_back(p);
-        continue;
+      auto [known, added] = filed_under.try_emplace(&list[p].condition.list(), nullptr);
+      if (added && file_entry(list[p], index.terms[t], lowered_term, filing)) {
+        known->second = &index.filed[filing.key];
+        note_filing(index, filing);
       }
-      index.filed[filing.key].push_back(p);
-      index.filed_references |= filing.references;
-      if (filing.word_length) add_distinct(index.filed_word_lengths, filing.word_length);
-      if (!filing.left.empty() && std::find(index.filed_lefts.begin(), index.filed_lefts.end(),
-                                            filing.left) == index.filed_lefts.end())
-        index.filed_lefts.push_back(filing.left);
+      (known->second ? *known->second : index.unfiled[t]).push_back(p);
     }
   }
 }
@@ -756,7 +777,7 @@ void build_dictionary_index(DICTIONARY &dict) {
   build_keys(index.chain_second, chains.size(),
              [&chains](size_t p) -> const SHARED_LIST & { return chains[p].second.keys; });
   mark_built(index.chain_second.list, chains.data(), chains.size());
-  build_text_index(index.ai_texts, dict.ai);
+  index.ai_texts = TEXT_INDEX{}; // built at its first use (text_index_of)
   build_chain_text_index(index.chain_texts, chains);
   build_event_index(index.re, dict.re_list);
   build_event_index(index.hl, dict.hl_list);
@@ -766,6 +787,14 @@ void build_dictionary_index(DICTIONARY &dict) {
 }
 
 void clear_dictionary_index(DICTIONARY &dict) { dict.index = DICTIONARY_INDEX{}; }
+
+const TEXT_INDEX &text_index_of(DICTIONARY &dict) {
+  TEXT_INDEX &index = dict.index.ai_texts;
+  // Only beside the main list's other index, which a cleared index or the shortcuts off lack.
+  if (!index.list.built && in_step(dict.index.ai.list, dict.ai.data(), dict.ai.size()))
+    build_text_index(index, dict.ai);
+  return index;
+}
 
 void set_shortcuts(DICTIONARY &dict, bool on) {
   dict.shortcuts = on;

@@ -80,13 +80,15 @@ struct EVENT_INDEX {
   // Entries of one event term whose condition joins its tests by "&" only hold only when
   // each test does: such an entry with a reference compared for equality, or with a plain
   // word, is filed under that test ("w" term SEP word, or "v" term SEP left SEP value key),
-  // provided its other tests read nothing but references and the engine's counters. The
-  // other entries of each term are in unfiled.
-  std::vector<POSITIONS> unfiled;                         // for each term, ascending
-  std::unordered_map<std::u16string, POSITIONS> filed;    // ascending positions
-  ARRAYSTR filed_lefts;                                   // distinct left sides filed under
-  std::vector<uint32_t> filed_word_lengths;               // distinct lengths of filed words
-  uint32_t filed_references = 0; // bit n: a filed entry reads "%refn"
+  // provided its other tests read nothing but references, the engine's counters and values
+  // of the engine that change nothing as they are read (is_state_left): skipping them where
+  // the filed test fails changes nothing. The other entries of each term are in unfiled.
+  std::vector<POSITIONS> unfiled;                      // for each term, ascending
+  std::unordered_map<std::u16string, POSITIONS> filed; // ascending positions
+  ARRAYSTR filed_lefts;                                // distinct left sides filed under
+  std::vector<uint32_t> filed_word_lengths;            // distinct lengths of filed words
+  uint32_t filed_references = 0;                       // bit n: a filed entry reads "%refn"
+  ARRAYSTR filed_states; // distinct values of the engine that filed entries read
   INDEXED_LIST list;
 };
 
@@ -148,6 +150,9 @@ struct DICTIONARY_INDEX {
 };
 
 void build_dictionary_index(DICTIONARY &dict);
+// The main list's entries by their texts, built at its first use rather than at each load:
+// a ghost is loaded at every start, and only "GET Word" asks for them.
+const TEXT_INDEX &text_index_of(DICTIONARY &dict);
 void clear_dictionary_index(DICTIONARY &dict);
 // Appends a taught entry to the main AI list and keeps its index in step.
 void append_ai_entry(DICTIONARY &dict, AAI entry);

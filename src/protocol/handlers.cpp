@@ -143,7 +143,7 @@ void handle_word_by_class(ROKU &roku) {
   };
   // The index gives, in list order, the entries whose texts occur in the sentence.
   POSITIONS positions;
-  if (text_index_lookup(roku.index.ai_texts, roku.ai, roku.req.sentence, positions)) {
+  if (text_index_lookup(text_index_of(roku), roku.ai, roku.req.sentence, positions)) {
     for (uint32_t p : positions)
       add(roku.ai[p]);
   } else {

@@ -112,6 +112,16 @@ std::u16string resolve_token(ROKU &roku, const std::u16string &token) {
   return out;
 }
 
+// Whether a value of the engine (is_state_left) is read now without changing anything: the
+// texts among them are searched again for slots and commands once they replace their name.
+bool state_inert(const ROKU &roku, std::u16string_view left) {
+  if (left == u"%username") return is_inert_reference(roku.user_name);
+  const std::u16string_view name = variable_of_left(left);
+  if (name.empty()) return true; // a number
+  const VALUE *v = find_variable(roku.values, std::u16string(name));
+  return !v || is_inert_reference(v->value);
+}
+
 } // namespace
 
 std::u16string condition_context(const std::u16string &context) {
@@ -141,17 +151,26 @@ bool references_inert(const ROKU &roku, uint32_t mask) {
   return true;
 }
 
-bool condition_changes_nothing(const ROKU &roku, const ARRAYSTR &tokens) {
+bool states_inert(const ROKU &roku, const ARRAYSTR &lefts) {
+  for (const std::u16string &left : lefts)
+    if (!state_inert(roku, left)) return false;
+  return true;
+}
+
+CONDITION_READS condition_reads(const ROKU &roku, const ARRAYSTR &tokens) {
+  CONDITION_READS reads = CONDITION_READS::LOOKUP_CONSTANTS;
   for (const std::u16string &token : tokens) {
     if (token.empty() || token[0] != u'%') continue;
     const size_t first = token.find(SEPARATOR);
     if (first == std::u16string::npos) continue; // a word
     const std::u16string_view left = std::u16string_view(token).substr(0, first);
     if (is_counter_left(left)) continue;
-    if (!is_reference_left(left) || !is_inert_reference(roku.req.references[left[4] - u'0']))
-      return false;
+    if (is_reference_left(left) && is_inert_reference(roku.req.references[left[4] - u'0']))
+      continue;
+    if (!is_state_left(left) || !state_inert(roku, left)) return CONDITION_READS::ANYTHING;
+    reads = CONDITION_READS::STATES;
   }
-  return true;
+  return reads;
 }
 
 bool evaluate_prepared_condition(ROKU &roku, const std::u16string &haystack,

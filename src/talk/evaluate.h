@@ -21,11 +21,21 @@ bool evaluate_prepared_condition(ROKU &roku, const std::u16string &haystack,
                                  const ARRAYSTR &tokens, CONDITION_MEMO *memo = nullptr);
 // The value of a comparison's left side as the comparison reads it (A to Z lowered).
 std::u16string condition_left_value(ROKU &roku, const std::u16string &left, CONDITION_MEMO *memo);
-// Whether evaluating the condition in a lookup outside any expansion reads only what stays
-// the same for the whole lookup and changes nothing: words, references and counters.
-bool condition_changes_nothing(const ROKU &roku, const ARRAYSTR &tokens);
+// What evaluating a condition in a lookup outside any expansion reads and does.
+enum class CONDITION_READS {
+  // Words, references and counters: what stays the same for the whole lookup; changes nothing.
+  LOOKUP_CONSTANTS,
+  // Also values of the engine that change nothing as they are read (the clock, a variable...),
+  // which another condition's command or the time may change between two entries.
+  STATES,
+  // A left side that may draw, run a command or fill a slot.
+  ANYTHING,
+};
+CONDITION_READS condition_reads(const ROKU &roku, const ARRAYSTR &tokens);
 // Whether each reference of the mask (bit n for "%refn") expands to itself, changing nothing.
 bool references_inert(const ROKU &roku, uint32_t mask);
+// Whether each of these left sides (is_state_left) is read now without changing anything.
+bool states_inert(const ROKU &roku, const ARRAYSTR &lefts);
 
 // Stores the variable: an expression's value (its tokens substituted), or else the text as
 // written.

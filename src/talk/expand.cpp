@@ -207,7 +207,9 @@ EXPAND_RESULT variable_value(ROKU &roku, std::u16string &s, size_t p) {
   return replace(s, p, close - p + 1, value);
 }
 
+// Every name begins with "%": its second unit tells most rows apart before a comparison.
 bool starts(const std::u16string &s, size_t p, const char16_t *name) {
+  if (p + 1 >= s.size() || s[p + 1] != name[1]) return false;
   return s.compare(p, std::char_traits<char16_t>::length(name), name) == 0;
 }
 

@@ -82,6 +82,9 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
   READ_STATE state;
   if (once) state = read_state(roku);
   bool state_changed = false;
+  // A condition that may change anything may also change the values of the engine that
+  // filed entries read (a variable, the user's name).
+  bool may_have_changed = false;
   auto holds = [&](const RESIMP &entry) {
     const ARRAYSTR *tokens = &entry.condition.list();
     if (tokens == last) return last_holds;
@@ -90,16 +93,20 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
     start_descent_when_outermost(roku.commands);
     const bool result = evaluate_prepared_condition(roku, haystack, *tokens, once);
     if (!once) return result;
-    if (condition_changes_nothing(roku, *tokens)) {
+    const CONDITION_READS reads = condition_reads(roku, *tokens);
+    if (reads == CONDITION_READS::LOOKUP_CONSTANTS) {
       known.emplace(tokens, result);
       last = tokens;
       last_holds = result;
-    } else if (!state_unchanged(roku, state)) {
-      known.clear();
-      last = nullptr;
-      memo.values.clear();
-      state = read_state(roku);
-      state_changed = true;
+    } else if (reads == CONDITION_READS::ANYTHING) {
+      may_have_changed = true;
+      if (!state_unchanged(roku, state)) {
+        known.clear();
+        last = nullptr;
+        memo.values.clear();
+        state = read_state(roku);
+        state_changed = true;
+      }
     }
     return result;
   };
@@ -134,17 +141,24 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
   const LEFT_VALUE left_value = [&roku, once](const std::u16string &left) {
     return condition_left_value(roku, left, once);
   };
-  const bool filed = once && index && references_inert(roku, index->filed_references);
+  const bool filed = once && index && references_inert(roku, index->filed_references) &&
+                     states_inert(roku, index->filed_states);
   terms_found = index && event_index_lookup(*index, list, key, mouse_key, positions,
                                             filed ? &left_value : nullptr);
-  // Filed entries were chosen by the values read before the visit: once a condition has
-  // changed them, the rest of the list is visited whole.
+  // Filed entries were chosen by the values read before the visit, and are skipped only while
+  // their other tests change nothing: once a condition has changed either, the rest of the
+  // list is visited whole.
+  auto filing_ends = [&] {
+    if (!may_have_changed) return false;
+    may_have_changed = false;
+    return state_changed || !states_inert(roku, index->filed_states);
+  };
   auto visit_all = [&](auto traced) {
     size_t rest = 0;
     if (terms_found) {
       for (uint32_t p : positions) {
         if (!visit(list[p], traced)) return;
-        if (state_changed && filed) {
+        if (filed && filing_ends()) {
           rest = p + 1;
           terms_found = false;
           break;

@@ -204,9 +204,13 @@ TEST(Condition, CheckWritesTheLog) {
   plat_seam().host_exe_path = dir.path + "host.exe";
   log_reset_probe();
   auto r = std::make_unique<ROKU>();
-  ARRAYRESIMP list{RESIMP(u"abc = 1 & OnBoot", u"t"), RESIMP(u"%hour >= ten", u"t")};
+  // Copies share their compiled condition, as entries of the same condition text do: each
+  // entry is reported.
+  const RESIMP shared(u"abc = 1 & OnBoot", u"t"), clean(u"OnBoot & %ref0 = 1", u"t");
+  ARRAYRESIMP list{shared, clean, clean, shared, RESIMP(u"%hour >= ten", u"t")};
   check_conditions(*r, list);
   EXPECT_EQ(read_file(dir.path + "SHIORI.log"), "warning: 'abc' = 1 No variable on left side.\n"
+                                                "warning: 'abc' = 1 No variable on left side.\n"
                                                 "error: %hour >= 'ten' is not numeric.\n");
 }
 

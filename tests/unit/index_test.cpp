@@ -21,6 +21,7 @@
 #include "talk/select.h"
 #include "test_support.h"
 #include "text/trim.h"
+#include "variables/values.h"
 
 namespace {
 
@@ -109,6 +110,16 @@ std::string generated_ghost(int entries) {
     out += "\\ev,OnRKJumpEntry & %jpentry = " + std::string(entry) + ",jumped " + entry +
            " %ms\n";
   out += "\\ev,OnRKJumpEntry & nohit,jumped nowhere\n";
+  // Conditions filed by a reference beside tests of the engine's values, and before them (the
+  // list is sorted by text) one whose reference may run a command that makes the variable a
+  // slot.
+  out += "\\ev,OnState | %ref2 = 1,state 7 %% set\n";
+  for (const char *test :
+       {"%hour >= 0", "%get[v] = 1", "%surf0 >= 0", "%username = bench", "%get[v]%ms] = 1"}) {
+    for (const char *value : {"7", "8"})
+      out += "\\ev,OnState & %ref0 = " + std::string(value) + " & " + test + ",state " + value +
+             " " + test + "\n";
+  }
   // The only chain of its class, with its two halves in it: its first half comes first.
   out += "\\ch,\\mc,both1,\\mc,both2,qq\n";
   return out + "\\ev,OnMouseMove & nohit,mouse fallback\n";
@@ -121,6 +132,8 @@ struct Index : ::testing::Test {
   void SetUp() override {
     set_fake_time(1700000000);
     write_file(ghost.path + "ai.txt", generated_ghost(3000));
+    // An assignment whose value the list turns into a slot.
+    write_file(ghost.path + "ice0.lst", "zz,q %ms\n");
     for (ROKU *r : {indexed.get(), scanned.get()}) {
       r->ghost_dir = ghost.path;
       load_dictionaries(*r);
@@ -148,6 +161,28 @@ std::u16string lookup_with_references(ROKU &r, const std::u16string &argument) {
   r.req.references[0].clear();
   r.req.references[1].clear();
   return out;
+}
+// A lookup of "OnState" with the values its conditions read: "ref0|ref2|v|user name|surface".
+std::u16string lookup_with_states(ROKU &r, const std::u16string &argument) {
+  std::vector<std::u16string> fields;
+  for (size_t from = 0;;) {
+    const size_t bar = argument.find(u'|', from);
+    fields.push_back(argument.substr(from, bar == std::u16string::npos ? bar : bar - from));
+    if (bar == std::u16string::npos) break;
+    from = bar + 1;
+  }
+  r.req.references[0] = fields[0];
+  r.req.references[2] = fields[1];
+  store_variable(r.values, r.ghost_dir, u"v", fields[2]);
+  r.user_name = fields[3];
+  r.current_surface0 = text_to_int(fields[4]);
+  std::u16string out;
+  event_lookup(r, out, u"OnState");
+  r.req.references[0].clear();
+  r.req.references[2].clear();
+  r.user_name.clear();
+  r.current_surface0 = 0;
+  return out + u" v=" + find_variable(r.values, u"v")->value;
 }
 std::u16string stroke(ROKU &r, const std::u16string &key) {
   r.move_count = 2;
@@ -237,6 +272,15 @@ std::string transcript(ROKU &r) {
       {lookup_with_references, u"OnRef||"},
       {lookup_with_references, u"OnRef|%ms|2"}, // a reference that draws as it is read
       {lookup_with_references, u"OnMouseMove\u0001Head|1|2"},
+      // Values of the engine that change nothing as they are read, or that draw (a variable
+      // or user name holding a slot), or that a condition's command makes draw mid-lookup.
+      {lookup_with_states, u"7||1|bench|0"},
+      {lookup_with_states, u"9||1|bench|0"},
+      {lookup_with_states, u"9||%ms|bench|0"},
+      {lookup_with_states, u"9||1|%ms|0"},
+      {lookup_with_states, u"9||1|%username|1"},
+      {lookup_with_states, u"9|\\set[v=zz]|1|bench|0"},
+      {lookup_with_states, u"7|\\set[v=zz]|1|bench|1"},
       {stroke, u"OnMouseMove\u0001HEAD "},
       {stroke, u"OnMouseMove\u0001Face"},
       {other_lookup, u"rhello there"},
@@ -308,7 +352,8 @@ TEST_F(Index, AnswersAndDrawsAsAScanOfTheWholeList) {
   // The ghost exercises the lookups, the filed conditions and the log.
   for (const char *seen : {"-> two", "-> r", "-> w", "-> o", "**Chained Sentence.", "w1taught",
                            "-> w1taught w2taught", "-> w2taught w3taught w1taught", "-> x",
-                           "-> mouse first", "jumped a", "jumped nowhere"})
+                           "-> mouse first", "jumped a", "jumped nowhere",
+                           "-> state 7 %h", "-> state 7 %% set", "replace count over"})
     EXPECT_NE(expected.find(seen), std::string::npos) << seen;
   EXPECT_EQ(read_file(by_index), expected);
 }
@@ -500,10 +545,14 @@ TEST(EventIndex, GathersAsEachConditionEvaluatedOnItsOwn) {
       "OnBoot", "onboot", "OnBootX", "Head", "HEAD", "On", "xOn", "OnMouseMove", "OnMouse",
       "nohit", "noref", "\xe3\x80\x80" "Face", "OnTalk", "x y", "OnBoot Head", "%ref0 = 7",
       "%ref0=007", "%ref0 = \"\"", "%ref1 <> 2", "%move >= 1", "%age = \"\"", "%ms = w1",
-      "a = b", "%REF0 = tag", "%ref0 = x y", "%ref0 = OnBoot", "%ref0 >= 5", "%ref0 = -1"};
+      "a = b", "%REF0 = tag", "%ref0 = x y", "%ref0 = OnBoot", "%ref0 >= 5", "%ref0 = -1",
+      // values of the engine: numbers, and texts that may hold a slot
+      "%hour >= 0", "%hour = 3", "%surf0 >= 1", "%get[v] = 1", "%GET[V] <> 2",
+      "%username = bench", "%get[v]x = 1", "%get[v]%ms] = 1"};
   const char *operators[] = {" & ", " | ", "&", "|", " && ", " || "};
   const char *lists[] = {"\\ev", "\\ev", "\\re", "\\tc"};
-  std::string dictionary = "\\ms,w1\n\\ms,w2\n";
+  // A command run by a condition's reference turns the variable into a slot mid-lookup.
+  std::string dictionary = "\\ms,w1\n\\ms,w2\n\\ev,OnBoot | %ref2 = 1,set\n";
   for (int i = 0; i < 1000; ++i) {
     std::string condition;
     int open = 0;
@@ -516,6 +565,7 @@ TEST(EventIndex, GathersAsEachConditionEvaluatedOnItsOwn) {
     if (next(2)) condition += std::string(open, ')');
     dictionary += std::string(lists[next(4)]) + "," + condition + ",t" + std::to_string(i) + "\n";
   }
+  set_fake_time(1700000000);
   TempDir ghost;
   write_file(ghost.path + "ai.txt", "#charset: UTF-8\n" + dictionary);
   // Seeding leaves the generator's table index where it was: each way has an engine of its
@@ -539,12 +589,21 @@ TEST(EventIndex, GathersAsEachConditionEvaluatedOnItsOwn) {
     const std::u16string ref1 = widen_ascii(references[next(10)]);
     const int32_t move = static_cast<int32_t>(next(3));
     const uint32_t which = next(3);
+    const char *texts[] = {"1", "2", "%ms", "bench", "x%"};
+    const std::u16string variable = widen_ascii(texts[next(5)]);
+    const std::u16string user_name = widen_ascii(texts[next(5)]);
+    const int32_t surface = static_cast<int32_t>(next(2));
+    const std::u16string command = next(4) ? u"" : u"\\set[v=%ms]";
     std::string results[3];
     for (int run = 0; run < 3; ++run) {
       ROKU &r = *engines[run];
       r.req.references[0] = ref0;
       r.req.references[1] = ref1;
       r.move_count = move;
+      r.req.references[2] = command;
+      store_variable(r.values, r.ghost_dir, u"v", variable);
+      r.user_name = user_name;
+      r.current_surface0 = surface;
       r.rnd.seed(9);
       const ARRAYRESIMP &list = which == 0 ? r.ev_list : which == 1 ? r.re_list : r.tc_list;
       CANDIDATES candidates;
@@ -571,7 +630,7 @@ TEST(TextIndex, GivesEveryTextThatOccursInListOrder) {
   build_dictionary_index(dict);
   for (const std::u16string &sentence : TEXT_SENTENCES) {
     POSITIONS positions, expected;
-    ASSERT_TRUE(text_index_lookup(dict.index.ai_texts, dict.ai, sentence, positions));
+    ASSERT_TRUE(text_index_lookup(text_index_of(dict), dict.ai, sentence, positions));
     for (uint32_t p = 0; p < list.size(); ++p)
       if (occurs_in(list[p].text, sentence)) expected.push_back(p);
     EXPECT_EQ(positions, expected) << U8(sentence);
