@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and runs
 # each on its seed corpus for a bounded time, after replaying the saved findings; fails on any
-# crash, sanitizer report, leak, broken invariant or input that takes over a second.
+# crash, sanitizer report, leak, broken invariant or input that takes over a second (five for
+# the shortcuts target, a whole session through two engines).
 #   scripts/fuzz.sh --ci              about 20 seconds per target (CI)
 #   scripts/fuzz.sh [--seconds N]     N seconds per target (default 3600), for long local runs
 #   scripts/fuzz.sh --only NAME       one target (request, dictionary, ice, state_files, ...)
@@ -73,8 +74,12 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$art"
   max_len=4096
   case "$t" in request|dictionary) max_len=16384 ;; esac
+  # An input of the shortcuts target is a whole session through two engines, one of them the
+  # plain algorithm: its bound per input is looser.
+  timeout=1
+  case "$t" in shortcuts) timeout=5 ;; esac
   echo "=== $t: ${seconds}s"
-  if ! "$bin" "${seed_flags[@]}" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2560 -max_len="$max_len" \
+  if ! "$bin" "${seed_flags[@]}" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560 -max_len="$max_len" \
       -print_final_stats=1 -artifact_prefix="$art" "$work" "$here/fuzz/corpus/$t" \
       >"$build/fuzz-$t.log" 2>&1; then
     failed+=("$t")

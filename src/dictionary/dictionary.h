@@ -27,6 +27,11 @@ struct DICTIONARY_LISTS {
 // A copy gets an index of its own lists: one naming the lists it was copied from would
 // answer for none of them.
 struct DICTIONARY : DICTIONARY_LISTS {
+  // The one switch of every shortcut (indexes, filed conditions, counted candidates, settled
+  // searches, remembered values and refusals). Off, the engine runs the plain algorithm:
+  // full scans, every condition evaluated in order, candidates listed, whole-sentence
+  // searches. Replies, log, files and draws are the same either way; tests compare the two.
+  bool shortcuts = true;
   DICTIONARY_INDEX index; // positions in the lists above, rebuilt at every load
   LOAD_DIAGNOSTICS diagnostics;
 
@@ -36,3 +41,6 @@ struct DICTIONARY : DICTIONARY_LISTS {
   DICTIONARY(DICTIONARY &&) = default; // moved lists keep their storage, and so the index
   DICTIONARY &operator=(DICTIONARY &&) = default;
 };
+
+// Turns the shortcuts on or off; the index is built or dropped to match.
+void set_shortcuts(DICTIONARY &dict, bool on);

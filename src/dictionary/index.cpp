@@ -744,6 +744,8 @@ const EVENT_INDEX *event_index_of(const DICTIONARY &dict, const ARRAYRESIMP &lis
 }
 
 void build_dictionary_index(DICTIONARY &dict) {
+  // Without shortcuts no index answers, so every lookup scans its whole list.
+  if (!dict.shortcuts) return clear_dictionary_index(dict);
   DICTIONARY_INDEX &index = dict.index;
   build_key_index(index.ai, dict.ai);
   build_key_index(index.ai_random, dict.ai_random);
@@ -764,6 +766,11 @@ void build_dictionary_index(DICTIONARY &dict) {
 }
 
 void clear_dictionary_index(DICTIONARY &dict) { dict.index = DICTIONARY_INDEX{}; }
+
+void set_shortcuts(DICTIONARY &dict, bool on) {
+  dict.shortcuts = on;
+  build_dictionary_index(dict);
+}
 
 void append_ai_entry(DICTIONARY &dict, AAI entry) {
   KEY_INDEX &index = dict.index.ai;
@@ -817,13 +824,15 @@ void rebind_index(DICTIONARY &copy, const DICTIONARY &original) {
 } // namespace
 
 DICTIONARY::DICTIONARY(const DICTIONARY &other)
-    : DICTIONARY_LISTS(other), index(other.index), diagnostics(other.diagnostics) {
+    : DICTIONARY_LISTS(other), shortcuts(other.shortcuts), index(other.index),
+      diagnostics(other.diagnostics) {
   rebind_index(*this, other);
 }
 
 DICTIONARY &DICTIONARY::operator=(const DICTIONARY &other) {
   if (this == &other) return *this;
   DICTIONARY_LISTS::operator=(other);
+  shortcuts = other.shortcuts;
   index = other.index;
   diagnostics = other.diagnostics;
   rebind_index(*this, other);

@@ -504,12 +504,11 @@ const RECORD_ORIGIN *record_origin(const DICTIONARY &dict, int32_t origin) {
   return &origins[static_cast<size_t>(origin)];
 }
 
-const RECORD_ORIGIN *entry_origin(const DICTIONARY &dict, const std::u16string &text,
-                                  const ARRAYSTR &query, bool prefix) {
-  auto found = dict.diagnostics.entry_origins.find(text);
+const RECORD_ORIGIN *entry_origin(const DICTIONARY &dict, const AAI &entry) {
+  auto found = dict.diagnostics.entry_origins.find(entry.text);
   if (found == dict.diagnostics.entry_origins.end()) return nullptr;
   for (const auto &[keys, origin] : found->second)
-    if (match_key_list(AAI(keys, text), query, prefix)) return record_origin(dict, origin);
+    if (keys == entry.keys) return record_origin(dict, origin);
   return nullptr;
 }
 

@@ -54,10 +54,10 @@ bool diagnostic_sink_set(const DICTIONARY &dict);
 void keep_record_origins(DICTIONARY &dict, bool keep);
 // The place of a response record (RESIMP::origin), or nullptr when unknown.
 const RECORD_ORIGIN *record_origin(const DICTIONARY &dict, int32_t origin);
-// The place of a word, chain half or random-talk entry with this text that answers the query
-// (in normal form), or nullptr when unknown (not kept, or taught since the load).
-const RECORD_ORIGIN *entry_origin(const DICTIONARY &dict, const std::u16string &text,
-                                  const ARRAYSTR &query, bool prefix);
+// The place of a word, chain half or random-talk entry, by its text and its very keys (the same
+// text may stand under other keys on other lines), or nullptr when unknown (not kept, or
+// taught since the load).
+const RECORD_ORIGIN *entry_origin(const DICTIONARY &dict, const AAI &entry);
 // Reports a finding about a file line to the sink, if one is set.
 void report_diagnostic(const DICTIONARY &dict, const std::string &file, int line,
                        DIAGNOSTIC finding);

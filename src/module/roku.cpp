@@ -57,12 +57,16 @@ void save_after_error(ROKU &engine) {
   }
 }
 
-int load_steps(ROKU &engine, char *h, long len) {
-  if (!take_host_block(h, len, engine.ghost_dir)) return 0;
+void load_directory(ROKU &engine) {
   log_line(u"----------");
   select_charset(".ocp");
   log_line_bytes("load: ", engine.ghost_dir);
   load_ghost(engine);
+}
+
+int load_steps(ROKU &engine, char *h, long len) {
+  if (!take_host_block(h, len, engine.ghost_dir)) return 0;
+  load_directory(engine);
   return 1;
 }
 
@@ -114,4 +118,28 @@ int unload(void) {
     log_oops();
   }
   return 1;
+}
+
+int engine_load_directory(ROKU &engine, const std::string &ghost_dir) {
+  try {
+    engine.ghost_dir = ghost_dir;
+    load_directory(engine);
+    return 1;
+  } catch (...) {
+    log_oops();
+    return 0;
+  }
+}
+
+bool engine_request_bytes(ROKU &engine, const std::string &request, std::string &reply) {
+  reply.clear();
+  try {
+    // As from a host's block: a zero byte ends the request.
+    dispatch(engine, std::string(request.c_str()), reply);
+    return true;
+  } catch (...) {
+    log_oops();
+    save_after_error(engine);
+    return false;
+  }
 }

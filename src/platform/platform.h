@@ -85,8 +85,8 @@ void plat_cpuid(uint32_t leaf, uint32_t regs[4]); // eax, ebx, ecx, edx
 bool plat_mutex_exists(const std::string &name);
 bool plat_window_exists(const std::string &window_class, const std::string &title);
 
-// What plat_write_file_atomic has done since the process began: temporary files forced to
-// the disk and renamed over the file they replace.
+// What plat_write_file_atomic has done since the process began: calls forcing a temporary
+// file to the disk, and temporaries renamed over the file they replace.
 struct PLAT_FILE_COUNTS {
   uint32_t flushes = 0;
   uint32_t renames = 0;

@@ -167,6 +167,13 @@ bool write_all(int fd, const std::string &bytes) {
   return true;
 }
 
+// Forces the file's bytes to the disk. The call itself is counted, so that a write whose
+// flush is left out shows in the count.
+bool flush_to_disk(int fd) {
+  ++plat_seam().file_counts.flushes;
+  return fsync(fd) == 0;
+}
+
 // The directory that holds path, so that the rename reaches the disk with it.
 void flush_directory_of(const std::string &path) {
   size_t slash = path.rfind('/');
@@ -187,8 +194,7 @@ bool plat_write_file_atomic(const std::string &path, const std::string &bytes) {
   std::string temp = path + ".tmp";
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  bool ok = write_all(fd, bytes) && fsync(fd) == 0;
-  if (ok) ++plat_seam().file_counts.flushes;
+  bool ok = write_all(fd, bytes) && flush_to_disk(fd);
   ok = close(fd) == 0 && ok;
   if (ok && plat_seam().before_rename) plat_seam().before_rename(path);
   if (ok && rename(temp.c_str(), path.c_str()) == 0) {

@@ -109,6 +109,13 @@ bool write_handle(HANDLE h, const std::string &bytes) {
   return true;
 }
 
+// Forces the file's bytes to the disk. The call itself is counted, so that a write whose
+// flush is left out shows in the count.
+bool flush_to_disk(HANDLE h) {
+  ++plat_seam().file_counts.flushes;
+  return FlushFileBuffers(h) != 0;
+}
+
 } // namespace
 
 bool plat_write_file_atomic(const std::string &path, const std::string &bytes) {
@@ -119,8 +126,7 @@ bool plat_write_file_atomic(const std::string &path, const std::string &bytes) {
   HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = write_handle(h, bytes) && FlushFileBuffers(h);
-  if (ok) ++plat_seam().file_counts.flushes;
+  bool ok = write_handle(h, bytes) && flush_to_disk(h);
   ok = CloseHandle(h) && ok;
   if (ok && plat_seam().before_rename) plat_seam().before_rename(path);
   if (ok && MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {

@@ -38,16 +38,20 @@ SLOT_QUERY slot_query(const std::u16string &token) {
 struct SENTENCE {
   const std::u16string &text;
   SETTLED_SEARCHES *searches;
+  bool shortcuts;
   mutable std::optional<UNIT_SET> units;
-  SENTENCE(const std::u16string &s, SETTLED_SEARCHES *kept) : text(s), searches(kept) {}
+  SENTENCE(const std::u16string &s, SETTLED_SEARCHES *kept, bool on)
+      : text(s), searches(kept), shortcuts(on) {}
   bool may_hold(const std::u16string &t) const {
+    if (!shortcuts) return true;
     if (!units) units.emplace(text);
     return units->may_hold(t);
   }
 };
 
+// An empty cue or text never makes a half answer.
 bool occurs(const std::u16string &text, const SENTENCE &sentence) {
-  if (!sentence.may_hold(text)) return false;
+  if (text.empty() || !sentence.may_hold(text)) return false;
   if (sentence.searches) return sentence.searches->occurs(sentence.text, text);
   return sentence.text.find(text) != std::u16string::npos;
 }
@@ -66,11 +70,11 @@ struct CHAIN_HALVES {
 // What a slot may take, in list order. Where an index answers, it is counted without being
 // listed: chain halves by their marks, the main list's entries of one key by the index's
 // positions, those of several keys by runs of positions. Otherwise they are gathered one by
-// one, as a scan of the whole list finds them: chain texts where they stay, main-list entries
-// by position.
+// one, as a scan of the whole list finds them: chain halves where they stay, main-list
+// entries by position.
 struct CANDIDATES {
-  enum SOURCE { CHAIN_TEXTS, CHAIN_MARKS, AI_LISTED, AI_POSITIONS, AI_RUNS } source = CHAIN_TEXTS;
-  std::vector<const std::u16string *> texts;
+  enum SOURCE { CHAIN_LISTED, CHAIN_MARKS, AI_LISTED, AI_POSITIONS, AI_RUNS } source = CHAIN_LISTED;
+  std::vector<const AAI *> halves;
   POSITIONS listed;
   CHAIN_HALVES marks;
   const POSITIONS *positions = nullptr;
@@ -80,7 +84,7 @@ struct CANDIDATES {
     if (source == CHAIN_MARKS) return marks.size();
     if (source == AI_LISTED) return listed.size();
     if (source == AI_POSITIONS) return positions->size();
-    return source == AI_RUNS ? run_total : texts.size();
+    return source == AI_RUNS ? run_total : halves.size();
   }
 };
 
@@ -152,14 +156,14 @@ bool gather_cued_chains(ROKU &roku, const SLOT_QUERY &query, const SENTENCE &sen
 
 void gather_chains(ROKU &roku, const SLOT_QUERY &query, const std::u16string &text,
                    SETTLED_SEARCHES *searches, CANDIDATES &found) {
-  const SENTENCE sentence(text, searches);
+  const SENTENCE sentence(text, searches, roku.shortcuts);
   found.source = CANDIDATES::CHAIN_MARKS;
   if (gather_cued_chains(roku, query, sentence, found.marks)) return;
   if (gather_indexed_chains(roku, query, sentence, found.marks)) return;
-  found.source = CANDIDATES::CHAIN_TEXTS;
+  found.source = CANDIDATES::CHAIN_LISTED;
   for (const CHAIN &chain : roku.chains)
     gather_chain(chain, query, sentence, [&found, &chain](int half) {
-      found.texts.push_back(half == 0 ? &chain.first.text : &chain.second.text);
+      found.halves.push_back(half == 0 ? &chain.first : &chain.second);
     });
 }
 
@@ -195,10 +199,10 @@ struct WANTED {
   size_t rank;
   int pick;
 };
-// Where a pick's text is: chain texts stay where they are while a sentence is expanded, but
+// Where a pick's entry is: chain halves stay where they are while a sentence is expanded, but
 // the main list grows when a pick teaches a word, and may move, so its entries go by position.
 struct ORIGIN {
-  const std::u16string *chain_text = nullptr;
+  const AAI *chain_half = nullptr;
   size_t ai_position = 0;
 };
 using PICKED = ORIGIN[PICK_COUNT];
@@ -210,9 +214,9 @@ void chain_halves_at(const ARRAYCHAIN &chains, const CHAIN_HALVES &found,
   const POSITION_SET &firsts = found.firsts, &seconds = found.seconds;
   const size_t block_words = POSITION_SET::BLOCK_WORDS;
   size_t next = 0, before = 0; // the wanted rank to find, the candidates passed
-  auto take = [&](const std::u16string &text) {
+  auto take = [&](const AAI &half) {
     for (; next < wanted.size() && wanted[next].rank == before; ++next)
-      out[wanted[next].pick].chain_text = &text;
+      out[wanted[next].pick].chain_half = &half;
     ++before;
   };
   for (size_t block = 0; block < firsts.block_counts.size() && next < wanted.size(); ++block) {
@@ -232,8 +236,8 @@ void chain_halves_at(const ARRAYCHAIN &chains, const CHAIN_HALVES &found,
       for (uint64_t bits = a | b; bits; bits &= bits - 1) {
         const int bit = std::countr_zero(bits);
         const CHAIN &chain = chains[w * 64 + static_cast<size_t>(bit)];
-        if (a >> bit & 1) take(chain.first.text);
-        if (b >> bit & 1) take(chain.second.text);
+        if (a >> bit & 1) take(chain.first);
+        if (b >> bit & 1) take(chain.second);
       }
     }
   }
@@ -246,8 +250,8 @@ void candidates_at(const ROKU &roku, const CANDIDATES &found, const std::vector<
     return chain_halves_at(roku.chains, found.marks, wanted, out);
   size_t run = 0, before = 0; // the run holding the rank, the candidates in the runs before it
   for (const WANTED &w : wanted) {
-    if (found.source == CANDIDATES::CHAIN_TEXTS) {
-      out[w.pick].chain_text = found.texts[w.rank];
+    if (found.source == CANDIDATES::CHAIN_LISTED) {
+      out[w.pick].chain_half = found.halves[w.rank];
     } else if (found.source == CANDIDATES::AI_LISTED) {
       out[w.pick].ai_position = found.listed[w.rank];
     } else if (found.source == CANDIDATES::AI_POSITIONS) {
@@ -358,11 +362,16 @@ void place_late(const ROKU &roku, PICKS &picks, int k) {
   picks.placed[k] = true;
 }
 
+// The entry a placed pick took, where it stands now.
+const AAI &picked_entry(const ROKU &roku, const PICKS &picks, int k) {
+  const ORIGIN &o = picks.origin[k];
+  return o.chain_half ? *o.chain_half : roku.ai[o.ai_position];
+}
+
 std::u16string &pick_text(const ROKU &roku, PICKS &picks, int k) {
   if (!picks.copied[k]) {
     if (!picks.placed[k]) place_late(roku, picks, k);
-    const ORIGIN &o = picks.origin[k];
-    picks.text[k] = o.chain_text ? *o.chain_text : roku.ai[o.ai_position].text;
+    picks.text[k] = picked_entry(roku, picks, k).text;
     picks.copied[k] = true;
   }
   return picks.text[k];
@@ -462,7 +471,7 @@ size_t insert_picks(ROKU &roku, std::u16string &sentence, const std::u16string &
     const bool late = !picks.copied[k];
     std::u16string &pick = pick_text(roku, picks, k);
     if (late && roku.trace)
-      trace_pick(roku, token, picks.query.keys, picks.query.prefix, k, picks.draws[k], pick);
+      trace_pick(roku, token, k, picks.draws[k], picked_entry(roku, picks, k));
     if (!picks.expanded[k]) {
       picks.at_limit[k] = expand_pick(roku, pick);
       picks.expanded[k] = true;
@@ -515,7 +524,6 @@ size_t fill_slot(ROKU &roku, std::u16string &sentence, std::u16string token,
     pick_text(roku, picks, w.pick);
   if (roku.trace)
     for (int k = 0; k < PICK_COUNT; ++k)
-      if (used[k])
-        trace_pick(roku, token, query.keys, query.prefix, k, picks.draws[k], picks.text[k]);
+      if (used[k]) trace_pick(roku, token, k, picks.draws[k], picked_entry(roku, picks, k));
   return insert_picks(roku, sentence, token, from, picks);
 }

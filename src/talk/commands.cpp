@@ -97,6 +97,18 @@ std::string in_file_charset(const FILE_END &end, const std::u16string &text) {
   return bytes;
 }
 
+// Whether the text comes back as it is from the file's character set at its end.
+bool file_charset_holds(const FILE_END &end, const std::u16string &text) {
+  if (end.charset.utf8) return true;
+  const std::string bytes = in_file_charset(end, text);
+  std::string saved = active_charset();
+  select_charset(end.code_page);
+  std::u16string back;
+  bytes_to_wide(back, bytes);
+  select_charset(saved);
+  return back == text;
+}
+
 // The word as the dictionary reader gives it back whole: commas outside brackets escaped, line
 // breaks (which would end the entry) as spaces.
 std::u16string teach_file_field(const std::u16string &word) {
@@ -132,10 +144,19 @@ void teach(ROKU &roku, const std::u16string &word_class) {
   const std::string path = roku.ghost_dir + TEACH_FILE;
   FILE_END end;
   read_file_end(path, end);
-  std::string line =
-      in_file_charset(end, key) + ", " + in_file_charset(end, teach_file_field(word)) + "\n";
+  const std::u16string field = teach_file_field(word);
+  // A word the code page cannot hold would be written as other characters and lost: from it
+  // on the file is UTF-8, which its declaration tells the reader. Other words are written
+  // in the code page as before.
+  std::string declaration;
+  if (!file_charset_holds(end, key) || !file_charset_holds(end, field)) {
+    declaration = "#charset: UTF-8\n";
+    end.charset.utf8 = true;
+  }
+  std::string line = in_file_charset(end, key) + ", " + in_file_charset(end, field) + "\n";
   // A last line left open by an editor would swallow the new one.
-  if (line.size() <= TEACH_LINE_LIMIT) plat_text_append(path, (end.line_open ? "\n" : "") + line);
+  if (line.size() <= TEACH_LINE_LIMIT)
+    plat_text_append(path, (end.line_open ? "\n" : "") + declaration + line);
   // Usable at once, without a reload, whether or not the file took it.
   append_ai_entry(roku, AAI(key, word)); // keeps the key index in step
 }
@@ -170,8 +191,13 @@ std::u16string jump_sentence(ROKU &roku) {
   if (!sentence.empty()) finish_sentence(roku, sentence);
   if (refused) {
     // Unexpanded, the sentence would be scanned again at the same place without end.
-    roku.commands.jump_overflow = true;
     sentence.clear();
+    COMMAND_STATE &state = roku.commands;
+    ++state.refusals;
+    if (roku.shortcuts && state.refusals >= RUNAWAY_REFUSALS) state.jump_overflow = true;
+    const int32_t runaway = roku.plain_budget.refusals;
+    if (!roku.shortcuts && runaway > 0 && state.refusals >= runaway)
+      charge_plain_budget(roku, roku.plain_budget.evaluations);
   }
   return sentence;
 }
@@ -181,6 +207,7 @@ std::u16string jump(ROKU &roku, const std::u16string &entry) {
   roku.jump_entry = entry;
   COMMAND_STATE &state = roku.commands;
   if (state.jump_overflow) return std::u16string();
+  start_descent_when_outermost(state);
   ++state.jumps_in_progress;
   std::u16string sentence;
   try {
@@ -189,6 +216,7 @@ std::u16string jump(ROKU &roku, const std::u16string &entry) {
     // The lookups in progress count themselves out as the error leaves them.
     state.jumps_in_progress = 0;
     state.jump_overflow = false;
+    state.refusals = 0;
     state.greeting_in_progress = false;
     throw;
   }

@@ -21,6 +21,17 @@ struct TALK_REPLY {
   std::u16string references[8];
 };
 
+// Tests only: the plain algorithm (shortcuts off) multiplies its work where jumps multiply,
+// which the shortcuts cut short once a descent has run away. A request given a budget stops,
+// as on an error, once it has evaluated that many conditions or refused that many jumps at
+// the nesting limit; spent tells the comparison to skip the run, not to count it agreed.
+struct PLAIN_BUDGET {
+  uint64_t evaluations = 0; // 0: no budget
+  int32_t refusals = 0;
+  uint64_t used = 0;
+  bool spent = false;
+};
+
 // The dictionary's lists are the engine's own: the units of the dictionary layer see only
 // them, the layers above the whole engine.
 struct ROKU : DICTIONARY {
@@ -47,4 +58,5 @@ struct ROKU : DICTIONARY {
   EXPANSION_STATE expansion;
   COMMAND_STATE commands;
   TRACE *trace = nullptr; // attached by the author's tool only: see trace_attach
+  PLAIN_BUDGET plain_budget;
 };

@@ -94,7 +94,9 @@ EXPAND_RESULT replace_number(std::u16string &s, size_t p, size_t length, int32_t
 }
 
 EXPAND_RESULT slot(ROKU &roku, std::u16string &s, size_t p, size_t length, SCAN &scan) {
-  scan.filled_from = fill_slot(roku, s, s.substr(p, length), &scan.searches);
+  // Without shortcuts a fill searches the whole sentence.
+  scan.filled_from =
+      fill_slot(roku, s, s.substr(p, length), roku.shortcuts ? &scan.searches : nullptr);
   return EXPAND_REPLACE;
 }
 

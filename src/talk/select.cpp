@@ -1,6 +1,7 @@
 // select: choosing a response from a response list for a key (priority, fallbacks, draw).
 #include "talk/select.h"
 
+#include <stdexcept>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -50,6 +51,15 @@ bool state_unchanged(const ROKU &roku, const READ_STATE &s) {
 
 } // namespace
 
+void charge_plain_budget(ROKU &roku, uint64_t units) {
+  PLAIN_BUDGET &budget = roku.plain_budget;
+  if (budget.evaluations == 0) return;
+  budget.used += units;
+  if (budget.used < budget.evaluations) return;
+  budget.spent = true;
+  throw std::length_error("plain budget spent");
+}
+
 int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16string &key,
                           const ARRAYRESIMP &list) {
   candidates.clear();
@@ -61,7 +71,7 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
   // Outside an expansion a reference or a counter reads the same for every entry, and
   // evaluating it changes nothing.
   CONDITION_MEMO memo;
-  CONDITION_MEMO *once = expansion_depth(roku) == 0 ? &memo : nullptr;
+  CONDITION_MEMO *once = roku.shortcuts && expansion_depth(roku) == 0 ? &memo : nullptr;
   // Entries with the same condition text share one compiled condition; when it changes
   // nothing as it is evaluated, they share its truth.
   // Such entries often stand side by side: the last one is kept apart.
@@ -76,6 +86,8 @@ int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16stri
     const ARRAYSTR *tokens = &entry.condition.list();
     if (tokens == last) return last_holds;
     if (auto it = known.find(tokens); it != known.end()) return it->second;
+    charge_plain_budget(roku, 1);
+    start_descent_when_outermost(roku.commands);
     const bool result = evaluate_prepared_condition(roku, haystack, *tokens, once);
     if (!once) return result;
     if (condition_changes_nothing(roku, *tokens)) {

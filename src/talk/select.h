@@ -12,6 +12,8 @@ using CANDIDATES = std::vector<const RESIMP *>;
 
 int16_t gather_candidates(ROKU &roku, CANDIDATES &candidates, const std::u16string &key,
                           const ARRAYRESIMP &list);
+// Counts units of work against the plain budget, if any; throws once it is spent.
+void charge_plain_budget(ROKU &roku, uint64_t units);
 void select_response(ROKU &roku, std::u16string &out, std::u16string key, const ARRAYRESIMP &list,
                      bool quiet, bool noref);
 

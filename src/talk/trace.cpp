@@ -116,14 +116,14 @@ void trace_draw(ROKU &roku, const ARRAYAAI &list, const std::u16string &key, con
   step.count = count;
   if (!drawn) return;
   step.text = drawn->text;
-  place(roku, entry_origin(roku, drawn->text, drawn->keys, false), step);
+  place(roku, entry_origin(roku, *drawn), step);
 }
 
 void trace_word(ROKU &roku, const AAI &entry, const char16_t *word_class) {
   TRACE_STEP &step = add_step(roku, TRACE_WORD);
   step.name = word_class;
   step.text = entry.text;
-  place(roku, entry_origin(roku, entry.text, entry.keys, false), step);
+  place(roku, entry_origin(roku, entry), step);
 }
 
 void trace_slot(ROKU &roku, const std::u16string &token, bool chained, int32_t count) {
@@ -133,14 +133,14 @@ void trace_slot(ROKU &roku, const std::u16string &token, bool chained, int32_t c
   step.count = count;
 }
 
-void trace_pick(ROKU &roku, const std::u16string &token, const ARRAYSTR &keys, bool prefix,
-                int32_t pick, int32_t index, const std::u16string &text) {
+void trace_pick(ROKU &roku, const std::u16string &token, int32_t pick, int32_t index,
+                const AAI &entry) {
   TRACE_STEP &step = add_step(roku, TRACE_PICK);
   step.name = token;
   if (pick > 0) step.name += static_cast<char16_t>(u'1' + pick);
   step.index = index;
-  step.text = text;
-  place(roku, entry_origin(roku, text, keys, prefix), step);
+  step.text = entry.text;
+  place(roku, entry_origin(roku, entry), step);
 }
 
 void trace_command(ROKU &roku, const std::u16string &name, const std::u16string &argument,

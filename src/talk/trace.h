@@ -65,9 +65,9 @@ void trace_nothing(ROKU &roku);
 void trace_draw(ROKU &roku, const ARRAYAAI &list, const std::u16string &key, const AAI *drawn,
                 int32_t index, int32_t count);
 void trace_slot(ROKU &roku, const std::u16string &token, bool chained, int32_t count);
-// keys and prefix: the slot's query, as its candidates were gathered by.
-void trace_pick(ROKU &roku, const std::u16string &token, const ARRAYSTR &keys, bool prefix,
-                int32_t pick, int32_t index, const std::u16string &text);
+// entry: the candidate the pick took (a word or a chain half), its text not yet expanded.
+void trace_pick(ROKU &roku, const std::u16string &token, int32_t pick, int32_t index,
+                const AAI &entry);
 void trace_command(ROKU &roku, const std::u16string &name, const std::u16string &argument,
                    bool run);
 void trace_assign(ROKU &roku, const std::u16string &name, const std::u16string &value);

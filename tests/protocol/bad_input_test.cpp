@@ -318,6 +318,19 @@ TEST_F(BadInput, LongTaughtWordIsKeptInMemoryOnlyAndAddsNoEntry) {
   EXPECT_EQ(ghost.read("ai.teach.txt"), "");
 }
 
+// The longest line the reader takes whole, the word's line end its last byte: written, and
+// back whole from the next load.
+TEST_F(BadInput, TaughtWordOfTheLongestLineIsWrittenAndComesBackWhole) {
+  const std::string head = "\\mz[__TEACH], ";
+  const std::string word(9999 - head.size() - 1, 'w');
+  expect_replies(host, {
+                           {"teach", event("OnTeach", "Word: " + word), SILENT},
+                           {"reload", "TEST SHIORI/2.0\r\n\r\n", NONE},
+                           {"word back", event("OnTaught"), said(word)},
+                       });
+  EXPECT_EQ(ghost.read("ai.teach.txt"), head + word + "\r\n");
+}
+
 // The ghost's own files are directories here, so every write to them fails (the tests run as
 // root, where permissions would not stop a write).
 struct UnwritableGhost : BadInput {

@@ -36,6 +36,7 @@ rc=$?
 cat > "$work/want" <<'WANT'
 lint-mistakes-ghost/ai2.TXT:1 warning file-not-loaded
 lint-mistakes-ghost/ai_bom.txt:1 warning byte-order-mark
+lint-mistakes-ghost/ai_bom_undeclared.txt:1 warning byte-order-mark
 lint-mistakes-ghost/ai_cut.txt:2 error invalid-bytes
 lint-mistakes-ghost/ai_eof.txt:2 error end-of-file-byte
 lint-mistakes-ghost/ai_lines.txt:1 warning lone-carriage-return

@@ -69,6 +69,12 @@ OnJa
 expect-raw Charset: Shift_JIS|0|Emily: [surface 0]こんにちは、user。EmilyとTeddy。"
   "teach apple
 expect-status 311|0|(311 Not Enough) the ghost answered but did not learn the word"
+  # words looks up every word of its text, not the first alone.
+  "teach kiwi
+teach plum
+words a plum and a kiwi
+expect kiwi
+expect plum|0|> words a plum and a kiwi"
   "OnUnknownEvent|0|(204 No Content) the ghost has nothing to say to this"
   "status|0|entries: built-in 0 (words 0, %k 0, %d 0, other 0), complexity 2; with taught 0 (words 0, %k 0, %d 0, other 0), complexity 2"
 )

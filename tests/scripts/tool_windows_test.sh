@@ -3,7 +3,8 @@
 # --explain, lint, dtx and request give what the native tool gives, and --lib drives
 # rokusho.dll. Japanese arguments arrive whole, and a ghost in a folder with a Japanese name,
 # even one the system code page (932 here) cannot spell, loads and talks and keeps its files
-# there; a Japanese line typed at the console reaches the engine.
+# there; a Japanese line typed at the console reaches the engine; a taught Japanese word comes
+# back whole also where the system code page is 1252.
 # The Windows build is BUILD/../build-win32 or $ROKUSHO_WIN32_BUILD; without it (or without
 # wine) the test is skipped.
 set -u
@@ -152,4 +153,32 @@ then
 else
   echo "FAIL: a Japanese line typed at the console did not reach the engine, or its reply was not drawn whole"; failed=1
 fi
+# A taught word the system code page cannot hold: on an English Windows (code page 1252) the
+# teach file turns to UTF-8 with its declaration, and the word comes back whole after a reload;
+# on a Japanese one it is written in Shift_JIS as before.
+if [ ! -f "$WINE_LOCALES/en_US.UTF-8/LC_CTYPE" ]; then
+  localedef -i en_US -f UTF-8 "$WINE_LOCALES/en_US.UTF-8" > /dev/null 2>&1
+fi
+mkdir -p "$work/teach-ghost"
+printf '#charset: UTF-8\n\\tc,nohit,\\rk_tc[mw]%%wordね。\n\\ev,OnWord,%%mwです。\n' \
+  > "$work/teach-ghost/ai.txt"
+printf 'teach いちご\nexpect いちごね。\nreload\nOnWord\nexpect いちごです。\n' > "$work/teach.txt"
+for lang in en_US ja_JP; do
+  rm -f "$work/teach-ghost/ai.teach.txt"
+  env LOCPATH="$WINE_LOCALES" LANG=$lang.UTF-8 LC_ALL=$lang.UTF-8 timeout 120 wine \
+    "$win/rokusho.exe" run "$work/teach-ghost" "$work/teach.txt" --in-place \
+    > "$work/teach-$lang.out" 2>&1 < /dev/null
+  status=$?
+  case $lang in
+    en_US) want=$(printf '#charset: UTF-8\r\n\\mw[__TEACH], いちご\r\n') ;;
+    ja_JP) want=$(printf '\\mw[__TEACH], \x82\xa2\x82\xbf\x82\xb2\r\n') ;;
+  esac
+  if [ $status -eq 0 ] && [ "$(cat "$work/teach-ghost/ai.teach.txt")" = "$want" ]; then
+    echo "ok: a taught Japanese word under $lang comes back whole"
+  else
+    echo "FAIL: a taught Japanese word under $lang (exit $status):"
+    tr -d '\r' < "$work/teach-$lang.out" | tail -5; od -c "$work/teach-ghost/ai.teach.txt" | head -4
+    failed=1
+  fi
+done
 exit $failed

@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "module/roku.h"
+#include "both_ways.h"
 #include "dictionary/index.h"
+#include "module/roku.h"
 #include "talk/chains.h"
+#include "talk/evaluate.h"
 #include "talk/expand.h"
 #include "test_support.h"
 #include "variables/values.h"
-#include "talk/evaluate.h"
 
 namespace {
 
@@ -63,6 +66,61 @@ TEST_F(Slots, ChainsComeBeforeTheMainList) {
     EXPECT_EQ(fill(c.sentence, c.token), c.filled) << c.sentence;
     EXPECT_EQ(log.text().find("**Chained Sentence.\n") != std::string::npos, c.chained)
         << c.sentence;
+  }
+}
+
+struct SHORTCUT_CASE {
+  const char *label;
+  const char *ghost;
+  const char *sentence;
+  const char *words; // the expanded sentence's words, sorted
+};
+
+std::string sorted_words(const std::string &text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;)
+    words.push_back(w);
+  std::sort(words.begin(), words.end());
+  std::string out;
+  for (const std::string &w : words)
+    out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+// Slots whose candidates the index counts or finds by the sentence's texts: the picks, the
+// draws after them and the log are those of the plain engine, seed after seed.
+TEST(SlotShortcuts, DrawAsThePlainEngine) {
+  const std::vector<SHORTCUT_CASE> cases = {
+      // An entry whose key list names two classes the prefix matches is one candidate.
+      {"prefix", "\\[%ms,%mz],both\n\\ms,s1\n\\mz,z1\n\\mc,c1\n", "%m? %m?2 %m?3 %m?4",
+       "both c1 s1 z1"},
+      // Its cue in the sentence chains the slot to either half of a five-field chain.
+      {"cue, first half", "\\ch,\\ms,apple,\\mz,zebra,fruit\n\\ms,plum\n\\mz,zoo\n", "fruit %ms",
+       "apple fruit"},
+      {"cue, second half", "\\ch,\\ms,apple,\\mz,zebra,fruit\n\\ms,plum\n\\mz,zoo\n", "fruit %mz",
+       "fruit zebra"},
+      // Only the entries holding both keys, where the runs of either key's entries meet the
+      // entries of other keys in the sorted list.
+      {"several keys",
+       "\\[a,x,y],axy1\n\\[a,x,y],axy2\n\\[b],b1\n\\[b],b2\n\\[x],x1\n\\[x,y],xy1\n"
+       "\\[x,y],xy2\n\\[y],y1\n",
+       "%[x,y] %[x,y]2 %[x,y]3 %[x,y]4", "axy1 axy2 xy1 xy2"},
+  };
+  for (const SHORTCUT_CASE &c : cases) {
+    BOTH_WAYS both(std::string("#charset: UTF-8\n") + c.ghost);
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+      auto [with, without] = both.run(
+          [&c](ROKU &r) {
+            std::u16string s = W(c.sentence);
+            expand_sentence(r, s);
+            return U8(s);
+          },
+          seed);
+      EXPECT_EQ(sorted_words(with.result), c.words) << c.label << ", seed " << seed;
+      EXPECT_EQ(with.result, without.result) << c.label << ", seed " << seed;
+      EXPECT_EQ(with.effects, without.effects) << c.label << ", seed " << seed;
+    }
   }
 }
 

@@ -141,6 +141,25 @@ TEST_F(Commands, TaughtWordsFollowTheTeachFilesCharacterSet) {
   }
 }
 
+// Written in the code page, a word it cannot hold would come back as other characters: the
+// file turns to UTF-8 with its declaration, and the words after it follow.
+TEST_F(Commands, AWordTheCodePageCannotHoldTurnsTheTeachFileToUtf8) {
+  const std::string before = SJIS("\\ms[__TEACH], りんご\r\n");
+  write_file(dir.path + "ai.teach.txt", before);
+  for (const char *word : {"한글", "いちご"}) {
+    r->req.word = W(word);
+    finish("\\rk_tc[mz]");
+  }
+  EXPECT_EQ(file("ai.teach.txt"), before + "#charset: UTF-8\r\n\\mz[__TEACH], 한글\r\n"
+                                           "\\mz[__TEACH], いちご\r\n");
+  load_dictionaries(*r);
+  std::vector<std::string> words;
+  for (const AAI &entry : r->ai)
+    words.push_back(U8(entry.text));
+  std::sort(words.begin(), words.end());
+  EXPECT_EQ(words, (std::vector<std::string>{"いちご", "りんご", "한글"}));
+}
+
 TEST_F(Commands, TeachingTheNameSetsTheUserName) {
   r->speech_frequency = 7;
   r->req.word = u"Taro";
@@ -210,8 +229,47 @@ TEST_F(Commands, JumpsBackToThemselvesEndAtTheNestingLimit) {
   HostLog log;
   EXPECT_EQ(finish("\\rk_jp[loop]"), std::string(19, 'L'));
   EXPECT_NE(log.text().find(">change count over\n"), std::string::npos);
-  EXPECT_EQ(finish("\\rk_jp[fan]"), std::string(19, 'F'));
+  // A fan multiplies: 19 on the first descent, then the fans of the deepest levels until the
+  // runaway bound of refusals is reached.
+  EXPECT_EQ(finish("\\rk_jp[fan]"), std::string(33, 'F'));
   EXPECT_EQ(finish("\\rk_jp[loop]!"), std::string(19, 'L') + "!"); // later jumps work again
+}
+
+// A descent that does not multiply is never cut short: the jump to j1 made one level above
+// the refused ones is expanded, and its assignment made (its value refused at the limit).
+TEST_F(Commands, AJumpAfterOnesRefusedAtTheLimitStillRuns) {
+  jump_target("j1", "\\set[v=3]");
+  jump_target("j0", "a\\rk_jp[j0]\\rk_jp[j1]");
+  EXPECT_EQ(finish("\\rk_jp[j0]"), std::string(19, 'a'));
+  EXPECT_EQ(file("rkvar.txt"), HEADER + "v,3\r\n");
+}
+
+// Many descents that do not multiply, one per jump of a sentence or per condition of a
+// lookup, each reaching the limit once: none is cut short.
+TEST_F(Commands, ManyDescentsThatDoNotMultiplyAllRun) {
+  jump_target("down", "d\\rk_jp[down]");
+  std::string jumps, expected;
+  for (int i = 0; i < 2 * RUNAWAY_REFUSALS; ++i) {
+    jumps += "\\rk_jp[down]";
+    expected += std::string(19, 'd');
+  }
+  EXPECT_EQ(finish(jumps), expected);
+  // Each level of a descent counts itself in m: many conditions descend as far as one.
+  r->ai.push_back(AAI(u"\\ms", u"\\rk_jp[count]"));
+  auto levels_counted = [this](int conditions) {
+    r->ev_list.clear();
+    jump_target("count", "\\set[m=m+1]\\rk_jp[count]");
+    for (int i = 0; i < conditions; ++i)
+      r->ev_list.push_back(RESIMP(u"OnTouch & %ms = a", u"T"));
+    set_variable(*r, u"m", u"0");
+    std::u16string sentence, m;
+    event_lookup(*r, sentence, u"OnTouch");
+    get_variable(r->values, u"m", m);
+    return std::stoi(U8(m));
+  };
+  const int one = levels_counted(1);
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(levels_counted(2 * RUNAWAY_REFUSALS), 2 * RUNAWAY_REFUSALS * one);
 }
 
 TEST_F(Commands, JumpToAnyEntryBackToItselfEnds) {
@@ -220,9 +278,10 @@ TEST_F(Commands, JumpToAnyEntryBackToItselfEnds) {
   EXPECT_EQ(finish("\\rk_jp[any]"), std::string(19, 'G'));
 }
 
-// Conditions whose words jump: the first jump that reaches the nesting limit leaves the others
-// of its lookup refused, so the lookup ends after one descent rather than one per entry at
-// every level; once it is over, jumps work again.
+// Conditions whose words jump: once the descent has run away (its jumps refused at the nesting
+// limit the runaway number of times), the others of its lookup are refused, so the lookup ends
+// after a bounded number of descents rather than one per entry at every level; once it is
+// over, jumps work again.
 TEST_F(Commands, JumpsFromConditionsEndWithTheirLookup) {
   r->ai.push_back(AAI(u"\\ms", u"\\rk_jp[x]"));
   jump_target("b", "B"); // before the others, whose conditions jump away from it
@@ -236,7 +295,7 @@ TEST_F(Commands, JumpsFromConditionsEndWithTheirLookup) {
   event_lookup(*r, sentence, u"OnTouch");
   const auto lookups = std::count_if(trace.steps.begin(), trace.steps.end(),
                                      [](const TRACE_STEP &s) { return s.kind == TRACE_LOOKUP; });
-  EXPECT_LE(lookups, 2 * (EXPANSION_LIMIT + 2));
+  EXPECT_LE(lookups, 2 * (EXPANSION_LIMIT + 2 + RUNAWAY_REFUSALS));
   trace_attach(*r, nullptr);
   EXPECT_EQ(finish("\\rk_jp[b]"), "B");
 }

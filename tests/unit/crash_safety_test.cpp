@@ -1,8 +1,9 @@
 // The files the engine writes survive the host being killed at any moment: a child process
 // assigns variables, changes the talk frequency and teaches words through real requests in a
 // tight loop and is killed with SIGKILL at random moments, or kills itself once a replacement
-// file is written and flushed but not yet renamed; after each kill "rkvar.txt" and
-// "rkconf.txt" must each be one whole version and "ai.teach.txt" only whole lines.
+// file is written and flushed (the child checks that the flush was made) but not yet renamed;
+// after each kill "rkvar.txt" and "rkconf.txt" must each be one whole version and
+// "ai.teach.txt" only whole lines.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -39,8 +40,15 @@ std::string store_request(long n) {
 
 // Replacements the child lets through before it kills itself at the next one; 0: never.
 int renames_before_kill = 0;
+// The flushes counted when the last replacement reached its rename.
+uint32_t flushes_before = 0;
+const int UNFLUSHED_EXIT = 5;
 
+// Each replacement reaches its rename once its temporary, and only it, was flushed.
 void kill_before_rename(const std::string &) {
+  const uint32_t flushes = plat_seam().file_counts.flushes;
+  if (flushes != flushes_before + 1) _exit(UNFLUSHED_EXIT);
+  flushes_before = flushes;
   if (renames_before_kill > 0 && --renames_before_kill == 0) raise(SIGKILL);
 }
 
@@ -49,6 +57,7 @@ void kill_before_rename(const std::string &) {
 [[noreturn]] void run_child(const std::string &dir, long first, int ready_fd) {
   plat_seam().host_exe_path = dir + "host"; // no log file there
   plat_seam().before_rename = kill_before_rename;
+  flushes_before = plat_seam().file_counts.flushes;
   load_directory(dir);
   for (long n = first;; ++n) {
     if (request_bytes(store_request(n)) == "(null)") _exit(4);
@@ -148,14 +157,17 @@ TEST(CrashSafety, FilesStayWholeWhenTheHostIsKilled) {
     }
     close(ready[1]);
     char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the child did not load and store";
+    const bool stored = read(ready[0], &byte, 1) == 1;
     close(ready[0]);
-    if (!at_a_rename) {
+    if (stored && !at_a_rename) {
       usleep(static_cast<useconds_t>(delay_us(draw)));
       kill(child, SIGKILL);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == UNFLUSHED_EXIT)
+        << "a replacement reached its rename without its flush";
+    ASSERT_TRUE(stored) << "the child did not load and store";
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself, status " << status;
 
     std::string variables = read_file(ghost.path + "rkvar.txt");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 
 #include "dictionary/loader.h"
@@ -100,6 +101,31 @@ TEST_F(DispatchTest, ConversationOpenAtEveryRequest) {
   r->conversation_open = 0;
   send({"GET Version SHIORI/2.0"});
   EXPECT_EQ(r->conversation_open, 1);
+}
+
+// The host's time is its request's: the next request without one reads the local clock.
+TEST_F(DispatchTest, HostTimeHoldsForItsRequestOnly) {
+  write_file(ghost.path + "ai.txt", "\\ev,OnClock,%year/%month/%day %hour:%minute:%second %week\n");
+  load_dictionaries(*r);
+  set_fake_time(1700000000);
+  std::tm local{};
+  ASSERT_TRUE(plat_localtime(1700000000, local));
+  const char *weekdays[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+  const std::string local_time =
+      std::to_string(local.tm_year + 1900) + "/" + std::to_string(local.tm_mon + 1) + "/" +
+      std::to_string(local.tm_mday) + " " + std::to_string(local.tm_hour) + ":" +
+      std::to_string(local.tm_min) + ":" + std::to_string(local.tm_sec) + " " +
+      weekdays[local.tm_wday];
+  auto clock = [](const std::string &reply) {
+    const size_t from = reply.find("Sentence: ") + 10;
+    return reply.substr(from, reply.find("\\e\r\n") - from);
+  };
+  const std::vector<std::string> event = {"GET Sentence SHIORI/2.2", "Event: OnClock"};
+  std::vector<std::string> with_host_time = event;
+  with_host_time.push_back("X-RK-Time: 2001,2,3,4,5,6,Sat");
+  EXPECT_EQ(clock(send(event)), local_time);
+  EXPECT_EQ(clock(send(with_host_time)), "2001/2/3 4:5:6 Sat");
+  EXPECT_EQ(clock(send(event)), local_time);
 }
 
 TEST_F(DispatchTest, TraceOfAnAnsweredRequest) {

@@ -125,7 +125,7 @@ struct Index : ::testing::Test {
       r->ghost_dir = ghost.path;
       load_dictionaries(*r);
     }
-    clear_dictionary_index(*scanned); // the lookups scan the whole lists, as without indexes
+    set_shortcuts(*scanned, false); // the plain algorithm: whole lists scanned, nothing kept
   }
 };
 
@@ -662,7 +662,7 @@ TEST(ChainTextIndex, PicksByRankAsAScanOverManyChains) {
     load_dictionaries(*r);
   }
   ASSERT_EQ(indexed->chains.size(), 20000u);
-  clear_dictionary_index(*scanned);
+  set_shortcuts(*scanned, false);
   for (const char16_t *sentence : {u"ca %ms", u"cb f3 s8 %mz %mz2",
                                    u"cg ceb f19999 %ms %ms2 %ms3 %ms4 %ms5 %ms6 %ms7 %ms8 %ms9",
                                    u"s12345 %mz %mz2 %mz3", u"cdb %ms %ms2"}) {

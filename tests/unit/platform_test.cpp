@@ -1,6 +1,7 @@
 // The platform layer: where a fault would hide behind the engine's quiet failures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "platform/platform.h"
@@ -105,11 +106,14 @@ TEST(AtomicWrite, ReplacesTheFileAndLeavesNoTemporary) {
 
 namespace {
 
-// The old file and the temporary at the moment the hook runs, just before the rename.
+// The old file, the temporary and the flushes made at the moment the hook runs, just before
+// the rename.
 std::string at_rename;
+uint32_t flushes_at_rename = 0;
 
 void note_files_at_rename(const std::string &path) {
   at_rename = read_file(path) + "|" + read_file(path + ".tmp");
+  flushes_at_rename = plat_seam().file_counts.flushes;
 }
 
 } // namespace
@@ -122,6 +126,7 @@ TEST(AtomicWrite, FlushesTheTemporaryOnceBeforeTheRename) {
   PLAT_FILE_COUNTS before = plat_seam().file_counts;
   EXPECT_TRUE(plat_write_file_atomic(path, "new"));
   EXPECT_EQ(at_rename, "old|new"); // a kill here leaves the old file whole
+  EXPECT_EQ(flushes_at_rename, before.flushes + 1);
   EXPECT_EQ(plat_seam().file_counts.flushes, before.flushes + 1);
   EXPECT_EQ(plat_seam().file_counts.renames, before.renames + 1);
   at_rename.clear();
@@ -130,6 +135,22 @@ TEST(AtomicWrite, FlushesTheTemporaryOnceBeforeTheRename) {
   EXPECT_EQ(plat_seam().file_counts.flushes, before.flushes + 1);
   EXPECT_EQ(plat_seam().file_counts.renames, before.renames + 1);
   plat_seam().before_rename = nullptr;
+}
+
+// A directory in the way: the temporary is written and flushed, the rename fails, and the
+// replacement says so, leaving the directory as it was and no temporary.
+TEST(AtomicWrite, FailureAtTheRenameIsReported) {
+  TempDir dir;
+  const std::string path = dir.path + "rkvar.txt";
+  std::filesystem::create_directory(path);
+  write_file(path + "/inside", "kept");
+  PLAT_FILE_COUNTS before = plat_seam().file_counts;
+  EXPECT_FALSE(plat_write_file_atomic(path, "new"));
+  EXPECT_EQ(plat_seam().file_counts.flushes, before.flushes + 1);
+  EXPECT_EQ(plat_seam().file_counts.renames, before.renames);
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(read_file(path + "/inside"), "kept");
+  EXPECT_EQ(plat_find_files(dir.path, "", ""), std::vector<std::string>{"rkvar.txt"});
 }
 
 TEST(Conversion, JapaneseRoundTrip) {

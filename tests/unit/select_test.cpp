@@ -4,10 +4,13 @@
 #include <memory>
 #include <set>
 
+#include "both_ways.h"
 #include "dictionary/index.h"
 #include "module/roku.h"
+#include "talk/evaluate.h"
 #include "talk/select.h"
 #include "test_support.h"
+#include "variables/values.h"
 
 namespace {
 
@@ -199,6 +202,58 @@ TEST_F(SelectTest, ConditionsAfterACommandReadTheStateItLeft) {
           texts += entry->text + u" ";
         EXPECT_EQ(texts, u"first ") << U8(c.word) << " shared " << shared << " indexed " << indexed;
       }
+    }
+  }
+}
+
+struct FILED_CASE {
+  const char *label;
+  std::u16string references[2];
+  const char *reply;
+};
+
+std::string filed_lookup(ROKU &r, const std::u16string (&references)[2]) {
+  set_variable(r, u"n", u"0"); // counts the jumps
+  r.req.references[0] = references[0];
+  r.req.references[1] = references[1];
+  std::u16string out;
+  event_lookup(r, out, u"OnRef");
+  std::u16string n;
+  get_variable(r.values, u"n", n);
+  return U8(out) + " n=" + U8(n);
+}
+
+// Entries filed under a reference compared for equality come only under the values that
+// hold, and a jump run by another condition's reference ends the filing for the entries after
+// it: the reply, the draws, the log and the jumps are those of the plain engine.
+TEST(FiledConditions, AnswerAsThePlainEngine) {
+  const std::string ghost = "\\ev,OnRef & %ref0=\"\",empty\n"
+                            "\\ev,OnRef & %ref0 = a,filed\n"
+                            "\\ev,OnRef & (%ref1 = 1 | never),jumper\n"
+                            "\\ev,OnRef,plain\n"
+                            "\\ev,OnRKJumpEntry & %jpentry = j,1\\set[n=n+1]\n";
+  const std::vector<FILED_CASE> cases = {
+      // "" and a text of digits compare as numbers: "" holds for 0.
+      {"zero", {u"0", u""}, "empty n=0"},
+      {"empty", {u"", u""}, "plain n=0"}, // read as the missing mark
+      {"zeros", {u"000", u""}, "empty n=0"},
+      {"text", {u"x", u""}, "plain n=0"},
+      {"filed", {u"a", u""}, "filed n=0"},
+      // The jump runs once, as the entry is evaluated once, and the entry is one candidate.
+      {"jump", {u"0", u"\\rk_jp[j]"}, ""},
+      {"jump beside filed", {u"a", u"\\rk_jp[j]"}, ""},
+  };
+  BOTH_WAYS both(ghost);
+  for (const FILED_CASE &c : cases) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+      auto [with, without] =
+          both.run([&c](ROKU &r) { return filed_lookup(r, c.references); }, seed);
+      if (*c.reply)
+        EXPECT_EQ(with.result, c.reply) << c.label;
+      else
+        EXPECT_NE(with.result.find(" n=1"), std::string::npos) << c.label << with.result;
+      EXPECT_EQ(with.result, without.result) << c.label << ", seed " << seed;
+      EXPECT_EQ(with.effects, without.effects) << c.label << ", seed " << seed;
     }
   }
 }

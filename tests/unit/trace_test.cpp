@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "dictionary/condition.h"
+#include "dictionary/dictionary.h"
 #include "dictionary/records.h"
 #include "module/roku.h"
 #include "platform/platform.h"
 #include "protocol/dispatch.h"
+#include "talk/events.h"
+#include "talk/expand.h"
 #include "talk/load.h"
 #include "talk/trace.h"
 #include "test_support.h"
@@ -171,6 +174,76 @@ TEST(Trace, ChangesNoReplyLogFileOrDraw) {
   EXPECT_NE(plain.files.find("ai.teach.txt"), std::string::npos);
   EXPECT_NE(plain.files.find("said,6"), std::string::npos);
   clear_fakes();
+}
+
+struct PLACED_CASE {
+  const char *sentence;
+  std::vector<int> lines; // of the candidates, by their rank in list order
+};
+
+// The same text under several keys on several lines, as words and as chain halves: a pick or
+// a draw names the line of the entry it took, not another line of the same text; with the
+// shortcuts and without.
+void expect_lines_of_entries_drawn(bool shortcuts) {
+  TempDir ghost;
+  write_file(ghost.path + "ai.txt", "\\ms[fruit],apple\n"               // 1
+                                    "\\ms,apple\n"                      // 2
+                                    "\\mz,apple\n"                      // 3
+                                    "\\ch,\\mk,apple,\\mx,x,q\n"        // 4
+                                    "\\ch,\\mk[sky],apple,\\mx,y,q\n"); // 5
+  auto engine = std::make_unique<ROKU>();
+  ROKU &r = *engine;
+  set_shortcuts(r, shortcuts);
+  TRACE trace;
+  trace_attach(r, &trace);
+  r.ghost_dir = ghost.path;
+  load_dictionaries(r);
+  // The main list is sorted by keys; chains keep the order of the file.
+  const std::vector<PLACED_CASE> cases = {
+      {"%mz", {3}},
+      {"%ms", {2, 1}},
+      {"%m?", {4, 5, 2, 1, 4, 5, 3}},
+      {"q %mk", {4, 5}},
+  };
+  for (const PLACED_CASE &c : cases) {
+    std::set<int> named;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+      r.rnd.seed(seed);
+      trace.steps.clear();
+      std::u16string sentence = W(c.sentence);
+      expand_sentence(r, sentence);
+      for (const TRACE_STEP &step : trace.steps) {
+        if (step.kind != TRACE_PICK) continue;
+        ASSERT_GE(step.index, 0) << c.sentence;
+        ASSERT_LT(static_cast<size_t>(step.index), c.lines.size()) << c.sentence;
+        EXPECT_EQ(step.file, "ai.txt") << c.sentence;
+        EXPECT_EQ(step.line, c.lines[static_cast<size_t>(step.index)])
+            << c.sentence << ", candidate " << step.index << ", shortcuts " << shortcuts;
+        named.insert(step.line);
+      }
+    }
+    EXPECT_EQ(named.size(), std::set<int>(c.lines.begin(), c.lines.end()).size()) << c.sentence;
+  }
+  // A word drawn for "GET Word" by its class.
+  std::set<int> named;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    r.rnd.seed(seed);
+    trace.steps.clear();
+    std::u16string word;
+    draw_ai_sentence(r, word, u"\\ms");
+    ASSERT_EQ(trace.steps.size(), 1u);
+    const TRACE_STEP &step = trace.steps[0];
+    ASSERT_EQ(step.kind, TRACE_DRAW);
+    EXPECT_EQ(step.line, step.index == 0 ? 2 : 1) << step.index << ", shortcuts " << shortcuts;
+    named.insert(step.line);
+  }
+  EXPECT_EQ(named.size(), 2u);
+  trace_attach(r, nullptr);
+}
+
+TEST(Trace, NamesTheLineOfTheEntryDrawn) {
+  for (bool shortcuts : {true, false})
+    expect_lines_of_entries_drawn(shortcuts);
 }
 
 TEST(Trace, ConditionsAreWrittenAsAuthorsWriteThem) {
