@@ -1,26 +1,10 @@
 #include "lint_report.h"
 
-#include <cstdio>
 #include <string>
 
-namespace {
+#include "json.h"
 
-std::string json_string(const std::string &text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+namespace {
 
 const char *severity(const LINT_FINDING &f) { return lint_severity_name(lint_severity(f)); }
 
@@ -39,11 +23,14 @@ void print_json(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang
   out << "[";
   const char *separator = "\n";
   for (const LINT_FINDING &f : findings) {
-    out << separator << "  {\"file\": " << json_string(f.file) << ", \"line\": " << f.line
-        << ", \"column\": " << (f.column ? std::to_string(f.column) : "null")
-        << ", \"severity\": \"" << severity(f) << "\", \"code\": " << json_string(f.code)
-        << ", \"message\": " << json_string(lint_message(f, lang))
-        << ", \"hint\": " << json_string(lint_hint(f, lang)) << "}";
+    JSON object = {{"file", f.file},
+                   {"line", f.line},
+                   {"column", f.column ? JSON(f.column) : JSON(nullptr)},
+                   {"severity", severity(f)},
+                   {"code", f.code},
+                   {"message", lint_message(f, lang)},
+                   {"hint", lint_hint(f, lang)}};
+    out << separator << "  " << json_line(object);
     separator = ",\n";
   }
   out << (findings.empty() ? "]\n" : "\n]\n");
