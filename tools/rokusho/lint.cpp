@@ -157,21 +157,13 @@ void print_summary(const std::string &dir, int errors, int warnings, int notes) 
 
 } // namespace
 
-int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
-  TOOL_HOST host;
-  std::string error;
-  if (!resolve_ghost_dir(ghost, host, error)) {
-    std::cerr << "rokusho: lint: " << error << "\n";
-    return 2;
-  }
-  LINT_FINDINGS found;
+bool lint_ghost_findings(const std::string &ghost, TOOL_HOST &host, LINT_FINDINGS &found,
+                         std::string &error) {
+  if (!resolve_ghost_dir(ghost, host, error)) return false;
   author_watch_loads([&](const DIAGNOSTIC &d) { found.push_back(from_engine(d)); });
   bool loaded = host_load(host, error);
   author_watch_loads(nullptr);
-  if (!loaded) {
-    std::cerr << "rokusho: lint: " << error << "\n";
-    return 2;
-  }
+  if (!loaded) return false;
   // The files are read by the names the engine read them by; they are shown in UTF-8.
   const std::string &dir = host.engine_dir;
   const GHOST_FILES files = ghost_files(dir, found);
@@ -182,6 +174,17 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
   for (LINT_FINDING &f : found)
     if (f.file.compare(0, dir.size(), dir) == 0)
       f.file = host.ghost_dir + engine_name_text(f.file.substr(dir.size()));
+  return true;
+}
+
+int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
+  TOOL_HOST host;
+  LINT_FINDINGS found;
+  std::string error;
+  if (!lint_ghost_findings(ghost, host, found, error)) {
+    std::cerr << "rokusho: lint: " << error << "\n";
+    return 2;
+  }
   int errors = 0, warnings = 0, notes = 0;
   for (const LINT_FINDING &f : found) {
     const LINT_SEVERITY severity = lint_severity(f);
@@ -193,7 +196,7 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
     print_json(std::cout, found, options.lang);
   } else {
     print_plain(std::cout, found, options.lang);
-    print_summary(dir, errors, warnings, notes);
+    print_summary(host.engine_dir, errors, warnings, notes);
   }
   host_unload(host);
   return errors || (options.strict && warnings) ? 1 : 0;

@@ -13,6 +13,7 @@
 
 #include "console.h"
 #include "lint.h"
+#include "lsp.h"
 #include "module/roku.h"
 #include "session.h"
 #include "text/charset.h"
@@ -40,6 +41,7 @@ const char *usage_text =
     "                             report, with file and line, what the ghost gets wrong\n"
     "  dtx encode|decode IN OUT   write or read the scrambled dictionary form\n"
     "  request GHOSTDIR [FILE]    send one raw request and print the reply bytes\n"
+    "  lsp                        the language server an editor starts\n"
     "Run 'rokusho COMMAND --help' for the options of a command, 'rokusho --version' for\n"
     "the version.\n"
     "The ghost author's manual: docs/index.md in the source, manual/index.html in the\n"
@@ -89,6 +91,7 @@ const std::map<std::string, std::string> command_help = {
                  "minutes; above 3: every F seconds; 0: never). Runs in a scratch copy as run\n"
                  "does, unless --in-place. On a terminal it shows its progress on stderr.\n"},
     {"lint", lint_help()},
+    {"lsp", lsp_help()},
     {"request", "usage: rokusho request GHOSTDIR [FILE] [--lib PATH] [--in-place] [--keep-state]\n"
                 "Loads the ghost, sends one raw request read from FILE (or the input), and\n"
                 "prints the reply bytes exactly as the engine gave them. Line ends become\n"
@@ -536,6 +539,7 @@ int main(int argc, char **system_argv) {
     if (command == "simulate") return simulate_main(argc, argv);
     if (command == "lint") return lint_command(argc, argv);
     if (command == "request") return request_main(argc, argv);
+    if (command == "lsp") return lsp_main(argc, argv);
     return dtx_main(argc, argv);
   } catch (const std::exception &e) {
     return fail(std::string("unexpected failure: ") + e.what());
