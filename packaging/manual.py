@@ -27,9 +27,9 @@ CONTENTS = {"en": "Contents", "ja": "目次"}
 
 CAPTIONS = {
     "en": {"run": "script for rokusho run", "lint": "rokusho lint prints",
-           "log": "the log holds"},
+           "log": "the log holds", "pack": "rokusho pack --list prints"},
     "ja": {"run": "rokusho run のスクリプト", "lint": "rokusho lint の表示",
-           "log": "ログの内容"},
+           "log": "ログの内容", "pack": "rokusho pack --list の表示"},
 }
 
 FENCE = re.compile(r"^(`{3,})(.*)$")

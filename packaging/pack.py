@@ -1,19 +1,20 @@
 #!/usr/bin/env python3
-"""Packs the release archive: the DLL, the author's tool when given, the readme and manual, and
-the sample ghost as a .nar.
+"""Lays out the sample ghost for `rokusho pack`, and packs the release archive: the DLL, the
+author's tool when given, the readme and manual, and the sample ghost's .nar.
 
-usage: pack.py --dll PATH --ghost DIR --docs DIR [--exe PATH] --version X.Y.Z --out DIR
+usage: pack.py --dll PATH --ghost DIR --stage ROOT
+       pack.py --dll PATH --nar PATH --docs DIR [--exe PATH] --version X.Y.Z --out DIR
 
-Everything but the DLL comes from the repository: the ghost's tree, the manual (docs/, made
-into HTML pages by manual.py), and from this folder the ghost's install.txt, the shell's
-definitions and the images drawn by draw_surfaces.py.
+--stage writes the sample's top folder: the ghost's tree from the repository with the DLL, and
+from this folder its install.txt, the shell's definitions and the images drawn by
+draw_surfaces.py; `rokusho pack` makes the .nar of it, as an author would. The release archive
+takes that .nar, the DLL and the manual (docs/, made into HTML pages by manual.py).
 Members are stored in a fixed order with one fixed time stamp, so the same inputs give the
 same bytes.
 """
 import argparse
 import io
 import os
-import re
 import sys
 import zipfile
 
@@ -23,11 +24,6 @@ import manual  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAMP = (1980, 1, 1, 0, 0, 0)
-
-# Written by the engine while a ghost runs in place, with the temporary files it replaces
-# them through ("rkvar.txt.tmp"); a user's copy must start without them.
-ENGINE_FILES = {"rkvar.txt", "rkconf.txt", "ai.teach.txt"}
-TEMPORARY = re.compile(r"\.txt\.tmp")
 
 
 def crlf(data):
@@ -39,19 +35,13 @@ def read(path):
         return f.read()
 
 
-def written_by_engine(name):
-    return name in ENGINE_FILES or TEMPORARY.search(name) is not None
-
-
 def ghost_members(ghost_dir):
-    """Archive name to bytes for the ghost's tree (its ghost/ folder)."""
+    """Archive name to bytes for the ghost's tree (its ghost/ folder), as the repository holds
+    it; what a run in place left there is for rokusho pack to leave out."""
     members = {}
     root = os.path.join(ghost_dir, "ghost")
     for folder, dirs, files in os.walk(root):
-        dirs.sort()
-        for name in sorted(files):
-            if written_by_engine(name):
-                continue
+        for name in files:
             path = os.path.join(folder, name)
             members["ghost/" + os.path.relpath(path, root).replace(os.sep, "/")] = read(path)
     return members
@@ -62,7 +52,7 @@ def names_dll(descript):
     return b"shiori,rokusho.dll" in lines
 
 
-def nar_members(dll, ghost_dir):
+def sample_members(dll, ghost_dir):
     members = ghost_members(ghost_dir)
     descript = members.get("ghost/master/descript.txt")
     if descript is None or not names_dll(descript):
@@ -77,13 +67,19 @@ def nar_members(dll, ghost_dir):
     return members
 
 
-def zip_bytes(members, first=()):
-    """The members in sorted order, after those named in first."""
-    order = [name for name in first if name in members]
-    order += sorted(name for name in members if name not in order)
+def stage(members, root):
+    for name, data in members.items():
+        path = os.path.join(root, *name.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+
+def zip_bytes(members):
+    """The members in sorted order."""
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w") as archive:
-        for name in order:
+        for name in sorted(members):
             info = zipfile.ZipInfo(name, STAMP)
             info.create_system = 0
             info.external_attr = 0x20  # the DOS archive bit: a plain file
@@ -95,19 +91,28 @@ def zip_bytes(members, first=()):
 def main(argv):
     parser = argparse.ArgumentParser(prog="pack.py")
     parser.add_argument("--dll", required=True)
-    parser.add_argument("--ghost", required=True)
-    parser.add_argument("--docs", required=True)
+    parser.add_argument("--ghost", help="the sample ghost in the repository, with --stage")
+    parser.add_argument("--stage", help="the sample's top folder to write")
+    parser.add_argument("--nar", help="the sample's .nar, made by rokusho pack")
+    parser.add_argument("--docs")
     parser.add_argument("--exe", help="the author's tool for Windows, packed beside the DLL")
-    parser.add_argument("--version", required=True)
-    parser.add_argument("--out", required=True)
+    parser.add_argument("--version")
+    parser.add_argument("--out")
     args = parser.parse_args(argv)
 
     dll = read(args.dll)
+    if args.stage:
+        if not args.ghost:
+            parser.error("--stage needs --ghost")
+        stage(sample_members(dll, args.ghost), args.stage)
+        return 0
+    if not (args.nar and args.docs and args.version and args.out):
+        parser.error("the release needs --nar, --docs, --version and --out")
     readme = read(os.path.join(HERE, "readme.txt")).replace(b"@VERSION@", args.version.encode())
     release = {
         "rokusho.dll": dll,
         "readme.txt": crlf(readme),
-        "rokusho-sample.nar": zip_bytes(nar_members(dll, args.ghost), first=["install.txt"]),
+        "rokusho-sample.nar": read(args.nar),
     }
     if args.exe:
         release["rokusho.exe"] = read(args.exe)

@@ -5,7 +5,8 @@
 #   demo         the engine and the author's tool: a C++ compiler, CMake, Ninja, libedit
 #                for line editing in talk, and nlohmann/json (header-only) for its JSON
 #   test         the demo's, GoogleTest, and python3 for the release test's look into the archive
-#   pack         python3, which packs the release archive
+#   pack         python3, which packs the release archive, and the demo's, for the tool that
+#                packs the sample
 #   release      the cross-built DLL and tool (the i686 mingw compiler, CMake, Ninja,
 #                nlohmann/json) and the packing
 #   wine         the tests' and the release's, wine with its 32-bit half, and the locale
@@ -22,7 +23,7 @@ packages_of() {
   case "$1" in
     demo) echo cmake ninja-build g++ libedit-dev nlohmann-json3-dev ;;
     test) packages_of demo; echo libgtest-dev libgmock-dev python3 ;;
-    pack) echo python3 ;;
+    pack) packages_of demo; echo python3 ;;
     release) packages_of pack; echo cmake ninja-build g++-mingw-w64-i686-posix nlohmann-json3-dev ;;
     wine) packages_of test; packages_of release; echo wine wine32:i386 locales ;;
     fuzz) echo cmake ninja-build clang libclang-rt-14-dev nlohmann-json3-dev ;;

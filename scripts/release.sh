@@ -1,32 +1,36 @@
 #!/usr/bin/env bash
 # Builds rokusho.dll and rokusho.exe and packs dist/rokusho-<version>-win32.zip: the DLL, the
 # author's tool, the readme and manual, and the sample ghost as an installable .nar with a
-# plain shell.
+# plain shell, which `rokusho pack` makes as it does an author's.
 #
-#   bash scripts/release.sh [--dll PATH] [--out DIR] [--build DIR]
+#   bash scripts/release.sh [--dll PATH] [--tool PATH] [--out DIR] [--build DIR]
 #
-# --dll packs that file instead of building one, without the tool (the packing alone, as the
-# tests run it);
+# --dll packs that file instead of building one, without the Windows tool (the packing alone,
+# as the tests run it);
+# --tool is the native rokusho that packs the sample (default: built in DIR-native, beside the
+# cross-build);
 # --out is where the zip goes (default dist/); --build is the cross-build directory
 # (default build-release/). Installs what is missing first (scripts/install-deps.sh).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 dll=""
+packer=""
 out="$root/dist"
 build="$root/build-release"
 
 usage() {
-  echo "usage: bash scripts/release.sh [--dll PATH] [--out DIR] [--build DIR]" >&2
+  echo "usage: bash scripts/release.sh [--dll PATH] [--tool PATH] [--out DIR] [--build DIR]" >&2
   exit 2
 }
 
 while [ $# -gt 0 ]; do
   case "$1" in
-    --dll | --out | --build)
+    --dll | --tool | --out | --build)
       [ $# -ge 2 ] || usage
       case "$1" in
         --dll) dll="$2" ;;
+        --tool) packer="$2" ;;
         --out) out="$2" ;;
         --build) build="$2" ;;
       esac
@@ -87,5 +91,22 @@ else
   bash "$root/scripts/install-deps.sh" pack
 fi
 
-python3 -B "$root/packaging/pack.py" --dll "$dll" --ghost "$root/examples/ghost" --docs "$root/docs" \
-  "${tool[@]}" --version "$version" --out "$out"
+if [ -z "$packer" ]; then
+  cmake -S "$root" -B "$build-native" -G Ninja > /dev/null
+  ninja -C "$build-native" rokusho_tool
+  packer="$build-native/rokusho"
+elif [ ! -x "$packer" ]; then
+  echo "release: no tool at $packer" >&2
+  exit 1
+fi
+
+# The sample's top folder, packed by the tool as an author's is.
+sample="$staging/sample/rokusho-sample"
+python3 -B "$root/packaging/pack.py" --dll "$dll" --ghost "$root/examples/ghost" --stage "$sample"
+if ! "$packer" pack "$sample" -o "$staging/rokusho-sample.nar" > "$staging/pack.log" 2>&1; then
+  cat "$staging/pack.log" >&2
+  echo "release: rokusho pack failed on the sample" >&2
+  exit 1
+fi
+python3 -B "$root/packaging/pack.py" --dll "$dll" --nar "$staging/rokusho-sample.nar" \
+  --docs "$root/docs" "${tool[@]}" --version "$version" --out "$out"

@@ -1,9 +1,13 @@
 // percent: the "%" values a sentence or a condition may name, written once for expansion, the
 // condition check and the author's lint: what a sentence does with each, whether a condition
-// reads it itself, and whether the check wants digits beside it.
+// reads it itself, whether the check wants digits beside it, and the machine's fact it gives.
+// Expansion fills the machine's facts from here; a test holds its other rows to the table.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "environment/cpuinfo.h"
 
 enum class PERCENT_IN_SENTENCE {
   value, // expansion puts its value in its place (in a sentence and on a condition's left)
@@ -16,6 +20,7 @@ struct PERCENT_VALUE {
   PERCENT_IN_SENTENCE in_sentence;
   bool read_by_condition; // a condition's left side reads it from the engine, unexpanded
   bool numeric;           // the condition check wants digits on the right of it
+  std::u16string CPUINFO::*machine = nullptr; // the fact of the machine it gives, if one
 };
 
 // Every named value, longer names before their prefixes ("%cpummx+" before "%cpummx"). The

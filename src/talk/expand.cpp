@@ -8,6 +8,7 @@
 
 #include "dictionary/ice.h"
 #include "dictionary/index.h"
+#include "dictionary/percent.h"
 #include "platform/platform.h"
 #include "talk/chains.h"
 #include "talk/commands.h"
@@ -206,27 +207,6 @@ EXPAND_RESULT variable_value(ROKU &roku, std::u16string &s, size_t p) {
   return replace(s, p, close - p + 1, value);
 }
 
-struct CPU_FIELD {
-  const char16_t *name;
-  std::u16string CPUINFO::*field;
-};
-
-// Longer names before their prefixes ("%cpummx+" before "%cpummx").
-const CPU_FIELD CPU_FIELDS[] = {
-    {u"%winver", &CPUINFO::os_version},   {u"%winbld", &CPUINFO::os_build},
-    {u"%wintyp", &CPUINFO::os_name},      {u"%winmem", &CPUINFO::mem_load},
-    {u"%winphyt", &CPUINFO::phys_total},  {u"%winphya", &CPUINFO::phys_avail},
-    {u"%winpagt", &CPUINFO::page_total},  {u"%winpaga", &CPUINFO::page_avail},
-    {u"%winvirt", &CPUINFO::virt_total},  {u"%winvira", &CPUINFO::virt_avail},
-    {u"%cputyp", &CPUINFO::cpu_name},     {u"%cpunum", &CPUINFO::cpu_count},
-    {u"%cpumak", &CPUINFO::cpu_vendor},   {u"%cpupty", &CPUINFO::cpu_type},
-    {u"%cpufam", &CPUINFO::cpu_family},   {u"%cpumdl", &CPUINFO::cpu_model},
-    {u"%cpustp", &CPUINFO::cpu_stepping}, {u"%cpummx+", &CPUINFO::mmx_ext},
-    {u"%cpummx", &CPUINFO::mmx},          {u"%cpusmd2", &CPUINFO::sse2},
-    {u"%cpusmd", &CPUINFO::sse},          {u"%cputdn+", &CPUINFO::now3d_ext},
-    {u"%cputdn", &CPUINFO::now3d},
-};
-
 bool starts(const std::u16string &s, size_t p, const char16_t *name) {
   return s.compare(p, std::char_traits<char16_t>::length(name), name) == 0;
 }
@@ -275,9 +255,10 @@ EXPAND_RESULT request_rows(ROKU &roku, std::u16string &s, size_t p, const SCAN &
   if (starts(s, p, u"%ver")) return replace(s, p, 4, ROKUSHO_VERSION_NAME);
   if (starts(s, p, u"%word")) return req.word.empty() ? EXPAND_SKIP : replace(s, p, 5, req.word);
   if (starts(s, p, u"%week")) return week(host_clock, s, p, scan);
-  for (const CPU_FIELD &f : CPU_FIELDS)
-    if (starts(s, p, f.name))
-      return replace(s, p, std::char_traits<char16_t>::length(f.name), roku.cpu.*f.field);
+  // The machine's facts, as the table of values names them.
+  for (const PERCENT_VALUE &v : percent_values())
+    if (v.machine && starts(s, p, v.name))
+      return replace(s, p, std::char_traits<char16_t>::length(v.name), roku.cpu.*v.machine);
   if (starts(s, p, u"%plathome") || starts(s, p, u"%platform")) {
     std::u16string name;
     host_file_name_wide(name);

@@ -18,6 +18,8 @@
 #     lines that the engine's log of the example's last run must hold.
 #   ```rokusho-simulate example=NAME minutes=N [frequency=F] [seed=S] [time=YYYY-MM-DDTHH:MM]
 #     lines that `rokusho simulate` with these options must print for the files given so far.
+#   ```rokusho-pack example=NAME [updates]
+#     lines that `rokusho pack --list [--updates]` must print for the files given so far.
 # Each language runs its own examples in scratch ghosts. Both languages must have the same
 # chapters, and each chapter the same example names in both.
 # Only bash, awk and iconv: the test runs on a minimal machine.
@@ -110,6 +112,8 @@ split_chapter() {
         if (enc != "shift_jis" && enc != "utf-8" && enc != "bytes") { problem("unknown encoding " enc); next }
       } else if (kind == "lint") {
         opts = flag("strict") ? "strict" : "-"
+      } else if (kind == "pack") {
+        opts = flag("updates") ? "updates" : "-"
       } else if (kind == "simulate") {
         opts = ""
         for (i = 2; i <= NF; i++) {
@@ -194,6 +198,16 @@ run_chapter() { # lang chapter manifest
           cat "$work/out"
         else
           expect_lines "$block" "$work/out" "$where" "the lint"
+        fi
+        ;;
+      pack)
+        local updates=()
+        [ "$opts" = updates ] && updates=(--updates)
+        if ! timeout 120 "$bin" pack "$ghost" --list "${updates[@]}" > "$work/out" 2>&1; then
+          fail "$where: rokusho pack --list failed:"
+          cat "$work/out"
+        else
+          expect_lines "$block" "$work/out" "$where" "the pack"
         fi
         ;;
       simulate)

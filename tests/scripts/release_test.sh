@@ -5,6 +5,7 @@
 # archive behind.
 set -u
 src=$(cd "$2" && pwd)
+tool="$(cd "$1" && pwd)/rokusho" # packs the sample
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -29,7 +30,7 @@ version=$(sed -n 's/^project(rokusho VERSION \([0-9.]*\).*/\1/p' "$src/CMakeList
 zipname="rokusho-$version-win32.zip"
 
 for run in 1 2; do
-  if ! bash "$repo/scripts/release.sh" --dll "$work/dummy.dll" --out "$work/out$run" \
+  if ! bash "$repo/scripts/release.sh" --dll "$work/dummy.dll" --tool "$tool" --out "$work/out$run" \
     > "$work/log$run" 2>&1; then
     fail "packing run $run"
     cat "$work/log$run"
@@ -213,6 +214,7 @@ cases=(
   "$repo|--dll $work/missing.dll|no DLL at $work/missing.dll"
   "$repo|--dll|usage"
   "$repo|--frob x|usage"
+  "$repo|--dll $work/dummy.dll --tool $work/missing|no tool at $work/missing"
   "$work/nodll|--dll $work/dummy.dll|does not name shiori,rokusho.dll"
 )
 n=0
@@ -220,7 +222,7 @@ for c in "${cases[@]}"; do
   IFS='|' read -r script args expect <<< "$c"
   n=$((n + 1))
   # shellcheck disable=SC2086
-  if bash "$script/scripts/release.sh" $args --out "$work/bad$n" > "$work/err" 2>&1; then
+  if bash "$script/scripts/release.sh" --tool "$tool" $args --out "$work/bad$n" > "$work/err" 2>&1; then
     fail "release.sh $args succeeded"
   elif ! grep -qF -- "$expect" "$work/err"; then
     fail "release.sh $args: expected '$expect' in:"
@@ -234,7 +236,8 @@ done
 # The whole release where the cross compiler is at hand: the DLL it builds passes the
 # script's own checks and is the same in the zip and in the nar, and the tool is beside it.
 if command -v i686-w64-mingw32-g++-posix > /dev/null && command -v ninja > /dev/null; then
-  if bash "$src/scripts/release.sh" --build "$work/build" --out "$work/full" > "$work/log" 2>&1; then
+  if bash "$src/scripts/release.sh" --build "$work/build" --tool "$tool" --out "$work/full" \
+    > "$work/log" 2>&1; then
     python3 - "$work/full/$zipname" <<'PY' || fail "the built release's DLL"
 import io, sys, zipfile
 release = zipfile.ZipFile(sys.argv[1])

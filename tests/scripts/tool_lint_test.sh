@@ -2,6 +2,8 @@
 # lint: every skipped entry and suspicious condition with its file, line and code; each
 # mistake of a ghost that holds them all; silence on clean ghosts; exit codes.
 set -u
+# The messages are checked in English, whatever the machine's language.
+export ROKUSHO_LANG=en
 bin="$(cd "$1" && pwd)/rokusho"
 fixtures="$2/tests/fixtures/tool"
 work=$(mktemp -d)
@@ -87,16 +89,47 @@ if [ $rc -ne 1 ] || ! python3 - "$work/json" "$work/want" <<'PY'; then
 import json, sys
 found = json.load(open(sys.argv[1], encoding="utf-8"))
 want = sorted(open(sys.argv[2]).read().split("\n")[:-1])
-keys = {"file", "line", "column", "severity", "code", "message", "hint"}
+keys = {"file", "line", "column", "end_column", "severity", "code", "message", "hint"}
 assert all(set(f) == keys and f["message"] and f["hint"] for f in found), found
 got = sorted("%s:%d %s %s" % (f["file"], f["line"], f["severity"], f["code"]) for f in found)
 assert got == want, got
-columns = {(f["file"], f["code"]): f["column"] for f in found}
-assert columns[("lint-mistakes-ghost/ai_sjis.txt", "invalid-bytes")] == 19, columns
-assert columns[("lint-mistakes-ghost/ai.txt", "unknown-slot")] is None, columns
+ranges = {(f["file"], f["line"]): (f["column"], f["end_column"]) for f in found}
+assert ranges[("lint-mistakes-ghost/ai_sjis.txt", 1)] == (19, 20), ranges
+assert ranges[("lint-mistakes-ghost/ai.txt", 8)] == (27, 29), ranges  # mq of %mq
+assert ranges[("lint-mistakes-ghost/ai.txt", 20)] == (33, 44), ranges  # %get[Count]
+assert ranges[("lint-mistakes-ghost/ai.txt", 22)] == (None, None), ranges
 PY
   echo "FAIL: the JSON findings of lint-mistakes-ghost (exit $rc)"; cat "$work/json"; failed=1
 fi
+# Columns count characters, not bytes; a file name that is no UTF-8 is shown as UTF-8
+# (the Shift_JIS bytes of "あ" on a POSIX file system); a clean ghost gives [].
+mkdir -p "$work/columns" "$work/json-clean"
+printf '#charset: UTF-8\r\n\\ev,OnA,こんにちは%%mq\r\n\\ev,OnB,\r\n ,%%mz\r\n' > "$work/columns/ai.txt"
+printf '\\ms,apple\r\n' > "$work/columns/ai_\x82\xa0.txt"
+printf '\\ms,apple\r\n' > "$work/json-clean/ai.txt"
+"$bin" lint "$work/columns" --format json > "$work/json"
+"$bin" lint "$work/json-clean" --format json > "$work/json-clean.out"
+if ! python3 - "$work/json" "$work/json-clean.out" <<'PY'; then
+import json, sys
+found = json.load(open(sys.argv[1], encoding="utf-8"))
+places = sorted((f["line"], f["column"], f["end_column"], f["code"]) for f in found)
+assert (2, 15, 17, "unknown-slot") in places, places
+assert (4, 4, 6, "unknown-slot") in places, places  # found on the continuation line
+assert json.load(open(sys.argv[2], encoding="utf-8")) == [], "a clean ghost is []"
+PY
+  echo "FAIL: JSON columns and names"; cat "$work/json" "$work/json-clean.out"; failed=1
+fi
+
+# The annotations of a GitHub workflow and the lines of an MSVC build, for the same finding.
+"$bin" lint "$work/columns" --format github > "$work/out"
+if ! grep -qxF '::warning file='"$work/columns/ai.txt"',line=2,col=15,endColumn=17,title=unknown-slot::no entry has the key '"'"'\mq'"'"': the slot %25mq always gives "？"%0Ahint: add an entry \mq,WORD, or write a value the engine knows' "$work/out"; then
+  echo "FAIL: the GitHub annotation"; cat "$work/out"; failed=1
+fi
+"$bin" lint "$work/columns" --format msvc > "$work/out"
+if ! grep -qF "$work/columns/ai.txt(2,15): warning unknown-slot: no entry has the key" "$work/out"; then
+  echo "FAIL: the MSVC line"; cat "$work/out"; failed=1
+fi
+
 "$bin" lint lint-mistakes-ghost --format xml > "$work/out" 2>&1
 if [ $? -ne 2 ]; then echo "FAIL: an unknown format is bad input"; cat "$work/out"; failed=1; fi
 
@@ -295,16 +328,22 @@ traps=(
   'markup-unclosed|yes|\ev,OnA,\![open'
   'markup-unclosed|no|\ev,OnA,\h\s[0]\q[Yes,yes]\i[2]\![raise,OnX]\\s[ as text'
 )
+# Whether the lint's output ($work/out) holds a line matching the pattern, as the row wants;
+# the row is counted for the check that every code has rows both ways.
+check_row() { # code yes|no pattern what
+  local got=no
+  grep -q -- "$3" "$work/out" && got=yes
+  if [ "$got" != "$2" ]; then
+    echo "FAIL: $1 $4: $got, wanted $2"; cat "$work/out"; failed=1
+  fi
+  printf '%s %s\n' "$1" "$2" >> "$work/rows"
+}
 mkdir -p "$work/trap"
 for c in "${traps[@]}"; do
   IFS='|' read -r code want entry <<< "$c"
   printf '\\ms,apple\r\n#charset: UTF-8\r\n%s\r\n' "$entry" > "$work/trap/ai.txt"
   "$bin" lint "$work/trap" > "$work/out"
-  if grep -q -- "^[^ ]*ai.txt:3: .* \[$code\]$" "$work/out"; then got=yes; else got=no; fi
-  if [ "$got" != "$want" ]; then
-    echo "FAIL: $code for $entry: $got, wanted $want"; cat "$work/out"; failed=1
-  fi
-  printf '%s %s\n' "$code" "$want" >> "$work/rows"
+  check_row "$code" "$want" "^[^ ]*ai.txt:3: .* \[$code\]$" "for $entry"
 done
 
 # The files around the entries: each row's commands run in the ghost/master of a ghost that
@@ -392,11 +431,7 @@ for c in "${file_traps[@]}"; do
     eval "$commands"
   )
   "$bin" lint "$work/ftrap" > "$work/out"
-  if grep -q -- " \[$code\]$" "$work/out"; then got=yes; else got=no; fi
-  if [ "$got" != "$want" ]; then
-    echo "FAIL: $code after $commands: $got, wanted $want"; cat "$work/out"; failed=1
-  fi
-  printf '%s %s\n' "$code" "$want" >> "$work/rows"
+  check_row "$code" "$want" " \[$code\]$" "after $commands"
 done
 
 # Every code of the table has a row that must give it and a row that must not.
@@ -407,6 +442,37 @@ while read -r code; do
       { echo "FAIL: $code has no row that must answer $want"; failed=1; }
   done
 done < "$work/code-names"
+
+# Suppression: a comment line just before the line or before its entry, and the codes of the
+# ghost's lint-ignore.txt. Suppressed findings never fail the lint; --show-suppressed lists them.
+mkdir -p "$work/quiet"
+printf '\\ms,apple\r\n// lint: ignore unknown-slot\r\n\\ev,OnA,%%mq\r\n' > "$work/quiet/ai.txt"
+printf '// lint: ignore unknown-slot, slot-case\r\n\\ev,OnB,\r\n x %%mz %%MS\r\n' >> "$work/quiet/ai.txt"
+printf '\\ev,OnC,%%my\r\n\\ev,OnD & abc = 1,x\r\n' >> "$work/quiet/ai.txt"
+printf '# the whole ghost\r\ncondition-no-variable\r\n' > "$work/quiet/lint-ignore.txt"
+"$bin" lint "$work/quiet" --strict > "$work/out"
+rc=$?
+got=$(grep -E ': (error|warning|note): ' "$work/out")
+if [ $rc -ne 1 ] || [ "$(wc -l <<< "$got")" -ne 1 ] || ! grep -q 'ai.txt:7: .*%my.*\[unknown-slot\]$' <<< "$got" ||
+   ! grep -qx '4 suppressed' "$work/out"; then
+  echo "FAIL: suppression (exit $rc)"; cat "$work/out"; failed=1
+fi
+"$bin" lint "$work/quiet" --strict --show-suppressed > "$work/out"
+if [ "$(grep -c ': suppressed warning: ' "$work/out")" -ne 4 ]; then
+  echo "FAIL: --show-suppressed"; cat "$work/out"; failed=1
+fi
+printf '\\ev,OnC,%%mq\r\n' > "$work/quiet/ai.txt"
+printf 'unknown-slot\r\n' > "$work/quiet/lint-ignore.txt"
+"$bin" lint "$work/quiet" --strict > "$work/out"
+if [ $? -ne 0 ]; then echo "FAIL: a suppressed warning fails --strict"; cat "$work/out"; failed=1; fi
+
+# Notes never fail the lint, not even with --strict.
+mkdir -p "$work/noted/ghost/master"
+printf '\\ms,apple\r\n' > "$work/noted/ghost/master/ai.txt"
+"$bin" lint "$work/noted" --strict > "$work/out"
+if [ $? -ne 0 ] || ! grep -q '\[descript-missing\]$' "$work/out"; then
+  echo "FAIL: a note fails the lint"; cat "$work/out"; failed=1
+fi
 
 # Warnings alone fail only with --strict; a clean ghost passes both ways.
 mkdir -p "$work/warn" "$work/clean"

@@ -1,8 +1,9 @@
 #!/bin/bash
 # talk on a terminal, built with libedit: a typed line is edited with the cursor keys and
 # backspace (a Japanese character goes whole), the up arrow brings back the command before,
-# Ctrl-D ends the session, and the prompt and the editing stay on stderr. Without libedit
-# the test is skipped; piped input is the other tool tests' business.
+# Ctrl-D ends the session, and the prompt and the editing stay on stderr. With --watch, a save
+# of the dictionary while a line is half typed reloads the ghost and leaves the line as it was.
+# Without libedit the test is skipped; piped input is the other tool tests' business.
 set -u
 build=$(cd "$1" && pwd)
 if ! grep -q '^ROKUSHO_EDITLINE_LIBRARY:FILEPATH=/' "$build/CMakeCache.txt" ||
@@ -28,18 +29,28 @@ import os, pty, select, signal, sys, termios, time
 
 tool, ghost = sys.argv[1], sys.argv[2]
 LEFT, UP, BACKSPACE, CTRL_D = "\x1b[D", "\x1b[A", "\x7f", "\x04"
-steps = [
-    ("OnMouseDoubleClick 0 0 0 0 Hed" + LEFT + "a\r", "Not the head!"),
-    (UP + "\r", "Not the head!"),
-    ("say おはようう" + BACKSPACE + "\r", "おはよう、user。"),
-    (CTRL_D, "Bye."),
+
+
+def save_greeting():
+    with open(os.path.join(ghost, "ai.txt"), "a", encoding="utf-8") as f:
+        f.write("\\ev,OnGreet,\\h\\s[0]Greetings.\n")
+
+
+# Keys typed at a prompt (or a file saved meanwhile), and what the ghost must answer to them.
+sessions = [
+    ([], [
+        ("OnMouseDoubleClick 0 0 0 0 Hed" + LEFT + "a\r", "Not the head!"),
+        (UP + "\r", "Not the head!"),
+        ("say おはようう" + BACKSPACE + "\r", "おはよう、user。"),
+        (CTRL_D, "Bye."),
+    ]),
+    (["--watch"], [
+        ("OnGr", None),
+        (save_greeting, "(reloaded ghost)"),
+        ("eet\r", "Greetings."),
+        (CTRL_D, "Bye."),
+    ]),
 ]
-
-pid, fd = pty.fork()
-if pid == 0:
-    os.execv(tool, [tool, "talk", ghost, "--time", "2026-12-18 10:00"])
-
-seen = b""
 
 
 def read_until(text, start):
@@ -68,29 +79,44 @@ def editing():
     return False
 
 
-ok = read_until("> ", 0)
-for keys, answer in steps:
-    if not ok or not editing():
+def session(arguments, steps):
+    global fd, seen
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execv(tool, [tool, "talk", ghost, "--time", "2026-12-18 10:00"] + arguments)
+    seen = b""
+    ok = read_until("> ", 0)
+    for keys, answer in steps:
+        if not ok or not editing():
+            ok = False
+            break
+        start = len(seen)
+        if callable(keys):
+            keys()
+        else:
+            os.write(fd, keys.encode())
+        if answer is None:
+            continue
+        ok = read_until(answer, start) and (keys == CTRL_D or read_until("> ", start))
+    if ok:
+        read_until("\0", len(seen))  # to the end, where the tool has left by itself
+    for _ in range(100):  # the end of the output comes as the tool exits
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            break
+        time.sleep(0.1)
+    if not done:
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
         ok = False
-        break
-    start = len(seen)
-    os.write(fd, keys.encode())
-    ok = read_until(answer, start) and (keys == CTRL_D or read_until("> ", start))
-if ok:
-    read_until("\0", len(seen))  # to the end, where the tool has left by itself
-for _ in range(100):  # the end of the output comes as the tool exits
-    done, status = os.waitpid(pid, os.WNOHANG)
-    if done:
-        break
-    time.sleep(0.1)
-if not done:
-    os.kill(pid, signal.SIGKILL)
-    os.waitpid(pid, 0)
-    ok = False
-os.close(fd)
-if not ok or status != 0:
-    print("FAIL: talk on a terminal; what the terminal showed:")
-    print(seen.decode(errors="replace"))
-    sys.exit(1)
-print("ok: talk on a terminal edits lines and keeps the session's history")
+    os.close(fd)
+    if not ok or status != 0:
+        print("FAIL: talk %s on a terminal; what the terminal showed:" % " ".join(arguments))
+        print(seen.decode(errors="replace"))
+        sys.exit(1)
+
+
+for arguments, steps in sessions:
+    session(arguments, steps)
+print("ok: talk on a terminal edits lines and keeps the session's history, also when watching")
 PY

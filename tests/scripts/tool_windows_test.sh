@@ -4,7 +4,9 @@
 # rokusho.dll. Japanese arguments arrive whole, and a ghost in a folder with a Japanese name,
 # even one the system code page (932 here) cannot spell, loads and talks and keeps its files
 # there; a Japanese line typed at the console reaches the engine; a taught Japanese word comes
-# back whole also where the system code page is 1252.
+# back whole also where the system code page is 1252. pack, pack --updates and new give the
+# native tool's bytes, in Japanese folders too; talk --watch reloads at the console and
+# run --watch runs again on a change; rokusho.exe lsp serves the editor's session of tool_lsp_test.
 # The Windows build is BUILD/../build-win32 or $ROKUSHO_WIN32_BUILD; without it (or without
 # wine) the test is skipped.
 set -u
@@ -181,4 +183,110 @@ for lang in en_US ja_JP; do
     failed=1
   fi
 done
+# pack, pack --updates and new: the same bytes as the native tool's, from and into folders with
+# Japanese names, a file name beyond code page 932 included.
+for side in native wine; do
+  root="$work/パック-$side/こはく"
+  mkdir -p "$root/shell/master"
+  cp -r "$work/ghost/ghost" "$root/"
+  cp "$src/packaging/shell/"*.txt "$root/shell/master/"
+  for f in メモ.txt 𠮷.txt rkvar.txt "ai - コピー.txt" Thumbs.db; do
+    printf 'x\r\n' > "$root/ghost/master/$f"
+  done
+  printf 'charset,UTF-8\r\n𠮷.txt,noupdate\r\n' > "$root/developer_options.txt"
+  run_tool() {
+    if [ $side = native ]; then
+      timeout 120 "$native/rokusho" "$@" < /dev/null
+    else
+      wine_env timeout 120 wine "$win/rokusho.exe" "$@" < /dev/null | tr -d '\r'
+    fi
+  }
+  {
+    run_tool pack "$root" -o "$work/nar-$side.nar"
+    run_tool pack "$root" --updates
+    run_tool new "$work/新-$side/ベル" --lang ja
+  } 2>&1 | sed "s/-$side//g" | tr '\\' / > "$work/$side.out"
+done
+if cmp -s "$work/nar-native.nar" "$work/nar-wine.nar" && cmp -s "$work/native.out" "$work/wine.out" &&
+  cmp -s "$work/パック-native/こはく/updates2.dau" "$work/パック-wine/こはく/updates2.dau" &&
+  diff -r "$work/新-native" "$work/新-wine" > /dev/null && grep -q '^packed 1[0-9] files' "$work/wine.out"; then
+  echo "ok: pack, pack --updates and new, in Japanese folders"
+else
+  echo "FAIL: pack, pack --updates or new differ (- native, + wine):"
+  diff "$work/native.out" "$work/wine.out" | head -20
+  cmp "$work/nar-native.nar" "$work/nar-wine.nar"
+  failed=1
+fi
+
+# run --watch as rokusho.exe: the watch test's run part (wine's pipes cannot be polled, so talk
+# is watched at the console below).
+if bash "$src/tests/scripts/tool_watch_test.sh" "$native" "$src" run \
+  env LOCPATH="$WINE_LOCALES" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 timeout 300 wine "$win/rokusho.exe" \
+  > "$work/watch.out" 2>&1; then
+  echo "ok: run --watch"
+else
+  echo "FAIL: run --watch:"; cat "$work/watch.out"; failed=1
+fi
+
+# talk --watch at the console: a save reloads the ghost while the tool waits for a line.
+mkdir -p "$work/watch-ghost"
+printf '\\ev,OnBoot,\\h\\s[0]Hello.\r\n' > "$work/watch-ghost/ai.txt"
+if wine_env python3 - "$win/rokusho.exe" "$(wine_path "$work/watch-ghost")" "$work/watch-ghost/ai.txt" <<'PY'
+import os, pty, re, select, sys, time, tty
+
+tool, ghost, dictionary = sys.argv[1:]
+pid, fd = pty.fork()
+if pid == 0:
+    tty.setraw(0)
+    os.execvp("timeout", ["timeout", "120", "wine", tool, "talk", ghost, "--watch"])
+seen = b""
+
+
+def shown():
+    return re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen)
+
+
+def read_until(text):
+    global seen
+    while text.encode() not in shown():
+        ready, _, _ = select.select([fd], [], [], 60)
+        try:
+            chunk = os.read(fd, 4096) if ready else b""
+        except OSError:
+            chunk = b""
+        if not chunk:
+            return False
+        seen += chunk
+    return True
+
+
+ok = read_until("(watching")
+time.sleep(0.5)
+with open(dictionary, "ab") as f:
+    f.write(b"\\ev,OnGreet,\\h\\s[0]Greetings.\r\n")
+ok = ok and read_until("(reloaded")
+if ok:
+    os.write(fd, b"OnGreet\r")
+    ok = read_until("Greetings.")
+os.write(fd, b"quit\r")
+read_until("\0")
+os.waitpid(pid, 0)
+if not ok:
+    print(shown().decode(errors="replace"))
+    sys.exit(1)
+PY
+then
+  echo "ok: talk --watch at the console"
+else
+  echo "FAIL: talk --watch at the console"; failed=1
+fi
+# rokusho.exe lsp: the editor's session of tool_lsp_test.sh, with the files named as a Windows
+# client names them.
+cp -r "$src/tests/fixtures/lsp-ghost" "$work/lsp-ghost"
+if wine_env timeout 300 python3 "$src/tests/scripts/lsp_session.py" --windows "$work/lsp-ghost" \
+  wine "$win/rokusho.exe" lsp > "$work/lsp.out" 2>&1 < /dev/null; then
+  echo "ok: the language server's session under wine"
+else
+  echo "FAIL: the language server's session under wine:"; cat "$work/lsp.out"; failed=1
+fi
 exit $failed

@@ -15,6 +15,7 @@
 
 #include "platform/platform.h"
 #else
+#include <poll.h>
 #include <unistd.h>
 #ifdef ROKUSHO_LIBEDIT
 #include <editline/readline.h>
@@ -164,8 +165,9 @@ std::string engine_name_text(const std::string &name) {
   return utf8_of(reinterpret_cast<const wchar_t *>(wide.data()), wide.size());
 }
 
-LINE_INPUT line_input_open() {
+LINE_INPUT line_input_open(bool polled) {
   LINE_INPUT in;
+  in.polled = polled;
   HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(handle, &mode)) in.console = handle; // the console edits and keeps history
@@ -187,8 +189,9 @@ bool engine_path(const std::string &utf8, std::string &out) {
 
 std::string engine_name_text(const std::string &name) { return name; }
 
-LINE_INPUT line_input_open() {
+LINE_INPUT line_input_open(bool polled) {
   LINE_INPUT in;
+  in.polled = polled;
 #ifdef ROKUSHO_LIBEDIT
   in.editing = isatty(fileno(stdin)) && isatty(fileno(stderr));
   if (in.editing) {
@@ -202,16 +205,103 @@ LINE_INPUT line_input_open() {
 
 #endif
 
-#ifdef ROKUSHO_LIBEDIT
 namespace {
 
+constexpr int POLL_MS = 250;
+
+#ifdef _WIN32
+// More of the input, when some comes within wait_ms: false when none did.
+bool read_some(LINE_INPUT &in, int wait_ms) {
+  HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+  if (GetFileType(h) == FILE_TYPE_PIPE) {
+    DWORD available = 0;
+    const bool peeked = PeekNamedPipe(h, nullptr, 0, nullptr, &available, nullptr);
+    if (!peeked && GetLastError() == ERROR_BROKEN_PIPE) {
+      in.ended = true; // the writer has gone
+      return true;
+    }
+    // A pipe that cannot be peeked at (wine's from a POSIX shell) is read as it comes.
+    if (peeked && available == 0) {
+      Sleep(DWORD(wait_ms));
+      return false;
+    }
+  }
+  char buffer[4096];
+  DWORD n = 0;
+  if (!ReadFile(h, buffer, sizeof buffer, &n, nullptr) || n == 0)
+    in.ended = true;
+  else
+    in.pending.append(buffer, n);
+  return true;
+}
+
+// A key pressed at the console within wait_ms; the console's other events are dropped.
+bool console_key_waiting(HANDLE console, int wait_ms) {
+  if (WaitForSingleObject(console, DWORD(wait_ms)) != WAIT_OBJECT_0) return false;
+  INPUT_RECORD record;
+  DWORD n = 0;
+  while (PeekConsoleInputW(console, &record, 1, &n) && n == 1) {
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return true;
+    ReadConsoleInputW(console, &record, 1, &n);
+  }
+  return false;
+}
+#else
+bool read_some(LINE_INPUT &in, int wait_ms) {
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  if (poll(&p, 1, wait_ms) <= 0) return false;
+  char buffer[4096];
+  const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n <= 0)
+    in.ended = true;
+  else
+    in.pending.append(buffer, size_t(n));
+  return true;
+}
+#endif
+
+// Shows what idle has to say, then the prompt again.
+void show_idle(const LINE_IDLE &idle, const char *prompt) {
+  const std::string said = idle ? idle() : "";
+  if (said.empty()) return;
+  std::cout << said << std::flush;
+  std::cerr << prompt << std::flush;
+}
+
+bool read_polled_line(LINE_INPUT &in, const char *prompt, std::string &line,
+                      const LINE_IDLE &idle) {
+  std::cerr << prompt << std::flush;
+  for (;;) {
+    const size_t end = in.pending.find('\n');
+    if (end != std::string::npos) {
+      line = in.pending.substr(0, end);
+      in.pending.erase(0, end + 1);
+      return true;
+    }
+    if (in.ended) {
+      line = in.pending;
+      in.pending.clear();
+      return !line.empty();
+    }
+    if (!read_some(in, POLL_MS)) show_idle(idle, prompt);
+  }
+}
+
+#ifdef ROKUSHO_LIBEDIT
 // libedit edits multibyte text in the user's locale; the engine keeps the C locale it runs
 // in everywhere else.
-bool read_edited_line(const char *prompt, bool remember, std::string &line) {
+struct USER_LOCALE {
   std::string before = std::setlocale(LC_CTYPE, nullptr);
-  std::setlocale(LC_CTYPE, "");
-  char *text = readline(prompt);
-  std::setlocale(LC_CTYPE, before.c_str());
+  USER_LOCALE() { std::setlocale(LC_CTYPE, ""); }
+  ~USER_LOCALE() { std::setlocale(LC_CTYPE, before.c_str()); }
+};
+
+bool read_edited_line(const char *prompt, bool remember, std::string &line) {
+  char *text = nullptr;
+  {
+    USER_LOCALE user;
+    text = readline(prompt);
+  }
   if (!text) return false;
   line = text;
   std::free(text);
@@ -219,20 +309,72 @@ bool read_edited_line(const char *prompt, bool remember, std::string &line) {
   return true;
 }
 
-} // namespace
+// The line libedit's callback hands over; the callback takes no context of its own.
+struct EDITED_LINE {
+  std::string text;
+  bool done = false, ended = false;
+};
+EDITED_LINE *edited_line = nullptr;
+
+void take_edited_line(char *text) {
+  edited_line->done = true;
+  edited_line->ended = text == nullptr;
+  if (text) edited_line->text = text;
+  std::free(text);
+  rl_callback_handler_remove();
+}
+
+// As read_edited_line, with idle between keystrokes.
+bool read_edited_line_idle(const char *prompt, bool remember, std::string &line,
+                           const LINE_IDLE &idle) {
+  EDITED_LINE edited;
+  edited_line = &edited;
+  {
+    USER_LOCALE user;
+    rl_callback_handler_install(prompt, take_edited_line);
+  }
+  while (!edited.done) {
+    pollfd p{fileno(rl_instream), POLLIN, 0};
+    if (poll(&p, 1, POLL_MS) > 0) {
+      USER_LOCALE user;
+      rl_callback_read_char();
+      continue;
+    }
+    const std::string said = idle();
+    if (said.empty()) continue;
+    std::cerr << "\r\033[K" << std::flush; // the prompt and the line typed so far come back below
+    std::cout << said << std::flush;
+    USER_LOCALE user;
+    rl_forced_update_display();
+  }
+  edited_line = nullptr;
+  if (edited.ended) return false;
+  line = edited.text;
+  if (remember && line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
+  return true;
+}
 #endif
 
-bool line_input_read(LINE_INPUT &in, const char *prompt, bool remember, std::string &line) {
+} // namespace
+
+bool line_input_read(LINE_INPUT &in, const char *prompt, bool remember, std::string &line,
+                     const LINE_IDLE &idle) {
 #ifdef ROKUSHO_LIBEDIT
+  if (in.editing && in.polled && idle) return read_edited_line_idle(prompt, remember, line, idle);
   if (in.editing) return read_edited_line(prompt, remember, line);
 #else
   (void)remember;
 #endif
-  std::cerr << prompt << std::flush;
 #ifdef _WIN32
-  if (in.console) return read_console_line(static_cast<HANDLE>(in.console), line);
-#else
-  (void)in;
+  if (in.console) {
+    HANDLE console = static_cast<HANDLE>(in.console);
+    std::cerr << prompt << std::flush;
+    while (in.polled && !console_key_waiting(console, POLL_MS))
+      show_idle(idle, prompt);
+    return read_console_line(console, line);
+  }
 #endif
+  if (in.polled) return read_polled_line(in, prompt, line, idle);
+  std::cerr << prompt << std::flush;
   return bool(std::getline(std::cin, line));
 }

@@ -2,6 +2,7 @@
 // the engine opens, and the line input of talk.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,16 @@ void console_output_open();
 struct LINE_INPUT {
   bool editing = false;
   void *console = nullptr; // the Windows console's input handle, when the input is one
+  bool polled = false;     // read as it comes, so that the tool can work while none does
+  std::string pending;     // polled input not yet taken as lines
+  bool ended = false;
 };
-LINE_INPUT line_input_open();
+// polled: the tool works between keystrokes and lines (talk --watch).
+LINE_INPUT line_input_open(bool polled = false);
+// What the tool does while it waits for polled input, about every quarter second: it returns
+// what to show, which appears above the line being typed.
+using LINE_IDLE = std::function<std::string()>;
 // Shows prompt on stderr and reads a line without its line end; remember puts it in the
 // history. false at the end of the input.
-bool line_input_read(LINE_INPUT &in, const char *prompt, bool remember, std::string &line);
+bool line_input_read(LINE_INPUT &in, const char *prompt, bool remember, std::string &line,
+                     const LINE_IDLE &idle = nullptr);

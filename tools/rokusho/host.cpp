@@ -107,6 +107,8 @@ bool read_descript(const std::string &path, DESCRIPT &out) {
       out.names.kero = value;
     else if (key == "shiori")
       out.shiori = value;
+    else if (key == "homeurl")
+      out.homeurl = value;
   }
   out.utf8 = utf8;
   return true;

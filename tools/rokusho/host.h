@@ -21,7 +21,8 @@ struct DESCRIPT {
   std::string name;
   BALLOON_NAMES names;
   std::string shiori;
-  bool utf8 = false; // a "charset,UTF-8" line or a byte-order mark
+  std::string homeurl; // where network updates come from
+  bool utf8 = false;   // a "charset,UTF-8" line or a byte-order mark
 };
 // Reads key,value lines in Shift_JIS, or UTF-8 after "charset,UTF-8"; false when missing.
 bool read_descript(const std::string &path, DESCRIPT &out);

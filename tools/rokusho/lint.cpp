@@ -12,9 +12,12 @@
 #include "lint_entries.h"
 #include "lint_files.h"
 #include "lint_report.h"
+#include "lint_suppress.h"
 #include "module/author.h"
 #include "platform/platform.h"
+#include "text/charset.h"
 #include "text/scramble.h"
+#include "text/trim.h"
 
 namespace {
 
@@ -81,7 +84,7 @@ void drop_findings_in(const std::vector<std::string> &files, LINT_FINDINGS &out)
 
 // The tool's own checks over the ghost's files.
 void check_ghost(const std::string &dir, const GHOST_FILES &files, const LINT_GHOST &ghost,
-                 LINT_FINDINGS &out) {
+                 LINT_LINES &lines, LINT_FINDINGS &out) {
   LINT_ENTRIES entries;
   std::vector<std::string> no_text;
   for (const std::string &name : files.dictionaries) {
@@ -89,7 +92,7 @@ void check_ghost(const std::string &dir, const GHOST_FILES &files, const LINT_GH
     // The engine writes its teach file in the system code page, which reads it back right.
     const ENCODING_CHECK kind{scrambled, engine_name_text(name) != "ai.teach.txt"};
     if (check_encoding(dir + name, file_bytes(dir + name, scrambled), kind, out))
-      read_lint_entries(dir + name, scrambled, entries, out);
+      read_lint_entries(dir + name, scrambled, entries, lines, out);
     else
       no_text.push_back(dir + name);
   }
@@ -116,13 +119,53 @@ LINT_GHOST lint_ghost(const TOOL_HOST &host, const GHOST_FILES &files) {
   return g;
 }
 
+std::u16string lowered(std::u16string text) {
+  to_lower_ascii(text);
+  return text;
+}
+
+size_t characters(std::u16string_view text) {
+  size_t n = 0;
+  for (char16_t c : text)
+    n += c < 0xDC00 || c > 0xDFFF; // the second half of a pair is no character of its own
+  return n;
+}
+
+// Where the text a finding is about stands: from its entry's first line on, over the lines
+// that continue it. The line moves to where it is found.
+void place_finding(const std::vector<std::u16string> &lines, LINT_FINDING &f) {
+  std::u16string span;
+  utf8_decode(span, lint_span(f));
+  if (span.empty() || f.column || f.line < 1) return;
+  const std::u16string lower_span = lowered(span);
+  for (size_t i = static_cast<size_t>(f.line) - 1; i < lines.size() && i < size_t(f.line) + 50;
+       ++i) {
+    if (i >= static_cast<size_t>(f.line) && !lines[i].empty() && lines[i][0] == u'\\') return;
+    size_t at = lines[i].find(span);
+    if (at == std::u16string::npos) at = lowered(lines[i]).find(lower_span);
+    if (at == std::u16string::npos) continue;
+    f.line = static_cast<int>(i + 1);
+    f.column = static_cast<int>(characters(std::u16string_view(lines[i]).substr(0, at)) + 1);
+    f.end_column = f.column + static_cast<int>(characters(span));
+    return;
+  }
+}
+
+void place_findings(const LINT_LINES &lines, LINT_FINDINGS &found) {
+  for (LINT_FINDING &f : found) {
+    auto file = lines.find(f.file);
+    if (file != lines.end()) place_finding(file->second, f);
+  }
+}
+
 // File by file in the order the engine reads them, then in the order the others were first
 // named; by line within a file.
+// The findings name their files in UTF-8 already, as those found beside the engine's do.
 void sort_findings(const std::string &dir, const GHOST_FILES &files, LINT_FINDINGS &found) {
   std::vector<std::string> file_order;
   for (const auto *names : {&files.dictionaries, &files.lists})
     for (const std::string &name : *names)
-      file_order.push_back(dir + name);
+      file_order.push_back(dir + engine_name_text(name));
   for (const LINT_FINDING &f : found)
     if (std::find(file_order.begin(), file_order.end(), f.file) == file_order.end())
       file_order.push_back(f.file);
@@ -134,7 +177,7 @@ void sort_findings(const std::string &dir, const GHOST_FILES &files, LINT_FINDIN
   });
 }
 
-void print_summary(const std::string &dir, int errors, int warnings, int notes) {
+void print_summary(const std::string &dir, int errors, int warnings, int notes, int suppressed) {
   const LOAD_SUMMARY e = author_load_summary();
   std::string names;
   int files = 0;
@@ -151,6 +194,7 @@ void print_summary(const std::string &dir, int errors, int warnings, int notes) 
             << e.id << ", \\tc " << e.tc << "\n"
             << "ice: ice0 " << e.ice0 << ", ice1 " << e.ice1 << "\n";
   if (notes) std::cout << (notes == 1 ? "1 note\n" : std::to_string(notes) + " notes\n");
+  if (suppressed) std::cout << suppressed << " suppressed\n";
   std::cout << errors << (errors == 1 ? " error, " : " errors, ") << warnings
             << (warnings == 1 ? " warning\n" : " warnings\n");
 }
@@ -168,12 +212,15 @@ bool lint_ghost_findings(const std::string &ghost, TOOL_HOST &host, LINT_FINDING
   const std::string &dir = host.engine_dir;
   const GHOST_FILES files = ghost_files(dir, found);
   const LINT_GHOST around = lint_ghost(host, files);
-  check_ghost(dir, files, around, found);
+  LINT_LINES lines;
+  check_ghost(dir, files, around, lines, found);
+  place_findings(lines, found);
   check_ghost_files(around, found);
-  sort_findings(dir, files, found);
+  suppress_findings(dir, lines, found);
   for (LINT_FINDING &f : found)
     if (f.file.compare(0, dir.size(), dir) == 0)
       f.file = host.ghost_dir + engine_name_text(f.file.substr(dir.size()));
+  sort_findings(host.ghost_dir, files, found);
   return true;
 }
 
@@ -185,18 +232,32 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
     std::cerr << "rokusho: lint: " << error << "\n";
     return 2;
   }
-  int errors = 0, warnings = 0, notes = 0;
+  const std::string &dir = host.engine_dir;
+  int errors = 0, warnings = 0, notes = 0, suppressed = 0;
   for (const LINT_FINDING &f : found) {
     const LINT_SEVERITY severity = lint_severity(f);
-    (severity == LINT_SEVERITY::error     ? errors
+    (f.suppressed                         ? suppressed
+     : severity == LINT_SEVERITY::error   ? errors
      : severity == LINT_SEVERITY::warning ? warnings
                                           : notes) += 1;
   }
-  if (options.json) {
+  if (!options.show_suppressed)
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [](const LINT_FINDING &f) { return f.suppressed; }),
+                found.end());
+  switch (options.format) {
+  case LINT_FORMAT::json:
     print_json(std::cout, found, options.lang);
-  } else {
+    break;
+  case LINT_FORMAT::github:
+    print_github(std::cout, found, options.lang);
+    break;
+  case LINT_FORMAT::msvc:
+    print_msvc(std::cout, found, options.lang);
+    break;
+  default:
     print_plain(std::cout, found, options.lang);
-    print_summary(host.engine_dir, errors, warnings, notes);
+    print_summary(dir, errors, warnings, notes, suppressed);
   }
   host_unload(host);
   return errors || (options.strict && warnings) ? 1 : 0;

@@ -6,9 +6,12 @@
 #include "host.h"
 #include "lint_table.h"
 
+enum class LINT_FORMAT { plain, json, github, msvc };
+
 struct LINT_OPTIONS {
-  bool strict = false; // warnings fail too
-  bool json = false;   // the findings as one JSON list, without the summary
+  bool strict = false;                     // warnings fail too
+  bool show_suppressed = false;            // list what the comments and lint-ignore.txt suppress
+  LINT_FORMAT format = LINT_FORMAT::plain; // all but plain print the findings alone
   LINT_LANG lang = LINT_LANG::en;
 };
 

@@ -22,7 +22,8 @@ struct FILE_SCAN {
 
 void add(FILE_SCAN &s, int line, int column, const char *code, std::vector<std::string> args = {},
          const char *variant = "") {
-  s.out.push_back(LINT_FINDING{s.path, line, column, code, variant, std::move(args)});
+  s.out.push_back(
+      LINT_FINDING{s.path, line, column, code, variant, std::move(args), column ? column + 1 : 0});
 }
 
 std::string byte_text(unsigned char b) {
@@ -62,6 +63,10 @@ size_t double_byte_character(const std::string &s, size_t i, CHARSET charset) {
   if (b >= 0xA1 && b <= 0xDF) return 1; // half-width katakana
   return is_sjis_lead(b) && has_next && is_sjis_trail(next) ? 2 : 0;
 }
+
+// The 1-based character column of the byte at offset in line: each character counted once,
+// an invalid byte as one.
+int character_column(const FILE_SCAN &s, const std::string &line, size_t offset);
 
 // The code point of a valid sequence of utf8_sequence's length.
 uint32_t code_point(const std::string &s, size_t i, size_t length) {
@@ -161,6 +166,16 @@ void check_declaration(FILE_SCAN &s, int number, const std::string &line) {
 }
 
 // A content line: bytes that cannot be read in the file's character set.
+int character_column(const FILE_SCAN &s, const std::string &line, size_t offset) {
+  int column = 1;
+  for (size_t i = 0; i < offset && i < line.size(); ++column) {
+    const size_t length = s.charset == CHARSET::utf8 ? utf8_sequence(line, i)
+                                                     : double_byte_character(line, i, s.charset);
+    i += length ? length : 1;
+  }
+  return column;
+}
+
 // The bytes from 0x80 on, for a search.
 const std::string NON_ASCII = [] {
   std::string bytes;
@@ -184,7 +199,7 @@ void check_content(FILE_SCAN &s, int number, size_t line_offset, const std::stri
       continue;
     }
     s.reported_bytes = true;
-    add(s, number, static_cast<int>(i + 1), "invalid-bytes",
+    add(s, number, character_column(s, line, i), "invalid-bytes",
         {byte_text(static_cast<unsigned char>(line[i])), std::to_string(line_offset + i),
          charset_name(s.charset)},
         system_variant(s.charset));
@@ -226,9 +241,9 @@ bool is_binary(const std::string &bytes) {
 // which comes as a line of its own.
 void check_lost_text(FILE_SCAN &s, int number, const std::string &line) {
   const size_t nul = line.find('\0');
-  if (nul != std::string::npos) add(s, number, static_cast<int>(nul + 1), "nul-byte");
+  if (nul != std::string::npos) add(s, number, character_column(s, line, nul), "nul-byte");
   if (line.size() + 1 > LINE_BUFFER_SIZE - 1)
-    add(s, number, static_cast<int>(LINE_BUFFER_SIZE), "line-too-long",
+    add(s, number, character_column(s, line, LINE_BUFFER_SIZE - 1), "line-too-long",
         {std::to_string(line.size())});
 }
 
@@ -244,6 +259,16 @@ bool is_valid_utf8(const std::string &bytes) {
 }
 
 bool text_is_utf8(const std::string &bytes) { return is_utf8_text(bytes); }
+
+std::string valid_utf8(const std::string &bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t length = utf8_sequence(bytes, i);
+    out.append(length ? bytes.substr(i, length) : std::string("\xEF\xBF\xBD"));
+    i += length ? length : 1;
+  }
+  return out;
+}
 
 bool check_encoding(const std::string &path, const std::string &bytes, const ENCODING_CHECK &kind,
                     LINT_FINDINGS &out) {
@@ -273,13 +298,13 @@ bool check_encoding(const std::string &path, const std::string &bytes, const ENC
     const size_t cr = line.find('\r');
     if (cr != std::string::npos && !reported_cr) {
       reported_cr = true;
-      add(s, number, static_cast<int>(cr + 1), "lone-carriage-return");
+      add(s, number, character_column(s, line, cr), "lone-carriage-return");
     }
     if (!scrambled) check_lost_text(s, number, line);
     const size_t eof = line.find('\x1A');
     if (eof != std::string::npos &&
         bytes.find_first_not_of(" \t\r\n\x1A", start + eof) != std::string::npos) {
-      add(s, number, static_cast<int>(eof + 1), "end-of-file-byte");
+      add(s, number, character_column(s, line, eof), "end-of-file-byte");
       return true;
     }
     if (!line.empty() && line[0] == '#')

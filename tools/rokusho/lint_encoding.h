@@ -9,6 +9,9 @@
 // Valid UTF-8, and valid UTF-8 with text beyond ASCII in written characters (not bytes of
 // another character set that happen to form UTF-8).
 bool is_valid_utf8(const std::string &bytes);
+// The text with each byte that is no part of valid UTF-8 (as a file name may hold on POSIX)
+// made U+FFFD, so that every format's text is UTF-8.
+std::string valid_utf8(const std::string &bytes);
 bool text_is_utf8(const std::string &bytes);
 
 // bytes: the file as the engine reads it (descrambled for the scrambled form, whose records

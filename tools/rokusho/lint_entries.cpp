@@ -146,9 +146,17 @@ void collect_assigned_names(const std::u16string &field, LINT_NAMES &names) {
   }
 }
 
+// A piece of a physical line as an editor shows it: without its line end.
+void remember_piece(const std::u16string &piece, std::u16string &line) {
+  size_t end = piece.size();
+  while (end > 0 && (piece[end - 1] == u'\n' || piece[end - 1] == u'\r'))
+    --end;
+  line.append(piece, 0, end);
+}
+
 } // namespace
 
-void read_lint_entries(const std::string &path, bool scrambled, LINT_ENTRIES &out,
+void read_lint_entries(const std::string &path, bool scrambled, LINT_ENTRIES &out, LINT_LINES &text,
                        LINT_FINDINGS &findings) {
   TEXT_FILE *file = plat_text_open(path);
   if (!file) return;
@@ -159,8 +167,10 @@ void read_lint_entries(const std::string &path, bool scrambled, LINT_ENTRIES &ou
   bool block_comment = false, at_line_start = true;
   int number = 0;
   std::u16string line;
+  std::vector<std::u16string> &shown = text[path];
   while (read_piece(lines)) {
     if (at_line_start) ++number;
+    shown.resize(static_cast<size_t>(number));
     const size_t n = std::char_traits<char>::length(lines.buffer);
     at_line_start = scrambled || (n > 0 && lines.buffer[n - 1] == '\n');
     std::string declared;
@@ -169,6 +179,7 @@ void read_lint_entries(const std::string &path, bool scrambled, LINT_ENTRIES &ou
       continue;
     }
     piece_text(lines, line);
+    remember_piece(line, shown.back());
     if (starts_with(line, u"//")) continue;
     if (starts_with(line, u"/*")) block_comment = true;
     if (starts_with(line, u"*/")) block_comment = false;

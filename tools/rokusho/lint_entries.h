@@ -2,6 +2,7 @@
 // their conditions, event names, slots, commands and bracketed forms.
 #pragma once
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -13,11 +14,14 @@ struct LINT_ENTRY {
   std::vector<std::u16string> fields;
 };
 using LINT_ENTRIES = std::vector<LINT_ENTRY>;
+// The lines of the files read, as the engine converts them, by path: where a finding's text
+// stands in its line.
+using LINT_LINES = std::unordered_map<std::string, std::vector<std::u16string>>;
 
 // Reads the entries of one dictionary file, with the engine's line reader and character sets.
 // A line dropped for a full-width backslash is a finding.
 void read_lint_entries(const std::string &path, bool scrambled, LINT_ENTRIES &out,
-                       LINT_FINDINGS &findings);
+                       LINT_LINES &lines, LINT_FINDINGS &findings);
 
 // What the whole ghost defines, for the checks of each entry.
 struct LINT_NAMES {

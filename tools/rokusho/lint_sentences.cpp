@@ -62,7 +62,8 @@ void check_variable_case(const LINT_ENTRY &e, const std::u16string &text, size_t
   const size_t open = p + 5, close = text.find(u']', open);
   const std::u16string name = text.substr(open, close - open);
   if (lowered(name) == name || !names.assigned.count(lowered(name))) return;
-  add_finding(out, e, "variable-case", {utf8(name), utf8(lowered(name))});
+  add_finding(out, e, "variable-case",
+              {utf8(name), utf8(lowered(name)), "%get[" + utf8(name) + "]"});
 }
 
 // "\rk_st[" takes its argument as written: anything but a number sets the frequency 0.

@@ -112,7 +112,7 @@ const LINT_ROW ROWS[] = {
               "カンマで途中で切れる応答やニュースの文"},
      .message = {"a comma ends the text: '{1}' after it is ignored",
                  "カンマで文が終わります：そのあとの '{1}' は無視されます"},
-     .hint = {"write \\, for a comma in the text", "文の中のカンマは \\, と書いてください"}},
+     .hint = {"write \\, for a comma in the text", "文の中のカンマは \\, と書いてください"}, .span = 1},
     {.code = "site-https", .group = G::entries, .chapter = "03-entries.md",
      .what = {"an https address in a site list, not split from its name",
               "サイトの名前と分けられない、サイトリストの https のアドレス"},
@@ -129,7 +129,7 @@ const LINT_ROW ROWS[] = {
                  "'{1}' はランダムトークに入れられますが、話されません：ランダムトークはキー "
                  "\\e で引かれます"},
      .hint = {"write \\e, or a key of your own that does not begin with \\e",
-              "\\e と書くか、\\e で始まらない自分のキーにしてください"}},
+              "\\e と書くか、\\e で始まらない自分のキーにしてください"}, .span = 1},
     {.code = "random-talk-key", .variant = "not-random",
      .message = {"'{1}' is no random talk: only \\e or %e in small letters makes it",
                  "'{1}' はランダムトークになりません：なるのは小文字の \\e か %e だけです"},
@@ -144,7 +144,7 @@ const LINT_ROW ROWS[] = {
                  "最初の文が条件になります"},
      .hint = {"choose a key that does not begin with \\ch, \\ft, \\nw, \\re, \\hl, \\ev, \\id or "
               "\\tc",
-              "\\ch、\\ft、\\nw、\\re、\\hl、\\ev、\\id、\\tc で始まらないキーにしてください"}},
+              "\\ch、\\ft、\\nw、\\re、\\hl、\\ev、\\id、\\tc で始まらないキーにしてください"}, .span = 1},
     {.code = "reserved-prefix", .variant = "ignored",
      .message = {"the key '{1}' begins with '{2}', the tag of ignored entries: the entry is "
                  "dropped",
@@ -165,7 +165,7 @@ const LINT_ROW ROWS[] = {
                  "'{1}' は二つめのキーではなく、連鎖の合図として読まれます：二つめの文が"
                  "ありません"},
      .hint = {"write the second text after it: \\ch,KEY,TEXT,{1},TEXT",
-              "そのあとに二つめの文を書いてください：\\ch,キー,文,{1},文"}},
+              "そのあとに二つめの文を書いてください：\\ch,キー,文,{1},文"}, .span = 1},
 
     // Conditions.
     {.code = "condition-shape", .severity = E, .group = G::conditions,
@@ -175,7 +175,7 @@ const LINT_ROW ROWS[] = {
      .message = {"in '{1}', '{2}' has nothing on its right: the condition never holds",
                  "'{1}' の '{2}' の右に何もありません：この条件は決して成り立ちません"},
      .hint = {"every '&' and '|' stands between two words or comparisons, every '(' has its ')'",
-              "'&' と '|' はどれも二つの言葉か比較の間に置き、'(' にはどれも ')' をつけてください"}},
+              "'&' と '|' はどれも二つの言葉か比較の間に置き、'(' にはどれも ')' をつけてください"}, .span = 1},
     {.code = "condition-shape", .variant = "left",
      .message = {"in '{1}', '{2}' has nothing on its left: it is read as part of a word",
                  "'{1}' の '{2}' の左に何もありません：言葉の一部として読まれます"}},
@@ -189,14 +189,14 @@ const LINT_ROW ROWS[] = {
      .message = {"'{1}' compares with nothing, which counts as 0",
                  "'{1}' は何もないものと比べます。それは 0 と数えられます"},
      .hint = {"write the number to compare with, or \"\" for the empty text",
-              "比べる数を書くか、空の文字列なら \"\" と書いてください"}},
+              "比べる数を書くか、空の文字列なら \"\" と書いてください"}, .span = 1},
     {.code = "unknown-value", .group = G::conditions, .chapter = "06-expansion.md",
      .what = {"a %value the engine does not know, compared as text",
               "エンジンの知らない % の値。文字列として比べられます"},
      .message = {"'{1}' is no value the engine knows: in '{2}' that text itself is compared",
                  "'{1}' はエンジンの知っている値ではありません：'{2}' ではその文字列そのものが"
                  "比べられます"},
-     .hint = {"did you mean \"{3}\"?", "\"{3}\" のことですか？"}},
+     .hint = {"did you mean \"{3}\"?", "\"{3}\" のことですか？"}, .span = 1},
     {.code = "unknown-value", .variant = "no-near",
      .message = {"'{1}' is no value the engine knows: in '{2}' that text itself is compared",
                  "'{1}' はエンジンの知っている値ではありません：'{2}' ではその文字列そのものが"
@@ -207,7 +207,7 @@ const LINT_ROW ROWS[] = {
               "どのベースウェアも送らない、送られるイベントに近い名前"},
      .message = {"no host sends the event '{1}': the entry never answers",
                  "イベント '{1}' を送るベースウェアはありません：このエントリは決して答えません"},
-     .hint = {"did you mean \"{2}\"?", "\"{2}\" のことですか？"}},
+     .hint = {"did you mean \"{2}\"?", "\"{2}\" のことですか？"}, .span = 1},
     {.code = "operators-mixed", .group = G::conditions, .chapter = "04-conditions.md",
      .what = {"an '&' after a '|' without parentheses, grouped from the left",
               "かっこなしで '|' のあとにある '&'。左からまとめられます"},
@@ -216,7 +216,7 @@ const LINT_ROW ROWS[] = {
                  "'{1}' では '&' と '|' の強さは同じで、左からまとめられます：'&' の前の '|' が"
                  "先に取られます"},
      .hint = {"write parentheses for what you mean: (a | b) & c, or a | (b & c)",
-              "意味するとおりにかっこを書いてください：(a | b) & c か a | (b & c)"}},
+              "意味するとおりにかっこを書いてください：(a | b) & c か a | (b & c)"}, .span = 1},
     {.code = "signed-comparison", .group = G::conditions, .chapter = "04-conditions.md",
      .what = {"%refN or %get[] ordered against a signed number, as texts",
               "符号つきの数と大小を比べる %refN や %get[]。文字列として比べられます"},
@@ -225,14 +225,14 @@ const LINT_ROW ROWS[] = {
      .hint = {"both sides compare as numbers only when both are digits: shift the values to 0 "
               "and above",
               "両側が数として比べられるのは、どちらも数字だけのときです：値を 0 以上にずらして"
-              "ください"}},
+              "ください"}, .span = 1},
     {.code = "digit-word", .group = G::conditions, .chapter = "04-conditions.md",
      .what = {"an event's word of digits only, which no key holds",
               "どのキーにも入らない、イベントの条件の数字だけの言葉"},
      .message = {"the word '{1}' tests no reference: references made of digits are not in the key",
                  "言葉 '{1}' は Reference を調べません：数字だけの Reference はキーに入りません"},
      .hint = {"compare the reference instead, e.g. %ref0={1}",
-              "かわりに Reference と比べてください。たとえば %ref0={1}"}},
+              "かわりに Reference と比べてください。たとえば %ref0={1}"}, .span = 1},
 
     {.code = "operator-mistake", .severity = E, .group = G::conditions,
      .chapter = "04-conditions.md",
@@ -240,7 +240,7 @@ const LINT_ROW ROWS[] = {
               "ほかの言語の !=、==、=>、=<、!。違う比較になります"},
      .message = {"'{1}' is no operator: in '{3}' the comparison finds another in it",
                  "'{1}' は演算子ではありません：'{3}' の比較は、その中に別の演算子を見つけます"},
-     .hint = {"write {2}", "{2} と書いてください"}},
+     .hint = {"write {2}", "{2} と書いてください"}, .span = 3},
     {.code = "operator-mistake", .variant = "not",
      .message = {"'!' is no operator: '{3}' is a word that holds '!', which no key holds",
                  "'!' は演算子ではありません：'{3}' は '!' を含む言葉で、どのキーにもありません"},
@@ -255,7 +255,7 @@ const LINT_ROW ROWS[] = {
                  "condition holds \"OnMouse\" as written, so this one never answers",
                  "'{1}' は '{2}' と書き方が違います：マウスのイベントが届くのは、条件にそのままの "
                  "\"OnMouse\" を含むエントリだけなので、このエントリは決して答えません"},
-     .hint = {"write {2}", "{2} と書いてください"}},
+     .hint = {"write {2}", "{2} と書いてください"}, .span = 1},
     {.code = "nohit-alone", .group = G::conditions, .chapter = "04-conditions.md",
      .what = {"\\ev,nohit alone, which answers every event", "すべてのイベントに答える、nohit だけの \\ev"},
      .message = {"\\ev,nohit alone answers every event that no other entry answers, OnClose and "
@@ -272,7 +272,7 @@ const LINT_ROW ROWS[] = {
                  "'{1}' には何も入りません：ベースウェアのために残されるので、'{2}' ではその"
                  "文字列そのものが比べられます"},
      .hint = {"compare a value the engine fills, such as %surf0, %hour or %get[NAME]",
-              "エンジンが値を入れるもの（%surf0、%hour、%get[名前] など）と比べてください"}},
+              "エンジンが値を入れるもの（%surf0、%hour、%get[名前] など）と比べてください"}, .span = 1},
     {.code = "ime-character", .group = G::conditions, .chapter = "04-conditions.md",
      .what = {"a full-width character an IME typed where the ASCII one is read",
               "ASCII の文字が読まれるところに IME で打った全角の文字"},
@@ -280,7 +280,7 @@ const LINT_ROW ROWS[] = {
                  "a word",
                  "'{1}' は全角です：条件が読むのは '{2}' だけなので、'{3}' ではそれが言葉の一部に"
                  "なります"},
-     .hint = {"write '{2}' (with the IME off)", "'{2}' と書いてください（IME をオフにして）"}},
+     .hint = {"write '{2}' (with the IME off)", "'{2}' と書いてください（IME をオフにして）"}, .span = 1},
     {.code = "ime-character", .variant = "digit",
      .message = {"'{1}' is full-width digits: a comparison reads ASCII digits only, so in '{3}' "
                  "texts are compared",
@@ -325,12 +325,12 @@ const LINT_ROW ROWS[] = {
      .message = {"no entry has the key '\\{1}': the slot %{1} always gives \"？\"",
                  "キー '\\{1}' を持つエントリがありません：スロット %{1} はいつも \"？\" になります"},
      .hint = {"add an entry \\{1},WORD, or write a value the engine knows",
-              "エントリ \\{1},言葉 を足すか、エンジンの知っている値を書いてください"}},
+              "エントリ \\{1},言葉 を足すか、エンジンの知っている値を書いてください"}, .span = 1},
     {.code = "unknown-command", .group = G::sentences, .chapter = "08-commands.md",
      .what = {"a \\rk_ command the engine does not know", "エンジンの知らない \\rk_ コマンド"},
      .message = {"{1} is no command: it stays in the sentence as written",
                  "{1} はコマンドではありません：文の中に書いたまま残ります"},
-     .hint = {"did you mean \"{2}\"?", "\"{2}\" のことですか？"}},
+     .hint = {"did you mean \"{2}\"?", "\"{2}\" のことですか？"}, .span = 1},
     {.code = "unknown-command", .variant = "no-near",
      .message = {"{1} is no command: it stays in the sentence as written",
                  "{1} はコマンドではありません：文の中に書いたまま残ります"},
@@ -342,7 +342,7 @@ const LINT_ROW ROWS[] = {
               "\"]\" のない %[、%get[、%rand[、\\set[、コマンド"},
      .message = {"{1} has no \"]\": the sentence ends here",
                  "{1} に \"]\" がありません：文はここで終わります"},
-     .hint = {"close it with \"]\"", "\"]\" で閉じてください"}},
+     .hint = {"close it with \"]\"", "\"]\" で閉じてください"}, .span = 1},
     {.code = "unclosed-bracket", .variant = "command",
      .message = {"{1} has no \"]\": the sentence ends where the command begins",
                  "{1} に \"]\" がありません：文はコマンドの始まるところで終わります"}},
@@ -354,7 +354,7 @@ const LINT_ROW ROWS[] = {
                  "{1} は条件だけの値です：文の中ではスロット {2} のあとに \"{3}\" が続いたものに"
                  "なります"},
      .hint = {"test it in the condition: \\ev,EVENT & {1} >= 1,TEXT",
-              "条件で調べてください：\\ev,イベント & {1} >= 1,文"}},
+              "条件で調べてください：\\ev,イベント & {1} >= 1,文"}, .span = 1},
     {.code = "condition-only-value", .variant = "host",
      .message = {"{1} is a value of conditions only: in a sentence it is left as written for the "
                  "host",
@@ -364,13 +364,13 @@ const LINT_ROW ROWS[] = {
               "スロット %ms のつもりの %MS。文の形は大文字と小文字を区別します"},
      .message = {"{1} is no slot: a sentence's % forms are written in lower case",
                  "{1} はスロットではありません：文の % の形は小文字で書きます"},
-     .hint = {"write {2}", "{2} と書いてください"}},
+     .hint = {"write {2}", "{2} と書いてください"}, .span = 1},
     {.code = "variable-case", .group = G::sentences, .chapter = "06-expansion.md",
      .what = {"%get[Name] of a name \\set[ stored as \"name\"",
               "\\set[ が \"name\" として入れた名前を読む %get[Name]"},
      .message = {"%get[{1}] gives \"？\": \\set[ stored the name in lower case, as '{2}'",
                  "%get[{1}] は \"？\" になります：\\set[ は名前を小文字の '{2}' として入れました"},
-     .hint = {"write %get[{2}]", "%get[{2}] と書いてください"}},
+     .hint = {"write %get[{2}]", "%get[{2}] と書いてください"}, .span = 3},
     {.code = "frequency-not-number", .group = G::sentences, .chapter = "08-commands.md",
      .what = {"\\rk_st[ with no number, which sets the frequency 0",
               "頻度を 0 にしてしまう、数でない \\rk_st[ の引数"},
@@ -378,21 +378,21 @@ const LINT_ROW ROWS[] = {
                  "expanded",
                  "\\rk_st[{1}] は頻度を 0 にします：引数は展開されず、書いたまま使われます"},
      .hint = {"write the frequency in digits, e.g. \\rk_st[3]",
-              "頻度は数字で書いてください。たとえば \\rk_st[3]"}},
+              "頻度は数字で書いてください。たとえば \\rk_st[3]"}, .span = 1},
 
     {.code = "set-name-blank", .group = G::sentences, .chapter = "08-commands.md",
      .what = {"\\set[x = 5], whose name keeps its blank", "名前に空白が残る \\set[x = 5]"},
      .message = {"{1} names the variable with its blanks: %get[{2}] does not find it",
                  "{1} は空白ごと変数の名前にします：%get[{2}] では見つかりません"},
      .hint = {"write the name against the '=': \\set[{2}=...]",
-              "名前を '=' につけて書いてください：\\set[{2}=...]"}},
+              "名前を '=' につけて書いてください：\\set[{2}=...]"}, .span = 1},
     {.code = "markup-unclosed", .group = G::sentences, .chapter = "06-expansion.md",
      .what = {"\\s[, \\q[, \\i[ or \\![ without its \"]\"", "\"]\" のない \\s[、\\q[、\\i[、\\!["},
      .message = {"{1} has no \"]\": the host cannot read the markup, and the \"[\" keeps the "
                  "entry's further commas in this text",
                  "{1} に \"]\" がありません：ベースウェアはこのマークアップを読めず、\"[\" の"
                  "ためにエントリのそのあとのカンマもこの文に入ります"},
-     .hint = {"close it with \"]\"", "\"]\" で閉じてください"}},
+     .hint = {"close it with \"]\"", "\"]\" で閉じてください"}, .span = 1},
     {.code = "surface-unknown", .group = G::sentences, .chapter = "01-first-ghost.md",
      .what = {"\\s[N] of a surface no shell of the ghost has",
               "ゴーストのどのシェルにもないサーフェスの \\s[N]"},
@@ -410,7 +410,7 @@ const LINT_ROW ROWS[] = {
                  "ゴーストのどのシェルにも当たり判定 '{1}' がありません：ベースウェアが"
                  "知らせることはないので、このエントリは決して答えません"},
      .hint = {"write a collision name of shell/*/surfaces.txt, as written there",
-              "shell/*/surfaces.txt にある当たり判定の名前を、そのとおりに書いてください"}},
+              "shell/*/surfaces.txt にある当たり判定の名前を、そのとおりに書いてください"}, .span = 1},
 
     // Files.
     {.code = "file-not-loaded", .group = G::files, .chapter = "02-files.md",
@@ -698,15 +698,33 @@ std::string lint_hint(const LINT_FINDING &f, LINT_LANG lang) {
   return filled(in(hint, lang), f.args);
 }
 
+std::string lint_span(const LINT_FINDING &f) {
+  const LINT_ROW *row = lint_code(f.code);
+  if (!row || row->span < 1 || static_cast<size_t>(row->span) > f.args.size()) return {};
+  return f.args[static_cast<size_t>(row->span) - 1];
+}
+
 std::string lint_help() {
   std::string help =
-      "usage: rokusho lint GHOSTDIR [--strict] [--format plain|json] [--lang en|ja]\n"
-      "Loads the dictionaries as the engine does and checks them. Each finding is printed as\n"
-      "file:line: error|warning: message [code], then a line \"  hint:\" telling how to fix\n"
-      "it; a summary of what loaded follows. --format json prints the findings alone, as one\n"
-      "JSON list of {file, line, column, severity, code, message, hint}. --lang ja gives the\n"
-      "messages and hints in Japanese (default: ROKUSHO_LANG, else English).\n"
-      "Exit status: 1 when there are errors (--strict: or warnings), else 0; 2 on bad input.\n"
+      "usage: rokusho lint GHOSTDIR [--strict] [--format plain|json|github|msvc] [--lang en|ja]\n"
+      "                 [--show-suppressed]\n"
+      "Loads the dictionaries as the engine does and checks them, with the files around them.\n"
+      "--format plain (the default) prints each finding as\n"
+      "  file:line: error|warning|note: message [code]\n"
+      "then a line \"  hint:\" telling how to fix it, and a summary of what loaded. The others\n"
+      "print the findings alone:\n"
+      "  json    one JSON list ([] when clean) of {file, line, column, end_column, severity,\n"
+      "          code, message, hint}; the columns count characters, null when not known\n"
+      "  github  workflow annotations: ::error file=F,line=L,col=C,endColumn=E,title=CODE::TEXT\n"
+      "  msvc    file(line,col): error CODE: message (hint: ...)\n"
+      "--lang ja|en: the language of the messages and hints (default: ROKUSHO_LANG, else the\n"
+      "system's language).\n"
+      "A comment line \"// lint: ignore CODE ...\" just before a line, or before the entry the "
+      "line\n"
+      "belongs to, suppresses those codes there; the codes listed in ghost/master/lint-ignore.txt\n"
+      "are suppressed everywhere. --show-suppressed lists them, marked; they never count.\n"
+      "Exit status: 1 when there are errors (--strict: or warnings), else 0 (notes never fail);\n"
+      "2 on bad input.\n"
       "The checks, by code (E error, W warning, N note):\n";
   for (const GROUP_TITLE &g : GROUP_TITLES) {
     help += std::string(" ") + g.title + "\n";

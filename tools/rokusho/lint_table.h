@@ -31,6 +31,8 @@ struct LINT_ROW {
   LINT_TEXT what = {};
   LINT_TEXT message = {};
   LINT_TEXT hint = {};
+  // Which argument is the text of the line the finding is about, for its columns; 0 for none.
+  int span = 0;
 };
 
 // The first row of every code, in the order of lint --help.
@@ -41,5 +43,7 @@ LINT_SEVERITY lint_severity(const LINT_FINDING &f);
 const char *lint_severity_name(LINT_SEVERITY severity); // "error", "warning", "note"
 std::string lint_message(const LINT_FINDING &f, LINT_LANG lang);
 std::string lint_hint(const LINT_FINDING &f, LINT_LANG lang); // "" when it has none
+// The text of the line the finding is about, in UTF-8; "" when it names none.
+std::string lint_span(const LINT_FINDING &f);
 // The text of lint --help, in English, its list of codes from the table.
 std::string lint_help();

@@ -309,34 +309,26 @@ std::string hover_text(const LSP_GHOST &g, const WORD_AT &w, LINT_LANG lang) {
 
 // ---- diagnostics
 
-// The width in the file's bytes of a character, as the engine's reader counts a column.
-int byte_width(char16_t c, bool utf8) {
-  if (c < 0x80) return 1;
-  if (!utf8) return c >= 0xFF61 && c <= 0xFF9F ? 1 : 2;
-  if (c < 0x800) return 2;
-  return c >= 0xD800 && c < 0xDC00 ? 4 : c >= 0xDC00 && c < 0xE000 ? 0 : 3;
+// The UTF-16 position of a column lint counts in the engine's characters, where a character
+// beyond 16 bits (a surrogate pair here) is one.
+int editor_column(const std::u16string &text, int engine_column) {
+  int at = 0;
+  for (int n = 0; n < engine_column && at < length(text); ++n)
+    at += text[at] >= 0xD800 && text[at] < 0xDC00 && at + 1 < length(text) ? 2 : 1;
+  return at;
 }
 
-bool file_is_utf8(const LSP_FILE &f, int line) {
-  if (f.form.bom) return true;
-  for (int l = 0; l < line && l < static_cast<int>(f.lines.size()); ++l)
-    if (starts_with(lowered(trimmed(f.lines[l])), u"#charset:") &&
-        lowered(f.lines[l]).find(u"utf-8") != std::u16string::npos)
-      return true;
-  return false;
-}
-
-// Where a finding is: at its column when it has one; else at the first text it names found
-// in its entry's lines; else its whole first line.
+// Where a finding is: its columns when lint knows them; else the first text it names found in its
+// entry's lines; else its whole first line.
 JSON finding_range(const LSP_FILE &f, const LINT_FINDING &finding) {
   const int line = std::max(0, finding.line - 1);
   const std::u16string &text = line_of(f, line);
   if (finding.column > 0) {
-    const bool utf8 = file_is_utf8(f, line);
-    int bytes = 1, at = 0;
-    while (at < length(text) && bytes + byte_width(text[at], utf8) <= finding.column)
-      bytes += byte_width(text[at++], utf8);
-    return range(line, at, std::min(length(text), at + 1));
+    const int start = editor_column(text, finding.column - 1);
+    const int end = finding.end_column > finding.column
+                        ? editor_column(text, finding.end_column - 1)
+                        : length(text);
+    return range(line, start, std::max(start, end));
   }
   for (const std::string &arg : finding.args) {
     std::u16string wanted = to_utf16(arg);

@@ -123,7 +123,8 @@ void read_entries(LSP_GHOST &g) {
     if (!engine_path(g.scratch->path + f.relative, engine_form)) continue;
     LINT_ENTRIES here;
     LINT_FINDINGS dropped;
-    read_lint_entries(engine_form, f.scrambled, here, dropped);
+    LINT_LINES lines;
+    read_lint_entries(engine_form, f.scrambled, here, lines, dropped);
     for (LINT_ENTRY &e : here) {
       const int line = std::max(0, e.line - 1);
       g.entries.push_back(LSP_ENTRY{i, line, entry_end(f.lines, line), e.fields});

@@ -11,6 +11,10 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #else
 #include <poll.h>
 #include <unistd.h>
@@ -22,24 +26,65 @@ namespace {
 constexpr size_t MOST_MESSAGE_BYTES = 64u << 20;
 
 #ifdef _WIN32
-// A pipe is waited for by peeking; anything else (a file, a console) is read at once.
-bool input_ready(int wait_ms) {
-  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  const long long until = lsp_now_ms() + wait_ms;
-  for (;;) {
-    DWORD available = 0;
-    if (!PeekNamedPipe(in, nullptr, 0, nullptr, &available, nullptr) || available > 0) return true;
-    if (wait_ms >= 0 && lsp_now_ms() >= until) return false;
-    Sleep(5);
-  }
-}
 long long read_input(char *buffer, unsigned size) { return _read(0, buffer, size); }
 #else
-bool input_ready(int wait_ms) {
-  pollfd in{0, POLLIN, 0};
-  return poll(&in, 1, wait_ms) != 0;
-}
 long long read_input(char *buffer, unsigned size) { return read(0, buffer, size); }
+#endif
+
+} // namespace
+
+#ifdef _WIN32
+struct LSP_READER {
+  std::mutex lock;
+  std::condition_variable arrived;
+  std::string bytes;
+  bool ended = false;
+};
+#endif
+
+namespace {
+
+#ifdef _WIN32
+void read_all_input(std::shared_ptr<LSP_READER> reader) {
+  for (;;) {
+    char buffer[65536];
+    const long long n = read_input(buffer, sizeof buffer);
+    std::lock_guard<std::mutex> hold(reader->lock);
+    if (n <= 0)
+      reader->ended = true;
+    else
+      reader->bytes.append(buffer, static_cast<size_t>(n));
+    reader->arrived.notify_all();
+    if (n <= 0) return;
+  }
+}
+
+// Appends what arrives within wait_ms (-1: without end); false when nothing did.
+bool take_input(LSP_CHANNEL &c, int wait_ms) {
+  LSP_READER &r = *c.reader;
+  std::unique_lock<std::mutex> hold(r.lock);
+  auto ready = [&] { return !r.bytes.empty() || r.ended; };
+  if (wait_ms < 0)
+    r.arrived.wait(hold, ready);
+  else if (!r.arrived.wait_for(hold, std::chrono::milliseconds(wait_ms), ready))
+    return false;
+  c.pending += r.bytes;
+  r.bytes.clear();
+  if (r.ended) c.closed = true;
+  return true;
+}
+#else
+bool take_input(LSP_CHANNEL &c, int wait_ms) {
+  pollfd in{0, POLLIN, 0};
+  if (poll(&in, 1, wait_ms) == 0) return false;
+  char buffer[65536];
+  const long long n = read_input(buffer, sizeof buffer);
+  if (n <= 0)
+    c.closed = true;
+  else
+    c.pending.append(buffer, static_cast<size_t>(n));
+  return true;
+}
 #endif
 
 // The length a header block gives; -1 when it names none.
@@ -86,19 +131,14 @@ bool take_message(LSP_CHANNEL &c, std::string &body) {
       std::cerr << "rokusho lsp: a message of " << length << " bytes is too long; skipped\n";
       c.pending.erase(0, end + 4);
       // The body is read and dropped as it comes.
-      long long left = length;
-      while (left > 0) {
-        const long long here = std::min<long long>(left, c.pending.size());
+      size_t left = static_cast<size_t>(length);
+      for (;;) {
+        const size_t here = std::min(left, c.pending.size());
         c.pending.erase(0, here);
         left -= here;
         if (left == 0) break;
-        char buffer[65536];
-        const long long n = read_input(buffer, sizeof buffer);
-        if (n <= 0) {
-          c.closed = true;
-          return false;
-        }
-        c.pending.append(buffer, n);
+        if (c.closed) return false;
+        take_input(c, -1);
       }
       continue;
     }
@@ -125,6 +165,8 @@ LSP_CHANNEL lsp_channel_open() {
   c.out = _dup(1);
   _setmode(c.out, _O_BINARY);
   _dup2(2, 1);
+  c.reader = std::make_shared<LSP_READER>();
+  std::thread(read_all_input, c.reader).detach();
 #else
   // A client gone makes a write fail rather than end the process.
   std::signal(SIGPIPE, SIG_IGN);
@@ -140,14 +182,7 @@ LSP_READ lsp_read(LSP_CHANNEL &c, int wait_ms, std::string &body) {
     if (take_message(c, body)) return LSP_READ::message;
     if (c.closed) return LSP_READ::closed;
     const long long left = wait_ms < 0 ? -1 : std::max(0LL, until - lsp_now_ms());
-    if (!input_ready(static_cast<int>(left))) return LSP_READ::timeout;
-    char buffer[65536];
-    const long long n = read_input(buffer, sizeof buffer);
-    if (n <= 0) {
-      c.closed = true;
-      continue;
-    }
-    c.pending.append(buffer, n);
+    if (!take_input(c, static_cast<int>(left))) return LSP_READ::timeout;
   }
 }
 

@@ -2,12 +2,18 @@
 // by a Content-Length header. Nothing else may write to the standard output while it serves,
 // so opening moves the process's own standard output onto its standard error.
 #pragma once
+#include <memory>
 #include <string>
+
+struct LSP_READER;
 
 struct LSP_CHANNEL {
   int out = -1;        // the client's end: the standard output as it was opened
   std::string pending; // bytes read and not yet taken
   bool closed = false; // the input ended or a write failed
+  // On Windows a pipe cannot be waited for everywhere (wine's cannot be peeked), so a thread
+  // of the tool reads the input and the loop waits for what it read.
+  std::shared_ptr<LSP_READER> reader;
 };
 
 // Takes the standard input and output for the protocol.

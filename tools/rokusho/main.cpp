@@ -1,4 +1,5 @@
-// rokusho: the ghost author's console tool (talk, run, simulate, lint, dtx).
+// rokusho: the ghost author's console tool (talk, run, simulate, lint, dtx, pack).
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,17 +10,21 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console.h"
 #include "lint.h"
 #include "lsp.h"
 #include "module/roku.h"
+#include "newghost.h"
+#include "pack.h"
 #include "session.h"
 #include "text/charset.h"
 #include "text/scramble.h"
 #include "text/version.h"
 #include "tooldir.h"
+#include "watch.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -37,10 +42,13 @@ const char *usage_text =
     "  run GHOSTDIR SCRIPT        run a script of commands; exit 1 when an expect fails\n"
     "  simulate GHOSTDIR --minutes N [--frequency F]\n"
     "                             boot and N minutes of ticks in fast-forward\n"
-    "  lint GHOSTDIR [--strict] [--format json]\n"
+    "  lint GHOSTDIR [--strict] [--format plain|json|github|msvc]\n"
     "                             report, with file and line, what the ghost gets wrong\n"
     "  dtx encode|decode IN OUT   write or read the scrambled dictionary form\n"
     "  request GHOSTDIR [FILE]    send one raw request and print the reply bytes\n"
+    "  pack GHOSTROOT [-o FILE.nar] [--list] [--updates]\n"
+    "                             the ghost's archive for hosts, or its update files\n"
+    "  new DIR [--lang ja|en]     a ghost to start from\n"
     "  lsp                        the language server an editor starts\n"
     "Run 'rokusho COMMAND --help' for the options of a command, 'rokusho --version' for\n"
     "the version.\n"
@@ -48,7 +56,7 @@ const char *usage_text =
     "release zip.\n";
 
 const std::map<std::string, std::string> command_help = {
-    {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--explain] [--log FILE] [--seed N]\n"
+    {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--explain] [--watch] [--log FILE] [--seed N]\n"
              "            [--time TIME] [--user-name NAME] [--lib PATH]\n"
              "Loads the ghost as a host does, boots it and reads commands from the input\n"
              "(a terminal or a pipe; on a terminal a line can be edited and the up arrow\n"
@@ -56,6 +64,9 @@ const std::map<std::string, std::string> command_help = {
              "ghost/master directory; files the engine writes (variables, settings, taught\n"
              "words) are written there.\n"
              "  --raw       show reply texts instead of balloons\n"
+             "  --watch     when a dictionary, an ICE list or descript.txt changes, lint the\n"
+             "              ghost, show the new findings, reload it as the command reload\n"
+             "              does and say which entries each file gained and lost\n"
              "  --explain   follow each reply by why the ghost gave it: the request as\n"
              "              read, each lookup with the conditions that held and failed\n"
              "              (file:line), the draws, slots, commands, assignments and ICE\n"
@@ -72,16 +83,19 @@ const std::map<std::string, std::string> command_help = {
              "              through its exports instead of the one built into the tool;\n"
              "              --seed, --time, --log, --explain and the seed, time, frequency\n"
              "              and explain commands do not reach it\n"},
-    {"run", "usage: rokusho run GHOSTDIR SCRIPT [--raw] [--explain] [--in-place] [--keep-state]\n"
-            "            [--log FILE] [--seed N] [--time \"YYYY-MM-DD HH:MM\"] [--user-name NAME]\n"
-            "            [--lib PATH]\n"
+    {"run", "usage: rokusho run GHOSTDIR SCRIPT [--raw] [--explain] [--watch] [--in-place]\n"
+            "            [--keep-state] [--log FILE] [--seed N] [--time \"YYYY-MM-DD HH:MM\"]\n"
+            "            [--user-name NAME] [--lib PATH]\n"
             "Runs the commands of SCRIPT (the talk commands plus expect lines) and prints\n"
             "the replies. Leading time and seed lines take effect before the boot.\n"
             "The ghost runs in a scratch copy without the files the engine writes as it runs\n"
             "(rkvar.txt, rkconf.txt, ai.teach.txt), so every run starts alike; --keep-state\n"
             "copies them too, --in-place uses the ghost itself. The clock stands still except\n"
-            "for ticks. --explain and --lib as for talk.\n"
-            "Exit status: 0 when every expect holds, 1 when one does not, 2 on bad input.\n"},
+            "for ticks. --explain and --lib as for talk. --watch runs the script again, afresh,\n"
+            "whenever it or a dictionary, an ICE list or descript.txt changes, after lint's new\n"
+            "findings and the entries that changed, until Ctrl-C.\n"
+            "Exit status: 0 when every expect holds, 1 when one does not, 2 on bad input (with\n"
+            "--watch: of the last run).\n"},
     {"simulate", "usage: rokusho simulate GHOSTDIR --minutes N [--frequency F] [--seed N]\n"
                  "            [--time \"YYYY-MM-DD HH:MM\"] [--in-place] [--keep-state] [--raw]\n"
                  "            [--log FILE] [--user-name NAME]\n"
@@ -91,6 +105,8 @@ const std::map<std::string, std::string> command_help = {
                  "minutes; above 3: every F seconds; 0: never). Runs in a scratch copy as run\n"
                  "does, unless --in-place. On a terminal it shows its progress on stderr.\n"},
     {"lint", lint_help()},
+    {"pack", PACK_HELP},
+    {"new", NEW_HELP},
     {"lsp", lsp_help()},
     {"request", "usage: rokusho request GHOSTDIR [FILE] [--lib PATH] [--in-place] [--keep-state]\n"
                 "Loads the ghost, sends one raw request read from FILE (or the input), and\n"
@@ -110,7 +126,8 @@ int fail(const std::string &message) {
 
 struct OPTIONS {
   std::vector<std::string> positional;
-  std::map<std::string, std::string> values; // options with a value
+  std::map<std::string, std::string> values; // options with a value: the last one given
+  std::map<std::string, std::vector<std::string>> all_values; // every one, in order
   std::map<std::string, bool> flags;
 };
 
@@ -119,7 +136,8 @@ bool parse_options(int argc, char **argv, int first, const std::vector<std::stri
                    const std::vector<std::string> &valued, OPTIONS &out, std::string &error) {
   for (int i = first; i < argc; ++i) {
     std::string a = argv[i];
-    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+    const bool short_option = a.size() == 2 && a[0] == '-' && a[1] != '-';
+    if ((a.size() > 2 && a.compare(0, 2, "--") == 0) || short_option) {
       bool is_flag = false, is_valued = false;
       for (const auto &f : flags)
         is_flag |= a == f;
@@ -133,6 +151,7 @@ bool parse_options(int argc, char **argv, int first, const std::vector<std::stri
           return false;
         }
         out.values[a] = argv[++i];
+        out.all_values[a].push_back(argv[i]);
       } else {
         error = "unknown option " + a;
         return false;
@@ -196,7 +215,8 @@ bool read_seed(const OPTIONS &o, long &seed, std::string &error) {
 // out the engine's state files unless --keep-state. Commands in prelude (a script's leading
 // time and seed lines) run after the load.
 bool load_ghost(SESSION &s, const OPTIONS &o, const std::string &ghost, bool scratch,
-                SCRATCH_DIR &copy, std::string &error, const std::vector<COMMAND> &prelude = {}) {
+                SCRATCH_DIR &copy, std::string &error, const std::vector<COMMAND> &prelude = {},
+                bool lint_first = false) {
   long seed = 0;
   if (!read_seed(o, seed, error) || !resolve_ghost_dir(ghost, s.host, error)) return false;
   if (scratch) {
@@ -206,7 +226,10 @@ bool load_ghost(SESSION &s, const OPTIONS &o, const std::string &ghost, bool scr
     s.host.ghost_dir = copy.path;
     s.host.descript_path = copy.path + "descript.txt";
   }
+  // Lint loads the engine itself: before the session's load, so that it does not undo it.
+  if (lint_first) view_lint(s.view, s.host.ghost_dir);
   if (!host_load(s.host, error)) return false;
+  view_entries(s.view, s.host.engine_dir);
   if (o.values.count("--seed")) roku().rnd.seed(uint32_t(seed));
   bool echo = s.echo;
   s.echo = false;
@@ -224,6 +247,14 @@ bool stderr_is_terminal() {
 #endif
 }
 
+// The names, comma-separated.
+std::string joined(const std::vector<std::string> &names) {
+  std::string text;
+  for (const std::string &n : names)
+    text += (text.empty() ? "" : ", ") + n;
+  return text;
+}
+
 // Set by Ctrl-C so that a long simulation stops and still removes its scratch copy.
 volatile std::sig_atomic_t interrupted = 0;
 void on_interrupt(int) { interrupted = 1; }
@@ -231,7 +262,7 @@ void on_interrupt(int) { interrupted = 1; }
 int talk_main(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--raw", "--explain"},
+  if (!parse_options(argc, argv, 2, {"--raw", "--explain", "--watch"},
                      {"--log", "--seed", "--time", "--user-name", "--lib"}, o, error))
     return fail("talk: " + error);
   if (o.positional.size() != 1)
@@ -242,13 +273,32 @@ int talk_main(int argc, char **argv) {
   if (!prepare_session(s, o, false, error)) return fail("talk: " + error);
   // The trace changes no answer; attached before the load, it knows where entries stand.
   if (!s.host.from_library) session_trace(s);
-  if (!load_ghost(s, o, o.positional[0], false, unused, error)) return fail("talk: " + error);
+  const bool watch = o.flags.count("--watch") > 0;
+  if (!load_ghost(s, o, o.positional[0], false, unused, error, {}, watch))
+    return fail("talk: " + error);
   session_boot(s);
   std::cerr << "(type help for the commands, quit to leave)\n";
-  LINE_INPUT input = line_input_open();
+  WATCHER watcher;
+  if (watch) {
+    watcher_start(watcher, s.host.ghost_dir);
+    std::cerr << "(watching " << s.host.ghost_dir << ": a change reloads the ghost)\n";
+  }
+  LINE_INPUT input = line_input_open(watch);
+  const LINE_IDLE reload_on_change = [&]() -> std::string {
+    const std::vector<std::string> changed = watcher_poll(watcher);
+    if (changed.empty()) return "";
+    std::ostringstream said;
+    std::ostream *out = s.out;
+    s.out = &said;
+    said << "(changed: " << joined(changed) << ")\n";
+    std::string reload_error;
+    if (!session_reload(s, true, reload_error)) said << "rokusho: " << reload_error << "\n";
+    s.out = out;
+    return said.str();
+  };
   std::string line;
   while (!s.quit) {
-    if (!line_input_read(input, "> ", true, line)) break;
+    if (!line_input_read(input, "> ", true, line, watch ? reload_on_change : nullptr)) break;
     COMMAND c;
     if (!parse_command(line, c, error)) {
       std::cout << "rokusho: " << error << "\n";
@@ -269,19 +319,14 @@ int talk_main(int argc, char **argv) {
   return 0;
 }
 
-int run_main(int argc, char **argv) {
-  OPTIONS o;
-  std::string error;
-  if (!parse_options(argc, argv, 2, {"--raw", "--explain", "--in-place", "--keep-state"},
-                     {"--log", "--seed", "--time", "--user-name", "--lib"}, o, error))
-    return fail("run: " + error);
-  if (o.positional.size() != 2)
-    return fail("run: expected GHOSTDIR and SCRIPT (see rokusho run --help)");
+// One run of the script, read afresh; the exit status.
+int run_once(const OPTIONS &o) {
   const std::string &script = o.positional[1];
   std::ifstream in(tool_path(script));
   if (!in) return fail("run: cannot read script " + script);
   std::vector<COMMAND> commands;
   int error_line = 0;
+  std::string error;
   if (!parse_script(in, commands, error, error_line))
     return fail(script + ":" + std::to_string(error_line) + ": " + error);
   size_t first = 0;
@@ -313,6 +358,59 @@ int run_main(int argc, char **argv) {
     return 1;
   }
   return 0;
+}
+
+// Runs the script again, with a fresh engine, whenever it or the ghost's files change; lint's
+// new findings and the entries that changed come first. Until Ctrl-C.
+int run_watching(const OPTIONS &o) {
+  TOOL_HOST ghost;
+  std::string error, engine_dir;
+  if (!resolve_ghost_dir(o.positional[0], ghost, error) ||
+      !engine_path(ghost.ghost_dir, engine_dir))
+    return fail("run: " + (error.empty() ? "cannot open " + ghost.ghost_dir : error));
+  WATCHER watcher;
+  watcher.files.push_back(o.positional[1]);
+  watcher_start(watcher, ghost.ghost_dir);
+  GHOST_VIEW view;
+  view_lint(view, ghost.ghost_dir);
+  view_entries(view, engine_dir);
+  std::signal(SIGINT, on_interrupt);
+  int status = 0;
+  while (!interrupted) {
+    roku() = ROKU{}; // each run starts as a freshly loaded module does, not from lint's load
+    status = run_once(o);
+    std::cout << std::flush;
+    std::cerr << "(watching " << ghost.ghost_dir << " and " << o.positional[1]
+              << ": a change runs the script again; Ctrl-C to stop)\n";
+    std::vector<std::string> changed;
+    while (!interrupted && (changed = watcher_poll(watcher)).empty())
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (interrupted) break;
+    GHOST_VIEW after;
+    view_lint(after, ghost.ghost_dir);
+    view_entries(after, engine_dir);
+    std::cout << "(changed: " << joined(changed) << ")\n" << view_changes(view, after, true);
+    view = after;
+  }
+  return status;
+}
+
+int run_main(int argc, char **argv) {
+  OPTIONS o;
+  std::string error;
+  if (!parse_options(argc, argv, 2, {"--raw", "--explain", "--in-place", "--keep-state", "--watch"},
+                     {"--log", "--seed", "--time", "--user-name", "--lib"}, o, error))
+    return fail("run: " + error);
+  if (o.positional.size() != 2)
+    return fail("run: expected GHOSTDIR and SCRIPT (see rokusho run --help)");
+  if (!o.flags.count("--watch")) return run_once(o);
+  if (o.values.count("--lib"))
+    return fail("run: --watch starts each run with a fresh engine, which a library (--lib) "
+                "cannot give");
+  if (o.flags.count("--in-place"))
+    return fail("run: --watch runs the script again and again: not --in-place, where each run "
+                "would start from what the last one wrote");
+  return run_watching(o);
 }
 
 int simulate_main(int argc, char **argv) {
@@ -459,27 +557,75 @@ int request_main(int argc, char **argv) {
   return 0;
 }
 
+// Messages follow --lang, then ROKUSHO_LANG, then the system's language.
+std::string default_language() {
+  const char *chosen = std::getenv("ROKUSHO_LANG");
+  if (chosen && (std::string(chosen) == "ja" || std::string(chosen) == "en")) return chosen;
+#ifdef _WIN32
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? "ja" : "en";
+#else
+  for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char *value = std::getenv(name);
+    if (value && *value) return std::string(value).rfind("ja", 0) == 0 ? "ja" : "en";
+  }
+  return "en";
+#endif
+}
+
 int lint_command(int argc, char **argv) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--strict"}, {"--format", "--lang"}, o, error))
+  if (!parse_options(argc, argv, 2, {"--strict", "--show-suppressed"}, {"--format", "--lang"}, o,
+                     error))
     return fail("lint: " + error);
   if (o.positional.size() != 1)
     return fail("lint: expected one GHOSTDIR (see rokusho lint --help)");
   LINT_OPTIONS options;
   options.strict = o.flags.count("--strict") > 0;
+  options.show_suppressed = o.flags.count("--show-suppressed") > 0;
   const std::string format = o.values.count("--format") ? o.values["--format"] : "plain";
-  if (format != "plain" && format != "json")
-    return fail("lint: --format is plain or json, not " + format);
-  options.json = format == "json";
-  // ROKUSHO_LANG is a preference: a language the tool does not speak gives English.
-  const char *from_environment = std::getenv("ROKUSHO_LANG");
-  const std::string lang = o.values.count("--lang") ? o.values["--lang"]
-                           : from_environment && std::string(from_environment) == "ja" ? "ja"
-                                                                                       : "en";
+  const std::map<std::string, LINT_FORMAT> formats = {{"plain", LINT_FORMAT::plain},
+                                                      {"json", LINT_FORMAT::json},
+                                                      {"github", LINT_FORMAT::github},
+                                                      {"msvc", LINT_FORMAT::msvc}};
+  if (!formats.count(format))
+    return fail("lint: --format is plain, json, github or msvc, not " + format);
+  options.format = formats.at(format);
+  const std::string lang = o.values.count("--lang") ? o.values["--lang"] : default_language();
   if (lang != "en" && lang != "ja") return fail("lint: --lang is en or ja, not " + lang);
   options.lang = lang == "ja" ? LINT_LANG::ja : LINT_LANG::en;
   return lint_main(o.positional[0], options);
+}
+
+int pack_command(int argc, char **argv) {
+  OPTIONS o;
+  std::string error;
+  if (!parse_options(argc, argv, 2, {"--list", "--updates", "--force"},
+                     {"-o", "--include", "--exclude"}, o, error))
+    return fail("pack: " + error);
+  if (o.positional.size() != 1)
+    return fail("pack: expected one GHOSTROOT (see rokusho pack --help)");
+  if (o.flags.count("--updates") && o.values.count("-o"))
+    return fail("pack: --updates writes into GHOSTROOT; -o names an archive");
+  PACK_OPTIONS options;
+  options.root = o.positional[0];
+  if (o.values.count("-o")) options.out = o.values["-o"];
+  options.rules.include = o.all_values["--include"];
+  options.rules.exclude = o.all_values["--exclude"];
+  options.list = o.flags.count("--list") > 0;
+  options.force = o.flags.count("--force") > 0;
+  options.updates = o.flags.count("--updates") > 0;
+  return pack_main(options);
+}
+
+int new_command(int argc, char **argv) {
+  OPTIONS o;
+  std::string error;
+  if (!parse_options(argc, argv, 2, {}, {"--lang"}, o, error)) return fail("new: " + error);
+  if (o.positional.size() != 1) return fail("new: expected one DIR (see rokusho new --help)");
+  const std::string lang = o.values.count("--lang") ? o.values["--lang"] : default_language();
+  if (lang != "ja" && lang != "en") return fail("new: --lang is ja or en, not " + lang);
+  return new_ghost_main(o.positional[0], lang);
 }
 
 bool wants_help(int argc, char **argv) {
@@ -539,6 +685,8 @@ int main(int argc, char **system_argv) {
     if (command == "simulate") return simulate_main(argc, argv);
     if (command == "lint") return lint_command(argc, argv);
     if (command == "request") return request_main(argc, argv);
+    if (command == "pack") return pack_command(argc, argv);
+    if (command == "new") return new_command(argc, argv);
     if (command == "lsp") return lsp_main(argc, argv);
     return dtx_main(argc, argv);
   } catch (const std::exception &e) {

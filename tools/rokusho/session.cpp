@@ -315,6 +315,19 @@ void session_close(SESSION &s) {
   if (s.tracing) trace_attach(roku(), nullptr);
 }
 
+bool session_reload(SESSION &s, bool only_new, std::string &error) {
+  GHOST_VIEW after;
+  const bool linted_before = s.view.linted;
+  view_lint(after, s.host.ghost_dir); // lint tells on stderr why a ghost does not load
+  view_entries(after, s.host.engine_dir);
+  host_unload(s.host);
+  if (!host_load(s.host, error)) return false;
+  print(s, view_changes(s.view, after, only_new && linted_before));
+  s.view = after;
+  print(s, "(reloaded " + s.host.descript.name + ")\n");
+  return true;
+}
+
 void session_trace(SESSION &s) {
   s.tracing = true;
   trace_attach(roku(), &s.trace);
@@ -352,9 +365,7 @@ bool session_run(SESSION &s, const COMMAND &c, std::string &error) {
   } else if (k == "status") {
     show_status(s);
   } else if (k == "reload") {
-    host_unload(s.host);
-    if (!host_load(s.host, error)) return false;
-    print(s, "(reloaded " + s.host.descript.name + ")\n");
+    return session_reload(s, false, error);
   } else if (k == "quit") {
     s.quit = true;
   } else if (k == "help") {
@@ -424,7 +435,9 @@ const char *session_help() {
          "  seed N                 seed the engine's random numbers\n"
          "  time YYYY-MM-DD HH:MM  set the clock (it then moves only with ticks)\n"
          "  status                 the ghost's figures and the host's state\n"
-         "  reload                 unload and load the ghost again\n"
+         "  reload                 load the ghost again after lint, as a host does when its\n"
+         "                         dictionaries change (variables and settings stay), and\n"
+         "                         show the findings, the counts and the entries that changed\n"
          "  explain                why the ghost gave its last reply: the lookups, the\n"
          "                         conditions that held and failed, the draws, slots,\n"
          "                         commands, assignments and ICE replacements\n"

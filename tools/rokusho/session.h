@@ -6,6 +6,7 @@
 
 #include "host.h"
 #include "talk/trace.h"
+#include "watch.h"
 
 struct COMMAND {
   std::string kind; // "" for a blank or comment line
@@ -38,6 +39,7 @@ struct SESSION {
   bool tracing = false;
   bool explain = false;         // print each reply's explanation after it (--explain)
   std::string last_explanation; // of the last reply shown, for "explain"
+  GHOST_VIEW view;              // the ghost as the last load gave it, for what a reload changes
 };
 
 // Boots the ghost and prints what it says.
@@ -46,6 +48,11 @@ void session_boot(SESSION &s);
 bool session_run(SESSION &s, const COMMAND &c, std::string &error);
 // One once-a-second tick (and the minute's event when a minute begins); prints talk.
 void session_tick(SESSION &s);
+// Loads the ghost again as a host does when its dictionaries change (variables and settings
+// stay), after lint; prints lint's findings (only those not found before when only_new, and
+// lint ran before), its counts and the entries added and removed, by file. false (error set)
+// when the ghost does not load.
+bool session_reload(SESSION &s, bool only_new, std::string &error);
 // Ends as a host closes: "OnClose", then unload.
 void session_close(SESSION &s);
 // Attaches the session's trace to the built-in engine; before the load, so that the
