@@ -9,6 +9,8 @@
 #                packs the sample
 #   release      the cross-built DLL and tool (the i686 mingw compiler, CMake, Ninja,
 #                nlohmann/json) and the packing
+#   vsix         Node.js and npm, which install the VS Code extension's language client, and
+#                python3, which packs it
 #   wine         the tests' and the release's, wine with its 32-bit half, and the locale
 #                sources from which the wine runs build their Japanese locale
 #   fuzz         clang and its libFuzzer runtime, CMake, Ninja and nlohmann/json
@@ -25,13 +27,14 @@ packages_of() {
     test) packages_of demo; echo libgtest-dev libgmock-dev python3 ;;
     pack) packages_of demo; echo python3 ;;
     release) packages_of pack; echo cmake ninja-build g++-mingw-w64-i686-posix nlohmann-json3-dev ;;
+    vsix) echo nodejs npm python3 ;;
     wine) packages_of test; packages_of release; echo wine wine32:i386 locales ;;
     fuzz) echo cmake ninja-build clang libclang-rt-14-dev nlohmann-json3-dev ;;
     bench) packages_of test; echo libbenchmark-dev ;;
     fresh-check) echo debootstrap git ;;
     ci) for need in test wine fuzz fresh-check; do packages_of "$need"; done ;;
     *)
-      echo "install-deps: no need named '$1' (demo, test, pack, release, wine, fuzz, bench," \
+      echo "install-deps: no need named '$1' (demo, test, pack, vsix, release, wine, fuzz, bench," \
         "fresh-check, ci)" >&2
       return 2
       ;;
