@@ -105,7 +105,7 @@ fi
 # (the Shift_JIS bytes of "あ" on a POSIX file system); a clean ghost gives [].
 mkdir -p "$work/columns" "$work/json-clean"
 printf '#charset: UTF-8\r\n\\ev,OnA,こんにちは%%mq\r\n\\ev,OnB,\r\n ,%%mz\r\n' > "$work/columns/ai.txt"
-printf '\\ms,apple\r\n' > "$work/columns/ai_\x82\xa0.txt"
+printf '\\ev,OnC,%%mx\r\n' > "$work/columns/ai_"$'\x82\xa0'".txt"
 printf '\\ms,apple\r\n' > "$work/json-clean/ai.txt"
 "$bin" lint "$work/columns" --format json > "$work/json"
 "$bin" lint "$work/json-clean" --format json > "$work/json-clean.out"
@@ -116,6 +116,7 @@ places = sorted((f["line"], f["column"], f["end_column"], f["code"]) for f in fo
 assert (2, 15, 17, "unknown-slot") in places, places
 assert (4, 4, 6, "unknown-slot") in places, places  # found on the continuation line
 assert json.load(open(sys.argv[2], encoding="utf-8")) == [], "a clean ghost is []"
+assert any(f["file"].endswith("ai_\ufffd\ufffd.txt") for f in found), found
 PY
   echo "FAIL: JSON columns and names"; cat "$work/json" "$work/json-clean.out"; failed=1
 fi

@@ -29,7 +29,8 @@ planted=(ghost/master/rkvar.txt ghost/master/rkconf.txt ghost/master/ai.teach.tx
   ghost/master/rkvar.txt.tmp ghost/master/SHIORI.log SHIORI_U.log ghost/master/ai.txt.bak
   ghost/master/ai.txt~ "ghost/master/#ai.txt#" "ghost/master/ai - コピー.txt"
   shell/master/Thumbs.db ghost/master/desktop.ini .DS_Store .git/HEAD .git/objects/ab
-  .svn/entries secret/draft.txt shell/master/face.psd developer_options.txt)
+  .svn/entries secret/draft.txt shell/master/face.psd developer_options.txt
+  ghost/master/lint-ignore.txt)
 for f in "${planted[@]}"; do
   mkdir -p "$(dirname "$root/$f")"
   printf 'not shipped\r\n' > "$root/$f"

@@ -43,6 +43,17 @@ TEST(LintTable, EveryCodeOnceInBothLanguages) {
   }
 }
 
+TEST(LintTable, SummaryLinesInBothLanguages) {
+  for (const LINT_TEXT &line : lint_summary_texts()) {
+    EXPECT_STRNE(line.en, "");
+    EXPECT_STRNE(line.ja, "");
+  }
+  EXPECT_EQ(lint_summary_line(LINT_SUMMARY::counts, {"1", "error", "2", "warnings"}, LINT_LANG::en),
+            "1 error, 2 warnings");
+  EXPECT_EQ(lint_summary_line(LINT_SUMMARY::counts, {"1", "error", "2", "warnings"}, LINT_LANG::ja),
+            "エラー 1 件、警告 2 件");
+}
+
 TEST(LintTable, MessagesFillTheirArguments) {
   const LINT_FINDING f{"ai.txt", 3, 0, "unknown-event", "", {"OnBot", "OnBoot"}};
   EXPECT_EQ(lint_message(f, LINT_LANG::en),

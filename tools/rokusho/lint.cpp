@@ -177,7 +177,13 @@ void sort_findings(const std::string &dir, const GHOST_FILES &files, LINT_FINDIN
   });
 }
 
-void print_summary(const std::string &dir, int errors, int warnings, int notes, int suppressed) {
+struct LINT_COUNTS {
+  int errors = 0, warnings = 0, notes = 0, suppressed = 0;
+};
+
+std::string number(size_t n) { return std::to_string(n); }
+
+void print_summary(const std::string &dir, const LINT_COUNTS &c, LINT_LANG lang) {
   const LOAD_SUMMARY e = author_load_summary();
   std::string names;
   int files = 0;
@@ -187,16 +193,18 @@ void print_summary(const std::string &dir, int errors, int warnings, int notes, 
         names += (names.empty() ? "" : ", ") + engine_name_text(name);
         ++files;
       }
-  std::cout << "files: " << files << " (" << names << ")\n"
-            << "entries: " << e.words << " words and sentences, " << e.random_talk
-            << " random talk, " << e.chains << " chains, " << e.news << " news\n"
-            << "responses: \\ev " << e.ev << ", \\re " << e.re << ", \\hl " << e.hl << ", \\id "
-            << e.id << ", \\tc " << e.tc << "\n"
-            << "ice: ice0 " << e.ice0 << ", ice1 " << e.ice1 << "\n";
-  if (notes) std::cout << (notes == 1 ? "1 note\n" : std::to_string(notes) + " notes\n");
-  if (suppressed) std::cout << suppressed << " suppressed\n";
-  std::cout << errors << (errors == 1 ? " error, " : " errors, ") << warnings
-            << (warnings == 1 ? " warning\n" : " warnings\n");
+  using S = LINT_SUMMARY;
+  auto line = [&](S which, const std::vector<std::string> &args) {
+    std::cout << lint_summary_line(which, args, lang) << "\n";
+  };
+  line(S::files, {number(files), names});
+  line(S::entries, {number(e.words), number(e.random_talk), number(e.chains), number(e.news)});
+  line(S::responses, {number(e.ev), number(e.re), number(e.hl), number(e.id), number(e.tc)});
+  line(S::ice, {number(e.ice0), number(e.ice1)});
+  if (c.notes) line(S::notes, {number(c.notes), c.notes == 1 ? "note" : "notes"});
+  if (c.suppressed) line(S::suppressed, {number(c.suppressed)});
+  line(S::counts, {number(c.errors), c.errors == 1 ? "error" : "errors", number(c.warnings),
+                   c.warnings == 1 ? "warning" : "warnings"});
 }
 
 } // namespace
@@ -233,13 +241,13 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
     return 2;
   }
   const std::string &dir = host.engine_dir;
-  int errors = 0, warnings = 0, notes = 0, suppressed = 0;
+  LINT_COUNTS counts;
   for (const LINT_FINDING &f : found) {
     const LINT_SEVERITY severity = lint_severity(f);
-    (f.suppressed                         ? suppressed
-     : severity == LINT_SEVERITY::error   ? errors
-     : severity == LINT_SEVERITY::warning ? warnings
-                                          : notes) += 1;
+    (f.suppressed                         ? counts.suppressed
+     : severity == LINT_SEVERITY::error   ? counts.errors
+     : severity == LINT_SEVERITY::warning ? counts.warnings
+                                          : counts.notes) += 1;
   }
   if (!options.show_suppressed)
     found.erase(std::remove_if(found.begin(), found.end(),
@@ -257,8 +265,8 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
     break;
   default:
     print_plain(std::cout, found, options.lang);
-    print_summary(dir, errors, warnings, notes, suppressed);
+    print_summary(dir, counts, options.lang);
   }
   host_unload(host);
-  return errors || (options.strict && warnings) ? 1 : 0;
+  return counts.errors || (options.strict && counts.warnings) ? 1 : 0;
 }

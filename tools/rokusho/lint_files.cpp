@@ -196,7 +196,7 @@ void read_shells(const LINT_GHOST &ghost, LINT_NAMES &names) {
   fs::path master = tool_path(ghost.dir);
   if (master.filename().empty()) master = master.parent_path();
   std::error_code ec;
-  static const std::regex picture("surface0*([0-9]+)\\.png");
+  static const std::regex picture("surface0*([0-9]{1,9})\\.png");
   for (const fs::directory_entry &shell :
        fs::directory_iterator(master.parent_path().parent_path() / "shell", ec)) {
     if (!shell.is_directory(ec)) continue;

@@ -612,6 +612,19 @@ const LINT_ROW ROWS[] = {
 };
 // clang-format on
 
+// By LINT_SUMMARY.
+const LINT_TEXT SUMMARY[] = {
+    {"files: {1} ({2})", "ファイル: {1} ({2})"},
+    {"entries: {1} words and sentences, {2} random talk, {3} chains, {4} news",
+     "エントリ: 単語と文 {1}、ランダムトーク {2}、連鎖 {3}、ニュース {4}"},
+    {"responses: \\ev {1}, \\re {2}, \\hl {3}, \\id {4}, \\tc {5}",
+     "応答: \\ev {1}、\\re {2}、\\hl {3}、\\id {4}、\\tc {5}"},
+    {"ice: ice0 {1}, ice1 {2}", "ICE: ice0 {1}、ice1 {2}"},
+    {"{1} {2}", "注意 {1} 件"},
+    {"{1} suppressed", "知らせないもの {1} 件"},
+    {"{1} {2}, {3} {4}", "エラー {1} 件、警告 {3} 件"},
+};
+
 struct GROUP_TITLE {
   LINT_GROUP group;
   const char *title;
@@ -703,6 +716,13 @@ std::string lint_span(const LINT_FINDING &f) {
   if (!row || row->span < 1 || static_cast<size_t>(row->span) > f.args.size()) return {};
   return f.args[static_cast<size_t>(row->span) - 1];
 }
+
+std::string lint_summary_line(LINT_SUMMARY line, const std::vector<std::string> &args,
+                              LINT_LANG lang) {
+  return filled(in(SUMMARY[static_cast<size_t>(line)], lang), args);
+}
+
+std::vector<LINT_TEXT> lint_summary_texts() { return {std::begin(SUMMARY), std::end(SUMMARY)}; }
 
 std::string lint_help() {
   std::string help =

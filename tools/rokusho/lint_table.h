@@ -45,5 +45,15 @@ std::string lint_message(const LINT_FINDING &f, LINT_LANG lang);
 std::string lint_hint(const LINT_FINDING &f, LINT_LANG lang); // "" when it has none
 // The text of the line the finding is about, in UTF-8; "" when it names none.
 std::string lint_span(const LINT_FINDING &f);
+// The lines of the summary plain lint prints after its findings, "{1}", "{2}", ... as in the
+// messages: files (count, names), entries (words, random talk, chains, news), responses (\ev,
+// \re, \hl, \id, \tc), ice (ice0, ice1), notes (count, "note" or "notes"), suppressed (count),
+// counts (errors, "error" or "errors", warnings, "warning" or "warnings").
+enum class LINT_SUMMARY { files, entries, responses, ice, notes, suppressed, counts };
+std::string lint_summary_line(LINT_SUMMARY line, const std::vector<std::string> &args,
+                              LINT_LANG lang);
+// Every summary line in both languages, for the test that none is missing.
+std::vector<LINT_TEXT> lint_summary_texts();
+
 // The text of lint --help, in English, its list of codes from the table.
 std::string lint_help();

@@ -171,6 +171,7 @@ void judge(const WALK &w, const std::string &path, const std::string &name, SHIP
   if (any_matches(w.rules.include, path)) return;
   std::string why = default_reason(name);
   if (why.empty() && path == DEVELOPER_OPTIONS) why = "the author's packing options";
+  if (why.empty() && path == "ghost/master/lint-ignore.txt") why = "the author's lint settings";
   if (why.empty() && same_text(path, w.skip)) why = "the archive being written";
   if (why.empty() && any_matches(w.rules.exclude, path)) why = "--exclude";
   f.why_no_nar = f.why_no_update = why;
