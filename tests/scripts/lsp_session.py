@@ -122,6 +122,22 @@ def utf16(text):
     return len(text.encode("utf-16-le")) // 2
 
 
+def apply_edits(text, edits):
+    """The text with the edits made, last first, at UTF-16 positions."""
+    lines = text.split("\n")
+
+    def offset(p):
+        before = "\n".join(lines[:p["line"]]) + ("\n" if p["line"] else "")
+        line = lines[p["line"]].encode("utf-16-le")[:2 * p["character"]].decode("utf-16-le")
+        return len(before) + len(line)
+
+    for e in sorted(edits, key=lambda e: (e["range"]["start"]["line"],
+                                          e["range"]["start"]["character"]), reverse=True):
+        start, end = offset(e["range"]["start"]), offset(e["range"]["end"])
+        text = text[:start] + e["newText"] + text[end:]
+    return text
+
+
 def main():
     args = sys.argv[2:] if WINDOWS else sys.argv[1:]
     ghost, command = args[0], args[1:]
@@ -232,6 +248,25 @@ def main():
     names = [s["name"] for s in (syms or {}).get("result") or []]
     check(names == ["\\ms", "\\mf", "\\mz", "\\ev OnClose"], "document symbols", syms)
 
+    # The plain fixes, each from its own code action, applied together as an editor does.
+    mistakes = ("\\ev,OnBoot,\\h\\s[0]はい,いいえ\\e\n"
+                "\\ev,OnBoot & %hour ＝ 12,\\h\\s[0]正午\\e\n"
+                "\\ev,OnClose,\\h\\s[0]%mq\\e\n")
+    c.notify("textDocument/didChange", {"textDocument": {"uri": ai_uri, "version": 3},
+                                        "contentChanges": [{"text": mistakes}]})
+    d = c.diagnostics(ai_uri) or []
+    edits = []
+    for diagnostic in d:
+        r = c.request("textDocument/codeAction", {
+            "textDocument": {"uri": ai_uri}, "range": diagnostic["range"],
+            "context": {"diagnostics": [diagnostic]}})
+        for a in (r or {}).get("result") or []:
+            edits += a["edit"]["changes"][ai_uri]
+    check(apply_edits(mistakes, edits) ==
+          "#charset: Shift_JIS\n\\ev,OnBoot,\\h\\s[0]はい\\,いいえ\\e\n"
+          "\\ev,OnBoot & %hour = 12,\\h\\s[0]正午\\e\n\\ev,OnClose,\\h\\s[0]%mq\\e\n",
+          "the fixes of the charset line, a cut comma and a full-width sign", edits)
+
     # Bad input: an unknown method, a request on a file outside the ghost, bad parameters, a
     # binary file and a huge one.
     r = c.request("rokusho/nothing", {})
@@ -250,7 +285,7 @@ def main():
     bd = c.diagnostics(uri_of(binary))
     check(bd is not None, "a binary file gets diagnostics", bd)
     huge = "\\ev,OnBoot,\\h\\s[0]" + "あ" * 200000 + "\\e\n"
-    c.notify("textDocument/didChange", {"textDocument": {"uri": ai_uri, "version": 3},
+    c.notify("textDocument/didChange", {"textDocument": {"uri": ai_uri, "version": 4},
                                         "contentChanges": [{"text": huge * 20}]})
     d = c.diagnostics(ai_uri)
     check(d is not None and any(x["code"] == "line-too-long" for x in d),
