@@ -56,9 +56,11 @@ std::string folder_of(const std::string &path) {
 void publish(LSP_SERVER &s) {
   LSP_GHOST &g = s.ghost;
   std::vector<std::string> now;
-  for (const LINT_FINDING &f : g.findings)
-    if (ghost_file(g, f.file) && std::find(now.begin(), now.end(), f.file) == now.end())
-      now.push_back(f.file);
+  for (const LINT_FINDING &f : g.findings) {
+    const LSP_FILE *file = ghost_file(g, f.file);
+    if (file && std::find(now.begin(), now.end(), file->path) == now.end())
+      now.push_back(file->path);
+  }
   for (size_t i = 0; i < g.files.size(); ++i) {
     const std::string uri = file_uri(g.files[i]);
     const bool has = std::find(now.begin(), now.end(), g.files[i].path) != now.end();
@@ -77,8 +79,13 @@ void check(LSP_SERVER &s) {
   s.check_due = -1;
   if (s.ghost.top.empty() || (!s.ghost.stale && !s.ghost.rescan)) return;
   std::string error;
-  if (!ghost_refresh(s.ghost, error)) std::cerr << "rokusho lsp: " << error << "\n";
-  publish(s);
+  try {
+    if (!ghost_refresh(s.ghost, error)) std::cerr << "rokusho lsp: " << error << "\n";
+    publish(s);
+  } catch (const std::exception &e) {
+    // The next change checks again; the server goes on.
+    std::cerr << "rokusho lsp: the check failed: " << e.what() << "\n";
+  }
 }
 
 void check_soon(LSP_SERVER &s) {

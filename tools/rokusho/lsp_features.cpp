@@ -535,7 +535,7 @@ JSON file_diagnostics(const LSP_GHOST &g, size_t file, LINT_LANG lang) {
   JSON out = JSON::array();
   const LSP_FILE &f = g.files[file];
   for (const LINT_FINDING &finding : g.findings) {
-    if (finding.file != f.path) continue;
+    if (!same_path(finding.file, f.path)) continue;
     const std::string hint = lint_hint(finding, lang);
     out.push_back(
         {{"range", finding_range(f, finding)},

@@ -51,15 +51,6 @@ std::string disk_bytes(const std::string &path) {
   return s.str();
 }
 
-// Paths compare as the file system does: without case on Windows.
-bool same_path(std::string a, std::string b) {
-#ifdef _WIN32
-  return lowered_name(a) == lowered_name(b);
-#else
-  return a == b;
-#endif
-}
-
 std::string relative_of(const LSP_GHOST &g, const std::string &path) {
   if (g.top.empty() || path.size() <= g.top.size() ||
       !same_path(path.substr(0, g.top.size()), g.top))
@@ -137,6 +128,14 @@ void read_entries(LSP_GHOST &g) {
 }
 
 } // namespace
+
+bool same_path(const std::string &a, const std::string &b) {
+#ifdef _WIN32
+  return lowered_name(a) == lowered_name(b);
+#else
+  return a == b;
+#endif
+}
 
 bool ghost_find(LSP_GHOST &g, const std::string &folder) {
   TOOL_HOST host;

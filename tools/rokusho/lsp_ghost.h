@@ -52,5 +52,7 @@ LSP_FILE *ghost_file(LSP_GHOST &g, const std::string &path);
 // Copies what changed into the scratch copy and checks the whole ghost again; false (error
 // set) when it cannot be loaded.
 bool ghost_refresh(LSP_GHOST &g, std::string &error);
+// Paths compare as the file system does: without case on Windows.
+bool same_path(const std::string &a, const std::string &b);
 // The URI of a file: the client's when it opened it.
 std::string file_uri(const LSP_FILE &f);
