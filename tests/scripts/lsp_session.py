@@ -284,13 +284,17 @@ def main():
         "text": (bytes(range(1, 128)) * 64).decode("ascii")}})
     bd = c.diagnostics(uri_of(binary))
     check(bd is not None, "a binary file gets diagnostics", bd)
+    c.notify("textDocument/didClose", {"textDocument": {"uri": uri_of(binary)}})
+    os.remove(binary)
+    c.notify("workspace/didChangeWatchedFiles", {"changes": [{"uri": uri_of(binary), "type": 3}]})
+    bd = c.diagnostics(uri_of(binary))
+    check(bd == [], "a file removed has its diagnostics cleared", bd)
     huge = "\\ev,OnBoot,\\h\\s[0]" + "あ" * 200000 + "\\e\n"
     c.notify("textDocument/didChange", {"textDocument": {"uri": ai_uri, "version": 4},
                                         "contentChanges": [{"text": huge * 20}]})
     d = c.diagnostics(ai_uri)
     check(d is not None and any(x["code"] == "line-too-long" for x in d),
           "a huge file is checked", [x["code"] for x in d or []])
-    os.remove(binary)
 
     r = c.request("shutdown", None)
     check(r is not None and "error" not in r, "shutdown", r)

@@ -55,23 +55,25 @@ std::string folder_of(const std::string &path) {
 
 void publish(LSP_SERVER &s) {
   LSP_GHOST &g = s.ghost;
-  std::vector<std::string> now;
+  std::vector<size_t> with_findings;
   for (const LINT_FINDING &f : g.findings) {
     const LSP_FILE *file = ghost_file(g, f.file);
-    if (file && std::find(now.begin(), now.end(), file->path) == now.end())
-      now.push_back(file->path);
+    if (!file) continue;
+    const size_t index = static_cast<size_t>(file - g.files.data());
+    if (std::find(with_findings.begin(), with_findings.end(), index) == with_findings.end())
+      with_findings.push_back(index);
   }
-  for (size_t i = 0; i < g.files.size(); ++i) {
-    const std::string uri = file_uri(g.files[i]);
-    const bool has = std::find(now.begin(), now.end(), g.files[i].path) != now.end();
-    const bool had = std::find(g.published.begin(), g.published.end(), uri) != g.published.end();
-    if (!has && !had) continue;
+  std::vector<std::string> now;
+  for (size_t index : with_findings) {
+    now.push_back(file_uri(g.files[index]));
     notify(s, "textDocument/publishDiagnostics",
-           {{"uri", uri}, {"diagnostics", file_diagnostics(g, i, s.lang)}});
+           {{"uri", now.back()}, {"diagnostics", file_diagnostics(g, index, s.lang)}});
   }
-  g.published.clear();
-  for (const std::string &path : now)
-    g.published.push_back(file_uri(*ghost_file(g, path)));
+  // Files that had findings and have none now, also files gone, are cleared.
+  for (const std::string &uri : g.published)
+    if (std::find(now.begin(), now.end(), uri) == now.end())
+      notify(s, "textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", JSON::array()}});
+  g.published = now;
 }
 
 // Checks the ghost when its texts changed, and tells the client what was found.
@@ -195,9 +197,16 @@ void did_close(LSP_SERVER &s, const JSON &params) {
   const std::string path = uri_to_path(params.at("textDocument").at("uri").get<std::string>());
   LSP_FILE *f = path.empty() ? nullptr : ghost_file(s.ghost, path);
   if (!f) return;
-  // The file counts again as it is on disk.
-  f->open = false;
-  s.ghost.rescan = true;
+  ghost_file_closed(s.ghost, *f);
+  check_soon(s);
+}
+
+void did_change_files(LSP_SERVER &s, const JSON &params) {
+  constexpr int DELETED = 3;
+  for (const JSON &change : params.at("changes")) {
+    const std::string path = uri_to_path(change.at("uri").get<std::string>());
+    if (!path.empty()) ghost_file_changed(s.ghost, path, change.value("type", 0) == DELETED);
+  }
   check_soon(s);
 }
 
@@ -242,11 +251,10 @@ void take_notification(LSP_SERVER &s, const std::string &method, const JSON &par
     did_change(s, params);
   else if (method == "textDocument/didClose")
     did_close(s, params);
-  else if (method == "workspace/didChangeWatchedFiles" || method == "textDocument/didSave") {
-    s.ghost.rescan = true;
-    check_soon(s);
-  }
-  // Others ("initialized", "$/cancelRequest", "$/setTrace", ...) need nothing.
+  else if (method == "workspace/didChangeWatchedFiles")
+    did_change_files(s, params);
+  // Others ("initialized", "didSave", "$/cancelRequest", ...) need nothing: a saved file's
+  // text is the editor's, which the check already has.
 }
 
 // Serves one message; returns the exit status once the client said exit, else -1.

@@ -165,6 +165,34 @@ LSP_FILE *ghost_file(LSP_GHOST &g, const std::string &path) {
   return &g.files.back();
 }
 
+void ghost_file_changed(LSP_GHOST &g, const std::string &path, bool removed) {
+  const std::string rel = relative_of(g, path);
+  if (rel.empty()) return;
+  const std::string name = rel.substr(rel.rfind('/') + 1);
+  if (!followed(name) || !same_path(g.master + name, path)) {
+    g.rescan = true;
+    return;
+  }
+  g.stale = true;
+  if (removed) {
+    g.files.erase(
+        std::remove_if(g.files.begin(), g.files.end(),
+                       [&](const LSP_FILE &f) { return !f.open && same_path(f.path, path); }),
+        g.files.end());
+    std::error_code ec;
+    if (g.scratch) fs::remove(tool_path(g.scratch->path + rel), ec);
+    return;
+  }
+  LSP_FILE *f = ghost_file(g, path);
+  if (f && !f->open) read_from_disk(*f);
+}
+
+void ghost_file_closed(LSP_GHOST &g, LSP_FILE &f) {
+  f.open = false;
+  read_from_disk(f);
+  g.stale = true;
+}
+
 bool ghost_refresh(LSP_GHOST &g, std::string &error) {
   if (g.top.empty()) {
     error = "no ghost folder";

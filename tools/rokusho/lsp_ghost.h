@@ -49,6 +49,11 @@ struct LSP_GHOST {
 bool ghost_find(LSP_GHOST &g, const std::string &folder);
 // The file of a path, added when it is under the ghost; nullptr otherwise.
 LSP_FILE *ghost_file(LSP_GHOST &g, const std::string &path);
+// A file of the ghost changed on disk (or was made or removed): a dictionary, list or
+// descript.txt is read again, anything else (a shell's file) has the ghost copied again.
+void ghost_file_changed(LSP_GHOST &g, const std::string &path, bool removed);
+// The editor closed a file: it counts again as it is on disk.
+void ghost_file_closed(LSP_GHOST &g, LSP_FILE &f);
 // Copies what changed into the scratch copy and checks the whole ghost again; false (error
 // set) when it cannot be loaded.
 bool ghost_refresh(LSP_GHOST &g, std::string &error);
