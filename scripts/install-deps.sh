@@ -5,6 +5,7 @@
 #   demo         the engine and the author's tool: a C++ compiler, CMake, Ninja, libedit
 #                for line editing in talk, and nlohmann/json (header-only) for its JSON
 #   test         the demo's, GoogleTest, and python3 for the release test's look into the archive
+#                and the language server's session
 #   pack         python3, which packs the release archive, and the demo's, for the tool that
 #                packs the sample
 #   release      the cross-built DLL and tool (the i686 mingw compiler, CMake, Ninja,
