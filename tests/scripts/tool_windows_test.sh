@@ -42,7 +42,7 @@ cases=(
   "run|/dev/null|run GHOST $src/examples/ghost/demo.txt"
   "run --explain|/dev/null|run GHOST $src/tests/fixtures/explain/session.txt --explain"
   "talk|$work/talk.txt|talk GHOST --time 2026-12-18T10:00 --seed 1"
-  "lint|/dev/null|lint GHOST --strict"
+  "lint|/dev/null|lint GHOST --strict --lang en"
   "request|$work/version.txt|request GHOST"
   "request --lib|$work/version.txt|request GHOST --lib LIB"
   "dtx|/dev/null|dtx encode $work/ai.txt OUT"
@@ -50,7 +50,7 @@ cases=(
   "talk in a Japanese folder|$work/talk.txt|talk GHOST --time 2026-12-18T10:00 --seed 1|ゴースト置き場/こはく"
   "talk in a folder beyond code page 932|$work/talk.txt|talk GHOST --time 2026-12-18T10:00 --seed 1|𠮷野家"
   "run, a script in a Japanese folder|/dev/null|run GHOST GHOST/台本.txt|ゴースト置き場"
-  "lint in a Japanese folder|/dev/null|lint GHOST --strict|ゴースト置き場"
+  "lint in a Japanese folder|/dev/null|lint GHOST --strict --lang en|ゴースト置き場"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name input args folder <<< "$c"
@@ -101,11 +101,12 @@ else
 fi
 
 # Lint and explain name a dictionary with a Japanese name in UTF-8, as the tool writes all text.
+# Lint speaks English here as natively: under wine the system's language is Japanese.
 mkdir -p "$work/named-ghost"
 printf '\\ev,OnBoot,hello\n\\ev,OnX & (,bad\n' > "$work/named-ghost/ai_日本語.txt"
 printf 'explain\n' > "$work/explain.txt"
 {
-  wine_env timeout 120 wine "$win/rokusho.exe" lint "$work/named-ghost"
+  wine_env timeout 120 wine "$win/rokusho.exe" lint "$work/named-ghost" --lang en
   wine_env timeout 120 wine "$win/rokusho.exe" run "$work/named-ghost" "$work/explain.txt"
 } 2> /dev/null | tr -d '\r' > "$work/named.out"
 if grep -qF 'ai_日本語.txt:2: error: ' "$work/named.out" &&
