@@ -95,11 +95,12 @@ void check_soon(LSP_SERVER &s) {
   s.check_due = lsp_now_ms() + QUIET_MS;
 }
 
-// The file a request names, checked first when it changed; nullptr when it is no file of
-// the ghost.
+// The file a request names; nullptr when it is no file of the ghost. A request answers from
+// the last check, so that typing is not checked at every completion; only a ghost never
+// checked yet is checked first.
 const LSP_FILE *requested_file(LSP_SERVER &s, const JSON &params, size_t &index) {
   const std::string path = uri_to_path(params.at("textDocument").at("uri").get<std::string>());
-  if (s.ghost.stale || s.ghost.rescan) check(s);
+  if (!s.ghost.scratch || s.ghost.rescan) check(s);
   LSP_FILE *f = path.empty() ? nullptr : ghost_file(s.ghost, path);
   if (!f) return nullptr;
   index = static_cast<size_t>(f - s.ghost.files.data());
