@@ -251,7 +251,9 @@ def main():
     # The plain fixes, each from its own code action, applied together as an editor does.
     mistakes = ("\\ev,OnBoot,\\h\\s[0]はい,いいえ\\e\n"
                 "\\ev,OnBoot & %hour ＝ 12,\\h\\s[0]正午\\e\n"
-                "\\ev,OnClose,\\h\\s[0]%mq\\e\n")
+                "\\ev,OnClose,\\h\\s[0]%mq\\rk_jq[x]\\e\n"
+                "\\ev,OnClose & %huor = 1,\\set[mood=1]%get[Mood]\\e\n"
+                "\\ev,OnClose & %hour => 1,x\\e\n")
     c.notify("textDocument/didChange", {"textDocument": {"uri": ai_uri, "version": 3},
                                         "contentChanges": [{"text": mistakes}]})
     d = c.diagnostics(ai_uri) or []
@@ -264,8 +266,10 @@ def main():
             edits += a["edit"]["changes"][ai_uri]
     check(apply_edits(mistakes, edits) ==
           "#charset: Shift_JIS\n\\ev,OnBoot,\\h\\s[0]はい\\,いいえ\\e\n"
-          "\\ev,OnBoot & %hour = 12,\\h\\s[0]正午\\e\n\\ev,OnClose,\\h\\s[0]%mq\\e\n",
-          "the fixes of the charset line, a cut comma and a full-width sign", edits)
+          "\\ev,OnBoot & %hour = 12,\\h\\s[0]正午\\e\n\\ev,OnClose,\\h\\s[0]%mq\\rk_jp[x]\\e\n"
+          "\\ev,OnClose & %hour = 1,\\set[mood=1]%get[mood]\\e\n\\ev,OnClose & %hour >= 1,x\\e\n",
+          "the fixes of the charset line, a cut comma, a full-width sign, a misspelt command and"
+          " value, an operator turned round and a variable's case", edits)
 
     # Bad input: an unknown method, a request on a file outside the ghost, bad parameters, a
     # binary file and a huge one.
