@@ -5,7 +5,13 @@
 set -u
 src=$(cd "$2" && pwd)
 command -v python3 > /dev/null || { echo "skipped: no python3"; exit 77; }
-python3 - "$src/editors/vscode" <<'PY'
+failed=0
+# The client's script parses, where Node.js is at hand (the release installs it).
+if command -v node > /dev/null && ! node --check "$src/editors/vscode/extension.js"; then
+  echo "FAIL: extension.js does not parse"
+  failed=1
+fi
+python3 - "$src/editors/vscode" <<'PY' || failed=1
 import json, os, re, sys
 
 root = sys.argv[1]
@@ -95,3 +101,4 @@ for line, *wanted in samples:
         check(w in got, "%r in %r: %s" % (w, line, got))
 sys.exit(1 if failed else 0)
 PY
+exit $failed
