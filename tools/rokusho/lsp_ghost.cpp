@@ -69,9 +69,16 @@ void read_from_disk(LSP_FILE &f) {
 }
 
 bool write_scratch(const LSP_GHOST &g, const LSP_FILE &f) {
+  const fs::path copy = tool_path(g.scratch->path + f.relative);
+  std::error_code ec;
+  // A file that findings name without its being there (descript.txt missing) stays missing.
+  if (!f.open && !fs::exists(tool_path(f.path), ec)) {
+    fs::remove(copy, ec);
+    return true;
+  }
   const std::string bytes =
       f.open && !f.scrambled ? encode_file_text(f.text, f.form) : disk_bytes(f.path);
-  std::ofstream out(tool_path(g.scratch->path + f.relative), std::ios::binary | std::ios::trunc);
+  std::ofstream out(copy, std::ios::binary | std::ios::trunc);
   out << bytes;
   return bool(out);
 }
