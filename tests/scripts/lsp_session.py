@@ -280,6 +280,14 @@ def main():
     check(r is not None and r.get("result") is None and "error" not in r, "a file outside", r)
     r = c.request("textDocument/hover", {"textDocument": {"uri": ai_uri}})
     check(r and r.get("error", {}).get("code") == -32602, "a request without its position", r)
+    r = c.request("textDocument/codeAction", {
+        "textDocument": {"uri": ai_uri}, "range": {},
+        "context": {"diagnostics": [{"range": {}, "data": {"code": "unknown-event", "args": ["a", "b"]}}]}})
+    check(r and r.get("error", {}).get("code") == -32602, "a code action for a broken diagnostic", r)
+    c.notify("textDocument/didChange", {"textDocument": {"uri": ai_uri, "version": 9},
+                                        "contentChanges": [{"range": {"start": {"line": 0}}, "text": "x"}]})
+    r = c.request("textDocument/documentSymbol", {"textDocument": {"uri": ai_uri}})
+    check(r and isinstance(r.get("result"), list), "the server goes on after a broken change", r)
     binary = os.path.join(master, "ai_binary.txt")
     open(binary, "wb").write(bytes(range(256)) * 64)
     c.notify("workspace/didChangeWatchedFiles", {"changes": [{"uri": uri_of(binary), "type": 1}]})

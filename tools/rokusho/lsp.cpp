@@ -170,6 +170,7 @@ void did_open(LSP_SERVER &s, const JSON &params) {
   f->uri = uri;
   f->open = true;
   f->text = wide(doc.at("text").get<std::string>());
+  f->lines = text_lines(f->text);
   f->changed = true;
   check_soon(s);
 }
@@ -184,9 +185,12 @@ void did_change(LSP_SERVER &s, const JSON &params) {
       f->text = text;
       continue;
     }
-    const JSON &r = change["range"];
-    const size_t start = text_offset(f->text, r["start"]["line"], r["start"]["character"]);
-    const size_t end = text_offset(f->text, r["end"]["line"], r["end"]["character"]);
+    const JSON &r = change.at("range");
+    auto offset = [&](const char *end) {
+      const JSON &p = r.at(end);
+      return text_offset(f->text, p.at("line").get<int>(), p.at("character").get<int>());
+    };
+    const size_t start = offset("start"), end = offset("end");
     f->text.replace(start, std::max(start, end) - start, text);
   }
   f->lines = text_lines(f->text);
