@@ -284,6 +284,14 @@ def main():
         "textDocument": {"uri": ai_uri}, "range": {},
         "context": {"diagnostics": [{"range": {}, "data": {"code": "unknown-event", "args": ["a", "b"]}}]}})
     check(r and r.get("error", {}).get("code") == -32602, "a code action for a broken diagnostic", r)
+    far = {"start": {"line": 1.5e300, "character": 0}, "end": {"line": 1.5e300, "character": 0}}
+    r = c.request("textDocument/codeAction", {
+        "textDocument": {"uri": ai_uri}, "range": far,
+        "context": {"diagnostics": [{"range": far, "data": {"code": "unknown-event", "args": ["a", "b"]}}]}})
+    check(r and r.get("error", {}).get("code") == -32602, "a line that is no integer is refused", r)
+    r = c.request("textDocument/hover", {"textDocument": {"uri": ai_uri},
+                                         "position": {"line": 2**31 - 1, "character": 2**31 - 1}})
+    check(r is not None and r.get("result") is None and "error" not in r, "a place past the end", r)
     c.notify("textDocument/didChange", {"textDocument": {"uri": ai_uri, "version": 9},
                                         "contentChanges": [{"range": {"start": {"line": 0}}, "text": "x"}]})
     r = c.request("textDocument/documentSymbol", {"textDocument": {"uri": ai_uri}})

@@ -7,6 +7,7 @@
 #include "json.h"
 #include "lsp_features.h"
 #include "lsp_ghost.h"
+#include "lsp_json.h"
 #include "lsp_transport.h"
 #include "platform/platform.h"
 #include "text/charset.h"
@@ -110,7 +111,7 @@ const LSP_FILE *requested_file(LSP_SERVER &s, const JSON &params, size_t &index)
 
 LSP_PLACE place_of(size_t file, const JSON &params) {
   const JSON &p = params.at("position");
-  return LSP_PLACE{file, p.at("line").get<int>(), p.at("character").get<int>()};
+  return LSP_PLACE{file, position_number(p, "line"), position_number(p, "character")};
 }
 
 void find_ghost(LSP_SERVER &s, const std::string &folder) {
@@ -188,7 +189,7 @@ void did_change(LSP_SERVER &s, const JSON &params) {
     const JSON &r = change.at("range");
     auto offset = [&](const char *end) {
       const JSON &p = r.at(end);
-      return text_offset(f->text, p.at("line").get<int>(), p.at("character").get<int>());
+      return text_offset(f->text, position_number(p, "line"), position_number(p, "character"));
     };
     const size_t start = offset("start"), end = offset("end");
     f->text.replace(start, std::max(start, end) - start, text);

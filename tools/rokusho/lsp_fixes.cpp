@@ -68,8 +68,8 @@ std::string fix_title(const std::u16string &from, const std::u16string &to, LINT
 // The one place in the lines of the finding's range where text stands.
 bool find_in_range(const LSP_FILE &f, const JSON &where, const std::u16string &text, int &line,
                    int &column) {
-  const int first = where.at("start").at("line").get<int>();
-  const int last = where.at("end").at("line").get<int>();
+  const int first = position_number(where.at("start"), "line");
+  const int last = position_number(where.at("end"), "line");
   for (line = first; line <= last && line < static_cast<int>(f.lines.size()); ++line) {
     const size_t p = f.lines[line].find(text);
     if (p != std::u16string::npos) {
@@ -122,7 +122,7 @@ void add_fixes(const LSP_FILE &f, const JSON &diagnostic, LINT_LANG lang, JSON &
   }
   if ((code == "unknown-charset" || code == "charset-syntax") && variant.empty() &&
       args.size() >= 2) {
-    const int line = where.at("start").at("line").get<int>();
+    const int line = position_number(where.at("start"), "line");
     const std::u16string to = u"#charset: " + args[1];
     out.push_back(action(fix_title(line_of(f, line), to, lang), diagnostic, uri,
                          JSON::array({text_edit(line, 0, length(line_of(f, line)), to)})));
