@@ -246,7 +246,12 @@ def main():
           "references of %ms", refs)
     syms = c.request("textDocument/documentSymbol", {"textDocument": {"uri": words_uri}})
     names = [s["name"] for s in (syms or {}).get("result") or []]
-    check(names == ["\\ms", "\\mf", "\\mz", "\\ev OnClose"], "document symbols", syms)
+    check(names == ["\\ms", "\\mf", "\\mz", "\\ev OnClose", "\\ch \\mf"], "document symbols", syms)
+    df = c.request("textDocument/definition", {"textDocument": {"uri": words_uri},
+                                               "position": {"line": 5, "character": 5}})
+    locs = (df or {}).get("result") or []
+    check([(l["uri"], l["range"]["start"]["line"]) for l in locs] == [(words_uri, 2), (words_uri, 5)],
+          "definition of a chain's key: the entries and chains under it", df)
 
     # The plain fixes, each from its own code action, applied together as an editor does.
     mistakes = ("\\ev,OnBoot,\\h\\s[0]はい,いいえ\\e\n"

@@ -148,7 +148,12 @@ WORD_AT backslash_form(const std::u16string &line, size_t p) {
     const size_t end = bracket_end(line, p + 5);
     return WORD_AT{TOKEN::set, u"\\set[", u"", start, static_cast<int>(end)};
   }
-  if (p != 0) return {};
+  if (p != 0) {
+    // A chain's keys stand in its fields: \ch,\mf,apple,\mc,red.
+    if (line[p - 1] != u',' || lowered(line.substr(0, 3)) != u"\\ch") return {};
+    const size_t comma = std::min(line.find(u',', p), line.size());
+    return WORD_AT{TOKEN::key, line.substr(p, comma - p), u"", start, static_cast<int>(comma)};
+  }
   const size_t comma = line.find(u',');
   const std::u16string field = line.substr(0, comma);
   const std::u16string tag = lowered(field.substr(0, 3));
