@@ -27,9 +27,11 @@ CONTENTS = {"en": "Contents", "ja": "目次"}
 
 CAPTIONS = {
     "en": {"run": "script for rokusho run", "lint": "rokusho lint prints",
-           "log": "the log holds", "pack": "rokusho pack --list prints"},
+           "log": "the log holds", "pack": "rokusho pack --list prints",
+           "lsp": "the editor sends rokusho lsp", "lsp-reply": "rokusho lsp answers with"},
     "ja": {"run": "rokusho run のスクリプト", "lint": "rokusho lint の表示",
-           "log": "ログの内容", "pack": "rokusho pack --list の表示"},
+           "log": "ログの内容", "pack": "rokusho pack --list の表示",
+           "lsp": "エディタが rokusho lsp に送るもの", "lsp-reply": "rokusho lsp の答え"},
 }
 
 FENCE = re.compile(r"^(`{3,})(.*)$")

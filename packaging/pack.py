@@ -3,7 +3,7 @@
 author's tool when given, the readme and manual, and the sample ghost's .nar.
 
 usage: pack.py --dll PATH --ghost DIR --stage ROOT
-       pack.py --dll PATH --nar PATH --docs DIR [--exe PATH] --version X.Y.Z --out DIR
+       pack.py --dll PATH --nar PATH --docs DIR [--exe PATH] [--vsix PATH] --version X.Y.Z --out DIR
 
 --stage writes the sample's top folder: the ghost's tree from the repository with the DLL, and
 from this folder its install.txt, the shell's definitions and the images drawn by
@@ -96,6 +96,7 @@ def main(argv):
     parser.add_argument("--nar", help="the sample's .nar, made by rokusho pack")
     parser.add_argument("--docs")
     parser.add_argument("--exe", help="the author's tool for Windows, packed beside the DLL")
+    parser.add_argument("--vsix", help="the VS Code extension, packed beside the tool")
     parser.add_argument("--version")
     parser.add_argument("--out")
     args = parser.parse_args(argv)
@@ -116,6 +117,8 @@ def main(argv):
     }
     if args.exe:
         release["rokusho.exe"] = read(args.exe)
+    if args.vsix:
+        release["rokusho.vsix"] = read(args.vsix)
     release.update(manual.manual_members(args.docs))
     os.makedirs(args.out, exist_ok=True)
     target = os.path.join(args.out, "rokusho-%s-win32.zip" % args.version)

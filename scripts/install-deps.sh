@@ -2,15 +2,19 @@
 # Installs, only when missing, the Debian packages that each named need takes; quiet when all
 # are there. The one list of what each script needs:
 #   bash scripts/install-deps.sh NEED...
-#   demo         the engine and the author's tool: a C++ compiler, CMake, Ninja, and libedit
-#                for line editing in talk
+#   demo         the engine and the author's tool: a C++ compiler, CMake, Ninja, libedit
+#                for line editing in talk, and nlohmann/json (header-only) for its JSON
 #   test         the demo's, GoogleTest, and python3 for the release test's look into the archive
+#                and the language server's session
 #   pack         python3, which packs the release archive, and the demo's, for the tool that
 #                packs the sample
-#   release      the cross-built DLL (the i686 mingw compiler, CMake, Ninja) and the packing
+#   release      the cross-built DLL and tool (the i686 mingw compiler, CMake, Ninja,
+#                nlohmann/json) and the packing
+#   vsix         Node.js and npm, which install the VS Code extension's language client, and
+#                python3, which packs it
 #   wine         the tests' and the release's, wine with its 32-bit half, and the locale
 #                sources from which the wine runs build their Japanese locale
-#   fuzz         clang and its libFuzzer runtime, CMake and Ninja
+#   fuzz         clang and its libFuzzer runtime, CMake, Ninja and nlohmann/json
 #   bench        the tests' and Google Benchmark; python3 writes the ghosts and the report
 #   fresh-check  debootstrap and git, for the check on a new Debian root
 #   ci           everything .ci/run uses
@@ -20,17 +24,18 @@ set -euo pipefail
 
 packages_of() {
   case "$1" in
-    demo) echo cmake ninja-build g++ libedit-dev ;;
+    demo) echo cmake ninja-build g++ libedit-dev nlohmann-json3-dev ;;
     test) packages_of demo; echo libgtest-dev libgmock-dev python3 ;;
     pack) packages_of demo; echo python3 ;;
-    release) packages_of pack; echo cmake ninja-build g++-mingw-w64-i686-posix ;;
+    release) packages_of pack; echo cmake ninja-build g++-mingw-w64-i686-posix nlohmann-json3-dev ;;
+    vsix) echo nodejs npm python3 ;;
     wine) packages_of test; packages_of release; echo wine wine32:i386 locales ;;
-    fuzz) echo cmake ninja-build clang libclang-rt-14-dev ;;
+    fuzz) echo cmake ninja-build clang libclang-rt-14-dev nlohmann-json3-dev ;;
     bench) packages_of test; echo libbenchmark-dev ;;
     fresh-check) echo debootstrap git ;;
     ci) for need in test wine fuzz fresh-check; do packages_of "$need"; done ;;
     *)
-      echo "install-deps: no need named '$1' (demo, test, pack, release, wine, fuzz, bench," \
+      echo "install-deps: no need named '$1' (demo, test, pack, vsix, release, wine, fuzz, bench," \
         "fresh-check, ci)" >&2
       return 2
       ;;

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds rokusho.dll and rokusho.exe and packs dist/rokusho-<version>-win32.zip: the DLL, the
-# author's tool, the readme and manual, and the sample ghost as an installable .nar with a
-# plain shell, which `rokusho pack` makes as it does an author's.
+# author's tool, the VS Code extension (rokusho.vsix), the readme and manual, and the sample
+# ghost as an installable .nar with a plain shell, which `rokusho pack` makes as it does an
+# author's.
 #
 #   bash scripts/release.sh [--dll PATH] [--tool PATH] [--out DIR] [--build DIR]
 #
-# --dll packs that file instead of building one, without the Windows tool (the packing alone,
-# as the tests run it);
+# --dll packs that file instead of building one, without the Windows tool and the extension
+# (the packing alone, as the tests run it);
 # --tool is the native rokusho that packs the sample (default: built in DIR-native, beside the
 # cross-build);
 # --out is where the zip goes (default dist/); --build is the cross-build directory
@@ -83,7 +84,9 @@ if [ -z "$dll" ]; then
   dll="$staging/rokusho.dll"
   check_dll "$dll"
   check_imports "$staging/rokusho.exe" "$(i686-w64-mingw32-objdump -p "$staging/rokusho.exe")"
-  tool=(--exe "$staging/rokusho.exe")
+  # The VS Code extension, carrying the tool it starts on Windows.
+  bash "$root/scripts/vsix.sh" "$staging/rokusho.vsix" --exe "$staging/rokusho.exe"
+  tool=(--exe "$staging/rokusho.exe" --vsix "$staging/rokusho.vsix")
 elif [ ! -f "$dll" ]; then
   echo "release: no DLL at $dll" >&2
   exit 1

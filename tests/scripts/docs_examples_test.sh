@@ -20,6 +20,11 @@
 #     lines that `rokusho simulate` with these options must print for the files given so far.
 #   ```rokusho-pack example=NAME [updates]
 #     lines that `rokusho pack --list [--updates]` must print for the files given so far.
+#   ```rokusho-lsp example=NAME
+#     an editor's messages to `rokusho lsp`, one JSON object a line, GHOST standing for the
+#     file URI of the example's ghost; the server must end with exit status 0.
+#   ```rokusho-lsp-reply example=NAME
+#     lines that the server's messages of the last session (one a line) must hold.
 # Each language runs its own examples in scratch ghosts. Both languages must have the same
 # chapters, and each chapter the same example names in both.
 # Only bash, awk and iconv: the test runs on a minimal machine.
@@ -122,7 +127,7 @@ split_chapter() {
           opts = opts (opts == "" ? "" : ",") $i
         }
         if (opts !~ /minutes=/) { problem("rokusho-simulate needs minutes=N"); next }
-      } else if (kind != "run" && kind != "log") {
+      } else if (kind != "run" && kind != "log" && kind != "lsp" && kind != "lsp-reply") {
         problem("unknown block rokusho-" kind); next
       }
       block = sprintf("%s/%04d", out, ++count)
@@ -166,8 +171,24 @@ expect_lines() { # expected-lines output where what
   done < "$1"
 }
 
+# An editor's session: each line of the block framed as the protocol frames a message, and
+# the server's messages written one a line.
+run_lsp() { # block ghost output
+  local message length uri="file://$2"
+  while IFS= read -r message || [ -n "$message" ]; do
+    [ -z "$message" ] && continue
+    message=${message//GHOST/$uri}
+    length=$(printf '%s' "$message" | LC_ALL=C wc -c)
+    printf 'Content-Length: %d\r\n\r\n%s' "$length" "$message"
+  done < "$1" > "$3.in"
+  timeout 60 "$bin" lsp < "$3.in" > "$3.raw" 2> "$3.err"
+  local status=$?
+  tr -d '\r' < "$3.raw" | sed 's/Content-Length: [0-9]*$//' | grep -v '^$' > "$3"
+  return $status
+}
+
 run_chapter() { # lang chapter manifest
-  local kind line name path enc opts block where ghost last_log
+  local kind line name path enc opts block where ghost last_log last_lsp
   while IFS=$'\t' read -r kind line name path enc opts block; do
     where="docs/$1/$2:$line: example $name"
     if [ "$kind" = error ]; then
@@ -223,6 +244,22 @@ run_chapter() { # lang chapter manifest
           cat "$work/out"
         else
           expect_lines "$block" "$work/out" "$where" "the simulation"
+        fi
+        ;;
+      lsp)
+        last_lsp="$work/lsp/$1/$2/$name.out"
+        mkdir -p "$(dirname "$last_lsp")"
+        if ! run_lsp "$block" "$ghost" "$last_lsp"; then
+          fail "$where: rokusho lsp failed:"
+          cat "$last_lsp" "$last_lsp.err"
+        fi
+        ;;
+      lsp-reply)
+        last_lsp="$work/lsp/$1/$2/$name.out"
+        if [ ! -f "$last_lsp" ]; then
+          fail "$where: no session before this reply block"
+        else
+          expect_lines "$block" "$last_lsp" "$where" "the server"
         fi
         ;;
       log)

@@ -234,7 +234,9 @@ for c in "${cases[@]}"; do
 done
 
 # The whole release where the cross compiler is at hand: the DLL it builds passes the
-# script's own checks and is the same in the zip and in the nar, and the tool is beside it.
+# script's own checks and is the same in the zip and in the nar, and the tool is beside it,
+# and in the VS Code extension with its language client, whose protocol library then drives
+# rokusho lsp.
 if command -v i686-w64-mingw32-g++-posix > /dev/null && command -v ninja > /dev/null; then
   if bash "$src/scripts/release.sh" --build "$work/build" --tool "$tool" --out "$work/full" \
     > "$work/log" 2>&1; then
@@ -244,9 +246,24 @@ release = zipfile.ZipFile(sys.argv[1])
 dll = release.read("rokusho.dll")
 nar = zipfile.ZipFile(io.BytesIO(release.read("rokusho-sample.nar")))
 exe = release.read("rokusho.exe")
+vsix = zipfile.ZipFile(io.BytesIO(release.read("rokusho.vsix")))
+extension = [n for n in vsix.namelist() if n.startswith("extension/")]
 sys.exit(0 if dll[:2] == b"MZ" and exe[:2] == b"MZ" and nar.read("ghost/master/rokusho.dll") == dll
+         and vsix.read("extension/bin/rokusho.exe") == exe and "extension.vsixmanifest" in vsix.namelist()
+         and "extension/node_modules/vscode-languageclient/package.json" in extension
          else 1)
 PY
+    # The protocol's client library the extension carries drives the native server through an
+    # editor's session.
+    mkdir -p "$work/vsix" && cp -r "$src/tests/fixtures/lsp-ghost" "$work/lsp-ghost"
+    python3 -c 'import io, sys, zipfile
+zipfile.ZipFile(io.BytesIO(zipfile.ZipFile(sys.argv[1]).read("rokusho.vsix"))).extractall(sys.argv[2])' \
+      "$work/full/$zipname" "$work/vsix"
+    if ! timeout 120 node "$src/tests/scripts/lsp_client.js" "$work/vsix/extension/node_modules" \
+      "$tool" "$work/lsp-ghost" > "$work/client.log" 2>&1; then
+      fail "the extension's client library with rokusho lsp"
+      cat "$work/client.log"
+    fi
   else
     fail "the release with a build"
     cat "$work/log"

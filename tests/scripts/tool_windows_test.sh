@@ -6,7 +6,7 @@
 # there; a Japanese line typed at the console reaches the engine; a taught Japanese word comes
 # back whole also where the system code page is 1252. pack, pack --updates and new give the
 # native tool's bytes, in Japanese folders too; talk --watch reloads at the console and
-# run --watch runs again on a change.
+# run --watch runs again on a change; rokusho.exe lsp serves the editor's session of tool_lsp_test.
 # The Windows build is BUILD/../build-win32 or $ROKUSHO_WIN32_BUILD; without it (or without
 # wine) the test is skipped.
 set -u
@@ -42,7 +42,7 @@ cases=(
   "run|/dev/null|run GHOST $src/examples/ghost/demo.txt"
   "run --explain|/dev/null|run GHOST $src/tests/fixtures/explain/session.txt --explain"
   "talk|$work/talk.txt|talk GHOST --time 2026-12-18T10:00 --seed 1"
-  "lint|/dev/null|lint GHOST --strict"
+  "lint|/dev/null|lint GHOST --strict --lang en"
   "request|$work/version.txt|request GHOST"
   "request --lib|$work/version.txt|request GHOST --lib LIB"
   "dtx|/dev/null|dtx encode $work/ai.txt OUT"
@@ -50,7 +50,7 @@ cases=(
   "talk in a Japanese folder|$work/talk.txt|talk GHOST --time 2026-12-18T10:00 --seed 1|ゴースト置き場/こはく"
   "talk in a folder beyond code page 932|$work/talk.txt|talk GHOST --time 2026-12-18T10:00 --seed 1|𠮷野家"
   "run, a script in a Japanese folder|/dev/null|run GHOST GHOST/台本.txt|ゴースト置き場"
-  "lint in a Japanese folder|/dev/null|lint GHOST --strict|ゴースト置き場"
+  "lint in a Japanese folder|/dev/null|lint GHOST --strict --lang en|ゴースト置き場"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name input args folder <<< "$c"
@@ -102,6 +102,7 @@ else
 fi
 
 # Lint and explain name a dictionary with a Japanese name in UTF-8, as the tool writes all text.
+# Lint speaks English here as natively: under wine the system's language is Japanese.
 mkdir -p "$work/named-ghost"
 printf '\\ev,OnBoot,hello\n\\ev,OnX & (,bad\n' > "$work/named-ghost/ai_日本語.txt"
 printf 'explain\n' > "$work/explain.txt"
@@ -280,5 +281,14 @@ then
   echo "ok: talk --watch at the console"
 else
   echo "FAIL: talk --watch at the console"; failed=1
+fi
+# rokusho.exe lsp: the editor's session of tool_lsp_test.sh, with the files named as a Windows
+# client names them.
+cp -r "$src/tests/fixtures/lsp-ghost" "$work/lsp-ghost"
+if wine_env timeout 300 python3 "$src/tests/scripts/lsp_session.py" --windows "$work/lsp-ghost" \
+  wine "$win/rokusho.exe" lsp > "$work/lsp.out" 2>&1 < /dev/null; then
+  echo "ok: the language server's session under wine"
+else
+  echo "FAIL: the language server's session under wine:"; cat "$work/lsp.out"; failed=1
 fi
 exit $failed

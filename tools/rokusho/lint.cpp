@@ -209,21 +209,13 @@ void print_summary(const std::string &dir, const LINT_COUNTS &c, LINT_LANG lang)
 
 } // namespace
 
-int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
-  TOOL_HOST host;
-  std::string error;
-  if (!resolve_ghost_dir(ghost, host, error)) {
-    std::cerr << "rokusho: lint: " << error << "\n";
-    return 2;
-  }
-  LINT_FINDINGS found;
+bool lint_ghost_findings(const std::string &ghost, TOOL_HOST &host, LINT_FINDINGS &found,
+                         std::string &error) {
+  if (!resolve_ghost_dir(ghost, host, error)) return false;
   author_watch_loads([&](const DIAGNOSTIC &d) { found.push_back(from_engine(d)); });
   bool loaded = host_load(host, error);
   author_watch_loads(nullptr);
-  if (!loaded) {
-    std::cerr << "rokusho: lint: " << error << "\n";
-    return 2;
-  }
+  if (!loaded) return false;
   // The files are read by the names the engine read them by; they are shown in UTF-8.
   const std::string &dir = host.engine_dir;
   const GHOST_FILES files = ghost_files(dir, found);
@@ -237,6 +229,18 @@ int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
     if (f.file.compare(0, dir.size(), dir) == 0)
       f.file = host.ghost_dir + engine_name_text(f.file.substr(dir.size()));
   sort_findings(host.ghost_dir, files, found);
+  return true;
+}
+
+int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
+  TOOL_HOST host;
+  LINT_FINDINGS found;
+  std::string error;
+  if (!lint_ghost_findings(ghost, host, found, error)) {
+    std::cerr << "rokusho: lint: " << error << "\n";
+    return 2;
+  }
+  const std::string &dir = host.engine_dir;
   LINT_COUNTS counts;
   for (const LINT_FINDING &f : found) {
     const LINT_SEVERITY severity = lint_severity(f);

@@ -1,30 +1,14 @@
 #include "lint_report.h"
 
-#include <cstdio>
 #include <string>
 
+#include "json.h"
 #include "lint_encoding.h"
 
 namespace {
 
-std::string json_string(const std::string &text) {
-  std::string out = "\"";
-  for (unsigned char c : valid_utf8(text)) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-std::string json_number(int n) { return n ? std::to_string(n) : "null"; }
+// A column as JSON: null when not known.
+JSON json_column(int n) { return n ? JSON(n) : JSON(nullptr); }
 
 // A workflow command's text: "%", CR and LF escaped, and in a property also ":" and ",".
 std::string github_escaped(const std::string &text, bool property) {
@@ -66,13 +50,16 @@ void print_json(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang
   out << "[";
   const char *separator = "\n";
   for (const LINT_FINDING &f : findings) {
-    out << separator << "  {\"file\": " << json_string(f.file) << ", \"line\": " << f.line
-        << ", \"column\": " << json_number(f.column)
-        << ", \"end_column\": " << json_number(f.end_column) << ", \"severity\": \""
-        << lint_severity_name(lint_severity(f)) << "\", \"code\": " << json_string(f.code)
-        << ", \"message\": " << json_string(lint_message(f, lang))
-        << ", \"hint\": " << json_string(lint_hint(f, lang))
-        << (f.suppressed ? ", \"suppressed\": true" : "") << "}";
+    JSON object = {{"file", valid_utf8(f.file)},
+                   {"line", f.line},
+                   {"column", json_column(f.column)},
+                   {"end_column", json_column(f.end_column)},
+                   {"severity", lint_severity_name(lint_severity(f))},
+                   {"code", f.code},
+                   {"message", valid_utf8(lint_message(f, lang))},
+                   {"hint", valid_utf8(lint_hint(f, lang))}};
+    if (f.suppressed) object["suppressed"] = true;
+    out << separator << "  " << json_line(object);
     separator = ",\n";
   }
   out << (findings.empty() ? "]\n" : "\n]\n");

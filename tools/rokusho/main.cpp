@@ -15,6 +15,7 @@
 
 #include "console.h"
 #include "lint.h"
+#include "lsp.h"
 #include "module/roku.h"
 #include "newghost.h"
 #include "pack.h"
@@ -48,6 +49,7 @@ const char *usage_text =
     "  pack GHOSTROOT [-o FILE.nar] [--list] [--updates]\n"
     "                             the ghost's archive for hosts, or its update files\n"
     "  new DIR [--lang ja|en]     a ghost to start from\n"
+    "  lsp                        the language server an editor starts\n"
     "Run 'rokusho COMMAND --help' for the options of a command, 'rokusho --version' for\n"
     "the version.\n"
     "The ghost author's manual: docs/index.md in the source, manual/index.html in the\n"
@@ -105,6 +107,7 @@ const std::map<std::string, std::string> command_help = {
     {"lint", lint_help()},
     {"pack", PACK_HELP},
     {"new", NEW_HELP},
+    {"lsp", lsp_help()},
     {"request", "usage: rokusho request GHOSTDIR [FILE] [--lib PATH] [--in-place] [--keep-state]\n"
                 "Loads the ghost, sends one raw request read from FILE (or the input), and\n"
                 "prints the reply bytes exactly as the engine gave them. Line ends become\n"
@@ -684,6 +687,7 @@ int main(int argc, char **system_argv) {
     if (command == "request") return request_main(argc, argv);
     if (command == "pack") return pack_command(argc, argv);
     if (command == "new") return new_command(argc, argv);
+    if (command == "lsp") return lsp_main(argc, argv);
     return dtx_main(argc, argv);
   } catch (const std::exception &e) {
     return fail(std::string("unexpected failure: ") + e.what());

@@ -1,0 +1,8 @@
+// lsp: rokusho lsp, the language server an editor starts for a ghost's dictionaries.
+#pragma once
+#include <string>
+
+std::string lsp_help();
+// Serves the client on the standard input and output until it says exit; returns 0 after a
+// shutdown, 1 when the client went away without one, 2 on bad arguments.
+int lsp_main(int argc, char **argv);
