@@ -16,7 +16,7 @@
 #include "console.h"
 #include "lint.h"
 #include "lsp.h"
-#include "module/roku.h"
+#include "module/author.h"
 #include "newghost.h"
 #include "pack.h"
 #include "session.h"
@@ -230,7 +230,7 @@ bool load_ghost(SESSION &s, const OPTIONS &o, const std::string &ghost, bool scr
   if (lint_first) view_lint(s.view, s.host.ghost_dir);
   if (!host_load(s.host, error)) return false;
   view_entries(s.view, s.host.engine_dir);
-  if (o.values.count("--seed")) roku().rnd.seed(uint32_t(seed));
+  if (o.values.count("--seed")) author_seed(uint32_t(seed));
   bool echo = s.echo;
   s.echo = false;
   for (const COMMAND &c : prelude)
@@ -377,7 +377,7 @@ int run_watching(const OPTIONS &o) {
   std::signal(SIGINT, on_interrupt);
   int status = 0;
   while (!interrupted) {
-    roku() = ROKU{}; // each run starts as a freshly loaded module does, not from lint's load
+    author_reset_engine(); // each run starts as a freshly loaded module does, not from lint's load
     status = run_once(o);
     std::cout << std::flush;
     std::cerr << "(watching " << ghost.ghost_dir << " and " << o.positional[1]
@@ -438,7 +438,7 @@ int simulate_main(int argc, char **argv) {
     return fail("simulate: " + error);
   std::cout << "[" << format_clock(clock_now(), true) << " boot]\n";
   session_boot(s);
-  if (frequency >= 0) roku().speech_frequency = int16_t(frequency);
+  if (frequency >= 0) author_set_frequency(int16_t(frequency));
   // The progress line is cleared before what the ghost says, which may share the terminal.
   bool progress = stderr_is_terminal();
   std::ostringstream ghost_text;

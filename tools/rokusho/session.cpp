@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "explain.h"
-#include "module/roku.h"
+#include "module/author.h"
 #include "text/charset.h"
 
 namespace {
@@ -178,13 +178,12 @@ void show_status(SESSION &s) {
     print(s, o.str());
     return;
   }
-  ROKU &e = roku();
-  o << "talk: frequency " << e.speech_frequency << ", seconds counted " << e.talk_seconds
-    << ", user name \"" << u8(e.user_name) << "\", news told " << e.news_index << " of "
-    << e.news.size() << "\n"
-    << "dictionaries: " << e.ai.size() << " entries, " << e.ai_random.size() << " random talk, "
-    << e.chains.size() << " chains, " << e.ev_list.size() << " events, " << e.values.size()
-    << " variables\n";
+  const TALK_STATUS e = author_talk_status();
+  o << "talk: frequency " << e.frequency << ", seconds counted " << e.seconds_counted
+    << ", user name \"" << u8(e.user_name) << "\", news told " << e.news_told << " of " << e.news
+    << "\n"
+    << "dictionaries: " << e.words << " entries, " << e.random_talk << " random talk, "
+    << e.chains << " chains, " << e.events << " events, " << e.variables << " variables\n";
   print(s, o.str());
 }
 
@@ -298,7 +297,7 @@ void session_tick(SESSION &s) {
   for (const std::string &req : requests) {
     REPLY r = send(s, req);
     if (r.status == "204 No Content") continue;
-    std::string event = s.host.from_library ? "OnSecondChange" : u8(roku().event);
+    std::string event = s.host.from_library ? "OnSecondChange" : u8(author_last_event());
     // The tick's own event when nothing was derived; a jump leaves its event behind.
     std::string label = event == "OnSecondChange"  ? "random talk"
                         : event == "OnRKJumpEntry" ? "jump"
@@ -312,7 +311,7 @@ void session_close(SESSION &s) {
   if (!s.host.loaded) return;
   send_and_show(s, event_request("OnClose", {"user"}));
   host_unload(s.host);
-  if (s.tracing) trace_attach(roku(), nullptr);
+  if (s.tracing) author_attach_trace(nullptr);
 }
 
 bool session_reload(SESSION &s, bool only_new, std::string &error) {
@@ -330,7 +329,7 @@ bool session_reload(SESSION &s, bool only_new, std::string &error) {
 
 void session_trace(SESSION &s) {
   s.tracing = true;
-  trace_attach(roku(), &s.trace);
+  author_attach_trace(&s.trace);
 }
 
 bool session_run(SESSION &s, const COMMAND &c, std::string &error) {
@@ -389,13 +388,13 @@ bool session_run(SESSION &s, const COMMAND &c, std::string &error) {
     expectation(s, c, s.last_status.compare(0, c.args[0].size(), c.args[0]) == 0,
                 "status " + c.args[0] + " expected, got " + s.last_status + "\n");
   } else if (k == "seed") {
-    roku().rnd.seed(uint32_t(std::stoll(c.args[0])));
+    author_seed(uint32_t(std::stoll(c.args[0])));
   } else if (k == "time") {
     int64_t t = 0;
     parse_local_time(c.rest, t);
     clock_install(true, t);
   } else if (k == "frequency") {
-    roku().speech_frequency = int16_t(std::stoi(c.args[0]));
+    author_set_frequency(int16_t(std::stoi(c.args[0])));
   } else if (k == "ghost") {
     std::string text = "NOTIFY OtherGhostName SHIORI/2.3\r\nCharset: UTF-8\r\nSender: rokusho\r\n";
     for (const std::string &name : c.args)
