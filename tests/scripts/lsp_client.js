@@ -1,14 +1,20 @@
 // An editor's session with `rokusho lsp` through the protocol's own client library
 // (vscode-languageserver-protocol, as the VS Code extension carries it).
-//   node lsp_client.js NODE_MODULES ROKUSHO GHOST_COPY
+//   node lsp_client.js NODE_MODULES ROKUSHO GHOST_COPY [--wine]
 // GHOST_COPY is a copy of tests/fixtures/lsp-ghost. Prints FAIL lines and exits 1 on a failed
-// check.
+// check. With --wine, ROKUSHO is rokusho.exe run under wine, and files are named as a Windows
+// client under wine names them (file:///z%3A/...).
 const { spawn } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { pathToFileURL } = require('url');
 
-const [modules, rokusho, ghost] = process.argv.slice(2);
+const [modules, rokusho, ghost, mode] = process.argv.slice(2);
+const wine = mode === '--wine';
+const fileUri = (p) => {
+  const href = pathToFileURL(p).href;
+  return wine ? 'file:///z%3A' + href.slice('file://'.length) : href;
+};
 const rpc = require(path.join(modules, 'vscode-languageserver-protocol', 'node'));
 
 let failed = false;
@@ -21,11 +27,13 @@ function check(ok, what, got) {
 
 const master = path.join(ghost, 'ghost', 'master');
 const aiPath = path.join(master, 'ai.txt');
-const ai = pathToFileURL(aiPath).href;
-const words = pathToFileURL(path.join(master, 'ai_words.txt')).href;
+const ai = fileUri(aiPath);
+const words = fileUri(path.join(master, 'ai_words.txt'));
 const text = new TextDecoder('shift_jis').decode(fs.readFileSync(aiPath)).replace(/\r\n/g, '\n');
 
-const server = spawn(rokusho, ['lsp'], { cwd: ghost, stdio: ['pipe', 'pipe', 'ignore'] });
+const server = wine
+  ? spawn('wine', [rokusho, 'lsp'], { cwd: ghost, stdio: ['pipe', 'pipe', 'ignore'] })
+  : spawn(rokusho, ['lsp'], { cwd: ghost, stdio: ['pipe', 'pipe', 'ignore'] });
 const connection = rpc.createProtocolConnection(
   new rpc.StreamMessageReader(server.stdout), new rpc.StreamMessageWriter(server.stdin));
 const published = new Map();
@@ -42,7 +50,7 @@ const diagnosticsOf = (uri) => new Promise((resolve) => { waiting = { uri, resol
 
 async function session() {
   const init = await connection.sendRequest(rpc.InitializeRequest.type, {
-    processId: process.pid, rootUri: pathToFileURL(ghost).href, locale: 'en', capabilities: {},
+    processId: process.pid, rootUri: fileUri(ghost), locale: 'en', capabilities: {},
   });
   check(init.capabilities.textDocumentSync.change === rpc.TextDocumentSyncKind.Incremental,
     'incremental sync', init.capabilities);

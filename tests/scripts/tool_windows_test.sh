@@ -4,7 +4,8 @@
 # rokusho.dll. Japanese arguments arrive whole, and a ghost in a folder with a Japanese name,
 # even one the system code page (932 here) cannot spell, loads and talks and keeps its files
 # there; a Japanese line typed at the console reaches the engine; a taught Japanese word comes
-# back whole also where the system code page is 1252. pack, pack --updates and new give the
+# back whole also where the system code page is 1252; rokusho.exe lsp answers an editor's
+# session, from our script and from the protocol's own client library. pack, pack --updates and new give the
 # native tool's bytes, in Japanese folders too; talk --watch reloads at the console and
 # run --watch runs again on a change; rokusho.exe lsp serves the editor's session of tool_lsp_test.
 # The Windows build is BUILD/../build-win32 or $ROKUSHO_WIN32_BUILD; without it (or without
@@ -290,5 +291,21 @@ if wine_env timeout 300 python3 "$src/tests/scripts/lsp_session.py" --windows "$
   echo "ok: the language server's session under wine"
 else
   echo "FAIL: the language server's session under wine:"; cat "$work/lsp.out"; failed=1
+fi
+# The same server driven by the protocol's own client library, as the VS Code extension
+# carries it (packed here from the npm registry).
+if command -v node > /dev/null; then
+  rm -rf "$work/lsp-ghost" && cp -r "$src/tests/fixtures/lsp-ghost" "$work/lsp-ghost"
+  if bash "$src/scripts/vsix.sh" "$work/rokusho.vsix" > "$work/vsix.out" 2>&1 &&
+    python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
+      "$work/rokusho.vsix" "$work/vsix" &&
+    wine_env timeout 300 node "$src/tests/scripts/lsp_client.js" \
+      "$work/vsix/extension/node_modules" "$win/rokusho.exe" "$work/lsp-ghost" --wine \
+      > "$work/client.out" 2>&1 < /dev/null; then
+    echo "ok: the protocol's client library with rokusho.exe lsp"
+  else
+    echo "FAIL: the protocol's client library with rokusho.exe lsp:"
+    cat "$work/vsix.out" "$work/client.out" 2> /dev/null | tail -20; failed=1
+  fi
 fi
 exit $failed
