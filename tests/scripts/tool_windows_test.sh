@@ -4,10 +4,10 @@
 # rokusho.dll. Japanese arguments arrive whole, and a ghost in a folder with a Japanese name,
 # even one the system code page (932 here) cannot spell, loads and talks and keeps its files
 # there; a Japanese line typed at the console reaches the engine; a taught Japanese word comes
-# back whole also where the system code page is 1252; rokusho.exe lsp answers an editor's
-# session, from our script and from the protocol's own client library. pack, pack --updates and new give the
+# back whole also where the system code page is 1252. pack, pack --updates and new give the
 # native tool's bytes, in Japanese folders too; talk --watch reloads at the console and
-# run --watch runs again on a change; rokusho.exe lsp serves the editor's session of tool_lsp_test.
+# run --watch runs again on a change; rokusho.exe lsp serves the editor's session of
+# tool_lsp_test, from our script and from the protocol's own client library.
 # The Windows build is BUILD/../build-win32 or $ROKUSHO_WIN32_BUILD; without it (or without
 # wine) the test is skipped.
 set -u
