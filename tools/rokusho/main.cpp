@@ -18,6 +18,7 @@
 #include "module/roku.h"
 #include "newghost.h"
 #include "pack.h"
+#include "script_text.h"
 #include "session.h"
 #include "text/charset.h"
 #include "text/scramble.h"
@@ -186,7 +187,11 @@ bool prepare_session(SESSION &s, const OPTIONS &o, bool fixed_clock, std::string
   s.raw = o.flags.count("--raw") > 0;
   s.explain = o.flags.count("--explain") > 0;
   if (o.values.count("--user-name")) s.host.user_name = o.values.at("--user-name");
-  if (o.values.count("--log") && !log_redirect(o.values.at("--log"), error)) return false;
+  if (o.values.count("--log")) {
+    std::string note;
+    if (!log_redirect(o.values.at("--log"), note, error)) return false;
+    std::cerr << note;
+  }
   int64_t start = 0;
   if (o.values.count("--time")) {
     if (!parse_local_time(o.values.at("--time"), start)) {
@@ -219,9 +224,12 @@ bool load_ghost(SESSION &s, const OPTIONS &o, const std::string &ghost, bool scr
   if (scratch) {
     static const std::vector<std::string> none;
     bool keep = o.flags.count("--keep-state") > 0;
+    if (!keep) std::cerr << state_files_left_out_note(s.host.ghost_dir);
     if (!copy.make(s.host.ghost_dir, keep ? none : ghost_state_files(), error)) return false;
     s.host.ghost_dir = copy.path;
     s.host.descript_path = copy.path + "descript.txt";
+  } else {
+    std::cerr << state_unsaved_note(s.host.ghost_dir);
   }
   // Lint loads the engine itself: before the session's load, so that it does not undo it.
   if (lint_first) view_lint(s.view, s.host.ghost_dir);
@@ -308,10 +316,12 @@ int talk_main(int argc, char **argv) {
         if (line.empty()) break;
         c.raw_request += line + "\r\n";
       }
+      if (input.interrupted) break; // the request was not finished
     }
     if (!c.kind.empty() && !session_run(s, c, error)) std::cout << "rokusho: " << error << "\n";
     std::cout << std::flush;
   }
+  if (input.interrupted) std::cerr << "(Ctrl-C: closing the ghost as quit does)\n";
   session_close(s);
   return 0;
 }
@@ -319,11 +329,15 @@ int talk_main(int argc, char **argv) {
 // One run of the script, read afresh; the exit status.
 int run_once(const OPTIONS &o) {
   const std::string &script = o.positional[1];
-  std::ifstream in(tool_path(script));
-  if (!in) return fail("run: cannot read script " + script);
+  std::ifstream file(tool_path(script), std::ios::binary);
+  if (!file) return fail("run: cannot read script " + script);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  std::string text, error;
+  if (!script_text(bytes.str(), text, error)) return fail("run: " + script + ": " + error);
+  std::istringstream in(text);
   std::vector<COMMAND> commands;
   int error_line = 0;
-  std::string error;
   if (!parse_script(in, commands, error, error_line))
     return fail(script + ":" + std::to_string(error_line) + ": " + error);
   size_t first = 0;
@@ -420,8 +434,11 @@ int simulate_main(int argc, char **argv) {
   if (o.positional.size() != 1)
     return fail("simulate: expected one GHOSTDIR (see rokusho simulate --help)");
   long minutes = 0, frequency = -1;
-  if (!o.values.count("--minutes") || !parse_count(o.values.at("--minutes"), minutes))
-    return fail("simulate: --minutes N is required (a whole number)");
+  if (!o.values.count("--minutes")) return fail("simulate: --minutes N is required");
+  const long most_minutes = 525600; // a year; the ticks are counted in a long
+  if (!parse_count(o.values.at("--minutes"), minutes) || minutes > most_minutes)
+    return fail("simulate: --minutes: not a number from 0 to " + std::to_string(most_minutes) +
+                " (a year): " + o.values.at("--minutes"));
   if (o.values.count("--frequency") &&
       (!parse_count(o.values.at("--frequency"), frequency) || frequency > 32767))
     return fail("simulate: --frequency: not a number from 0 to 32767: " +
