@@ -16,7 +16,6 @@
 
 #include "platform/platform.h"
 #else
-#include <poll.h>
 #include <sys/select.h>
 #include <unistd.h>
 #ifdef ROKUSHO_LIBEDIT
@@ -25,6 +24,11 @@
 #endif
 
 namespace fs = std::filesystem;
+
+namespace {
+// Set by the handler of Ctrl-C (a signal handler, or the console's handler thread on Windows).
+volatile std::sig_atomic_t ctrl_c_pressed = 0;
+} // namespace
 
 fs::path tool_path(const std::string &utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
@@ -168,8 +172,6 @@ std::string engine_name_text(const std::string &name) {
 }
 
 namespace {
-volatile std::sig_atomic_t ctrl_c_pressed = 0; // set by the handler of Ctrl-C
-
 BOOL WINAPI on_console_control(DWORD event) {
   if (event != CTRL_C_EVENT) return FALSE;
   ctrl_c_pressed = 1;
@@ -203,8 +205,6 @@ bool engine_path(const std::string &utf8, std::string &out) {
 std::string engine_name_text(const std::string &name) { return name; }
 
 namespace {
-volatile std::sig_atomic_t ctrl_c_pressed = 0; // set by the handler of Ctrl-C
-
 void on_ctrl_c(int) { ctrl_c_pressed = 1; }
 } // namespace
 
@@ -262,7 +262,7 @@ bool ctrl_c_ends(LINE_INPUT &in) {
 enum class WAIT { input, timeout, ctrl_c };
 
 #ifdef _WIN32
-// More of the input, when some comes within wait_ms: false when none did.
+// More of the input, when some comes within wait_ms (forever when negative).
 WAIT read_some(LINE_INPUT &in, int wait_ms) {
   HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
   if (GetFileType(h) == FILE_TYPE_PIPE) {

@@ -59,9 +59,10 @@ const std::map<std::string, std::string> command_help = {
              "            [--time TIME] [--user-name NAME] [--lib PATH]\n"
              "Loads the ghost as a host does, boots it and reads commands from the input\n"
              "(a terminal or a pipe; on a terminal a line can be edited and the up arrow\n"
-             "brings back earlier commands). GHOSTDIR is the ghost's top directory or its\n"
-             "ghost/master directory; files the engine writes (variables, settings, taught\n"
-             "words) are written there.\n"
+             "brings back earlier commands). Ctrl-C drops the line being typed; at an empty\n"
+             "prompt it closes the ghost as quit does. GHOSTDIR is the ghost's top directory\n"
+             "or its ghost/master directory; files the engine writes (variables, settings,\n"
+             "taught words) are written there.\n"
              "  --raw       show reply texts instead of balloons\n"
              "  --watch     when a dictionary, an ICE list or descript.txt changes, lint the\n"
              "              ghost, show the new findings, reload it as the command reload\n"
@@ -86,13 +87,15 @@ const std::map<std::string, std::string> command_help = {
             "            [--keep-state] [--log FILE] [--seed N] [--time \"YYYY-MM-DD HH:MM\"]\n"
             "            [--user-name NAME] [--lib PATH]\n"
             "Runs the commands of SCRIPT (the talk commands plus expect lines) and prints\n"
-            "the replies. Leading time and seed lines take effect before the boot.\n"
+            "the replies. SCRIPT is UTF-8 (a byte-order mark allowed) or Shift_JIS. Leading\n"
+            "time and seed lines take effect before the boot.\n"
             "The ghost runs in a scratch copy without the files the engine writes as it runs\n"
-            "(rkvar.txt, rkconf.txt, ai.teach.txt), so every run starts alike; --keep-state\n"
-            "copies them too, --in-place uses the ghost itself. The clock stands still except\n"
-            "for ticks. --explain and --lib as for talk. --watch runs the script again, afresh,\n"
-            "whenever it or a dictionary, an ICE list or descript.txt changes, after lint's new\n"
-            "findings and the entries that changed, until Ctrl-C.\n"
+            "(rkvar.txt, rkconf.txt, ai.teach.txt; stderr names those left out), so every\n"
+            "run starts alike; --keep-state copies them too, --in-place uses the ghost\n"
+            "itself. The clock stands still except for ticks. --explain and --lib as for\n"
+            "talk. --watch runs the script again, afresh, whenever it or a dictionary, an ICE\n"
+            "list or descript.txt changes, after lint's new findings and the entries that\n"
+            "changed, until Ctrl-C.\n"
             "Exit status: 0 when every expect holds, 1 when one does not, 2 on bad input (with\n"
             "--watch: of the last run).\n"},
     {"simulate", "usage: rokusho simulate GHOSTDIR --minutes N [--frequency F] [--seed N]\n"
@@ -102,7 +105,8 @@ const std::map<std::string, std::string> command_help = {
                  "the clock advancing with them, and prints what the ghost says and when.\n"
                  "--frequency sets the talk frequency for the run (1, 2, 3: about every 7, 3, 1\n"
                  "minutes; above 3: every F seconds; 0: never). Runs in a scratch copy as run\n"
-                 "does, unless --in-place. On a terminal it shows its progress on stderr.\n"},
+                 "does, unless --in-place. N runs from 0 to 525600 (a year). On a terminal it\n"
+                 "shows its progress on stderr.\n"},
     {"lint", lint_help()},
     {"pack", PACK_HELP},
     {"new", NEW_HELP},
