@@ -63,20 +63,25 @@ bool in_system_codepage(const std::wstring &wide, std::string &out) {
 
 // A line typed into the console, as the UTF-16 the console holds: its code page (even 65001)
 // garbles or drops the Japanese of a narrow read.
-bool read_console_line(HANDLE console, std::string &line) {
+enum class CONSOLE_READ { line, ended, ctrl_c };
+
+// A read that the console ends without a line end: Ctrl-C, which the console answers by
+// dropping what was typed (Ctrl-Z comes as a character of its own).
+CONSOLE_READ read_console_line(HANDLE console, std::string &line) {
   std::wstring typed;
   wchar_t buffer[512];
   while (typed.empty() || typed.back() != L'\n') {
     DWORD n = 0;
-    if (!ReadConsoleW(console, buffer, DWORD(std::size(buffer)), &n, nullptr) || n == 0) break;
+    if (!ReadConsoleW(console, buffer, DWORD(std::size(buffer)), &n, nullptr) || n == 0)
+      return CONSOLE_READ::ctrl_c;
     typed.append(buffer, n);
   }
   // Ctrl-Z at the start of a line ends the input, as it does for the runtime's reads.
-  if (typed.empty() || typed[0] == L'\x1a') return false;
+  if (typed[0] == L'\x1a') return CONSOLE_READ::ended;
   while (!typed.empty() && (typed.back() == L'\n' || typed.back() == L'\r'))
     typed.pop_back();
   line = utf8_of(typed.data(), typed.size());
-  return true;
+  return CONSOLE_READ::line;
 }
 
 // The length of s without a UTF-8 sequence cut short at its end, which waits for the rest.
@@ -182,10 +187,11 @@ BOOL WINAPI on_console_control(DWORD event) {
 LINE_INPUT line_input_open(bool polled) {
   LINE_INPUT in;
   in.polled = polled;
-  SetConsoleCtrlHandler(on_console_control, TRUE);
   HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(handle, &mode)) in.console = handle; // the console edits and keeps history
+  // Only the reads that look at Ctrl-C take it over; a plain read from a pipe is stopped by it.
+  if (in.console || polled) SetConsoleCtrlHandler(on_console_control, TRUE);
   return in;
 }
 
@@ -452,11 +458,18 @@ bool line_input_read(LINE_INPUT &in, const char *prompt, bool remember, std::str
       std::cerr << prompt << std::flush;
       while (in.polled && !ctrl_c_pressed && !console_key_waiting(console, POLL_MS))
         show_idle(idle, prompt);
-      const bool read = !ctrl_c_pressed && read_console_line(console, line);
-      if (!take_ctrl_c()) {
-        if (read) in.ctrl_c_once = false;
-        return read;
+      const CONSOLE_READ read =
+          ctrl_c_pressed ? CONSOLE_READ::ctrl_c : read_console_line(console, line);
+      if (read != CONSOLE_READ::ctrl_c) {
+        in.ctrl_c_once = false;
+        return read == CONSOLE_READ::line;
       }
+      // The console calls its handler on a thread of its own, maybe after the read returned:
+      // its flag is waited for, so that it does not count as a second Ctrl-C.
+      for (int wait = 0; wait < 50 && !ctrl_c_pressed; ++wait)
+        Sleep(10);
+      take_ctrl_c();
+      FlushConsoleInputBuffer(console); // what was typed is dropped, also where it stayed
       if (ctrl_c_ends(in)) return false;
     }
   }
