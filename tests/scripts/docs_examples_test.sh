@@ -18,9 +18,9 @@
 #   ```rokusho-log example=NAME
 #     lines that the engine's log of the example's last run must hold.
 #   ```rokusho-simulate example=NAME minutes=N [frequency=F] [seed=S] [time=YYYY-MM-DDTHH:MM]
-#     lines that `rokusho simulate` with these options must print for the files given so far.
+#     what `rokusho simulate` with these options prints for the files given so far, whole.
 #   ```rokusho-pack example=NAME [updates]
-#     lines that `rokusho pack --list [--updates]` must print for the files given so far.
+#     what `rokusho pack --list [--updates]` prints for the files given so far, whole.
 # Each language runs its own examples in scratch ghosts. Both languages must have the same
 # chapters, and each chapter the same example names in both.
 # Only bash, awk and iconv: the test runs on a minimal machine.
@@ -218,7 +218,7 @@ run_chapter() { # lang chapter manifest
           fail "$where: rokusho pack --list failed:"
           cat "$work/out"
         else
-          expect_lines "$block" "$work/out" "$where" "the pack"
+          expect_output "$block" "$work/out" "$where" "the pack"
         fi
         ;;
       simulate)
@@ -233,7 +233,7 @@ run_chapter() { # lang chapter manifest
           fail "$where: rokusho simulate failed:"
           cat "$work/out"
         else
-          expect_lines "$block" "$work/out" "$where" "the simulation"
+          expect_output "$block" "$work/out" "$where" "the simulation"
         fi
         ;;
       log)
