@@ -112,7 +112,8 @@ def main(argv):
     readme = read(os.path.join(HERE, "readme.txt")).replace(b"@VERSION@", args.version.encode())
     release = {
         "rokusho.dll": dll,
-        "readme.txt": crlf(readme),
+        # The byte-order mark lets every Notepad read the Japanese half as UTF-8.
+        "readme.txt": b"\xef\xbb\xbf" + crlf(readme),
         "rokusho-sample.nar": read(args.nar),
     }
     if args.exe:

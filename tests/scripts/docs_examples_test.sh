@@ -12,14 +12,15 @@
 #     a script for `rokusho run`, run on the files given so far in the chapter; it must
 #     exit 0 (every expect holds).
 #   ```rokusho-lint example=NAME [strict]
-#     lines that `rokusho lint [--strict] --lang LANG` (the chapter's language) must print
-#     for the files given so far; the lint must not fail for bad input (exit 2).
+#     what `rokusho lint [--strict] --lang LANG` (the chapter's language) prints for the files
+#     given so far, whole (each file named from ghost/master/): the manual shows lint's output
+#     as the tool prints it. The lint must not fail for bad input (exit 2).
 #   ```rokusho-log example=NAME
 #     lines that the engine's log of the example's last run must hold.
 #   ```rokusho-simulate example=NAME minutes=N [frequency=F] [seed=S] [time=YYYY-MM-DDTHH:MM]
-#     lines that `rokusho simulate` with these options must print for the files given so far.
+#     what `rokusho simulate` with these options prints for the files given so far, whole.
 #   ```rokusho-pack example=NAME [updates]
-#     lines that `rokusho pack --list [--updates]` must print for the files given so far.
+#     what `rokusho pack --list [--updates]` prints for the files given so far, whole.
 #   ```rokusho-lsp example=NAME
 #     an editor's messages to `rokusho lsp`, one JSON object a line, GHOST standing for the
 #     file URI of the example's ghost; the server must end with exit status 0.
@@ -187,6 +188,14 @@ run_lsp() { # block ghost output
   return $status
 }
 
+# The output must be the block, line for line (empty lines aside).
+expect_output() { # expected output where what
+  if ! diff <(grep -v '^$' "$1") <(grep -v '^$' "$2") > "$work/diff"; then
+    fail "$3: $4 prints otherwise (< the manual, > the tool):"
+    cat "$work/diff"
+  fi
+}
+
 run_chapter() { # lang chapter manifest
   local kind line name path enc opts block where ghost last_log last_lsp
   while IFS=$'\t' read -r kind line name path enc opts block; do
@@ -213,12 +222,14 @@ run_chapter() { # lang chapter manifest
       lint)
         local strict=()
         [ "$opts" = strict ] && strict=(--strict)
-        timeout 120 "$bin" lint "$ghost" "${strict[@]}" --lang "$1" > "$work/out" 2>&1
-        if [ $? -gt 1 ]; then
+        # Files are named from ghost/master/, as the chapters show them.
+        timeout 120 "$bin" lint "$ghost" "${strict[@]}" --lang "$1" 2>&1 |
+          sed "s|^$ghost/ghost/master/||" > "$work/out"
+        if [ "${PIPESTATUS[0]}" -gt 1 ]; then
           fail "$where: rokusho lint could not run:"
           cat "$work/out"
         else
-          expect_lines "$block" "$work/out" "$where" "the lint"
+          expect_output "$block" "$work/out" "$where" "the lint"
         fi
         ;;
       pack)
@@ -228,7 +239,7 @@ run_chapter() { # lang chapter manifest
           fail "$where: rokusho pack --list failed:"
           cat "$work/out"
         else
-          expect_lines "$block" "$work/out" "$where" "the pack"
+          expect_output "$block" "$work/out" "$where" "the pack"
         fi
         ;;
       simulate)
@@ -243,7 +254,7 @@ run_chapter() { # lang chapter manifest
           fail "$where: rokusho simulate failed:"
           cat "$work/out"
         else
-          expect_lines "$block" "$work/out" "$where" "the simulation"
+          expect_output "$block" "$work/out" "$where" "the simulation"
         fi
         ;;
       lsp)

@@ -78,6 +78,12 @@ check(release.read("rokusho.dll") == dll, "the release's DLL is not the one give
 
 readme = release.read("readme.txt")
 readme.decode("utf-8")
+# In Japanese and in English, marked as UTF-8 for Notepad, with the tool's first steps in cmd
+# and in PowerShell.
+check(readme.startswith(b"\xef\xbb\xbf"), "readme has no UTF-8 byte-order mark")
+for needed in ["日本語", "はじめの一歩", "ベースウェア", "English", "First steps",
+               "rokusho.exe new hana", ".\\rokusho.exe", "powershell"]:
+    check(needed.encode() in readme, "readme lacks %r" % needed)
 check(readme.count(b"\n") > 0 and readme.count(b"\n") == readme.count(b"\r\n")
       and readme.count(b"\r") == readme.count(b"\r\n"), "readme line ends are not CR LF")
 for needed in [b"ghost/master/", b"shiori,rokusho.dll", b"ai*.txt", b"SHIORI.log", b"manual/",

@@ -16,9 +16,11 @@ if ! timeout 60 "$bin" run "$sample" "$fixtures/session.txt" --explain > "$work/
   echo "FAIL: run --explain differs from tests/fixtures/explain/expected.txt"; failed=1
 fi
 
-# In talk, explain tells about the last reply shown, and only when asked.
+# In talk, explain tells about the last reply shown, and only when asked. talk works in place:
+# on a copy, so that the sample in the source gains no state files.
+cp -r "$sample" "$work/talked"
 printf 'OnMouseDoubleClick 0 0 0 0 Head\ntick 2\nexplain\n' |
-  timeout 60 "$bin" talk "$sample" --time "2026-12-18 09:30" > "$work/out" 2> /dev/null
+  timeout 60 "$bin" talk "$work/talked" --time "2026-12-18 09:30" > "$work/out" 2> /dev/null
 if [ "$(grep -c '^why:' "$work/out")" != 1 ] ||
    ! grep -qF '    holds ai.txt:14 [OnMouseDoubleClick & Head], priority 1' "$work/out"; then
   echo "FAIL: explain in talk"; cat "$work/out"; failed=1

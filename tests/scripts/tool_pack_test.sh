@@ -91,12 +91,14 @@ sys.exit(1 if problems else 0)
 PY
   { fail "archive contents"; cat "$work/check"; }
 
-# Unpacked, the ghost answers as its folder does.
+# Unpacked, the ghost answers as its folder does (stderr aside: it names the state files the
+# folder holds and the archive leaves out).
 mkdir -p "$work/unpacked"
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
   "$work/a.nar" "$work/unpacked"
 for g in "$root" "$work/unpacked"; do
-  timeout 120 "$bin" run "$g" "$root/demo.txt" --time "2026-12-18 10:00" > "$work/demo.$(basename "$g")" 2>&1 ||
+  timeout 120 "$bin" run "$g" "$root/demo.txt" --time "2026-12-18 10:00" > "$work/demo.$(basename "$g")" \
+    2> "$work/demo-stderr.$(basename "$g")" ||
     fail "the demo in $g"
 done
 cmp -s "$work/demo.こはく" "$work/demo.unpacked" || {

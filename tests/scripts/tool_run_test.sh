@@ -76,7 +76,11 @@ words a plum and a kiwi
 expect kiwi
 expect plum|0|> words a plum and a kiwi"
   "OnUnknownEvent|0|(204 No Content) the ghost has nothing to say to this"
-  "status|0|entries: built-in 0 (words 0, %k 0, %d 0, other 0), complexity 2; with taught 0 (words 0, %k 0, %d 0, other 0), complexity 2"
+  # status shows only what the ghost has: no empty kinds, no taught figures, no news.
+  "status
+expect-not with taught
+expect-not news told
+expect-not 0 chains|0|entries: built-in 0, complexity 2"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r -d '' script want_rc want_text <<< "$c"

@@ -14,14 +14,15 @@ if ! timeout 120 "$bin" run "$sample" "$sample/demo.txt" > "$work/out" 2>&1; the
   echo "FAIL: the demo session"; cat "$work/out"; failed=1
 fi
 
-# A talk writes the ghost's state in place; the demo after it still runs as from the repository.
+# A talk writes the ghost's state in place; the demo after it still runs as from the repository
+# (stderr aside, where the run names the state files it left out).
 mkdir -p "$work/talked"
 cp -r "$sample/ghost" "$work/talked/"
 rm -f "$work/talked/ghost/master/"{rkvar.txt,rkconf.txt,ai.teach.txt}
 printf 'teach kiwi\nquit\n' | timeout 60 "$bin" talk "$work/talked" > /dev/null 2>&1
 for ghost in "$sample" "$work/talked"; do
   timeout 120 "$bin" run "$ghost" "$sample/demo.txt" --time "2026-12-18 10:00" \
-    > "$work/demo.$(basename "$ghost")" 2>&1
+    > "$work/demo.$(basename "$ghost")" 2> "$work/demo-stderr.$(basename "$ghost")"
 done
 if [ ! -e "$work/talked/ghost/master/rkvar.txt" ] ||
    ! cmp -s "$work/demo.$(basename "$sample")" "$work/demo.talked"; then

@@ -1,8 +1,10 @@
 #!/bin/bash
 # talk on a terminal, built with libedit: a typed line is edited with the cursor keys and
 # backspace (a Japanese character goes whole), the up arrow brings back the command before,
-# Ctrl-D ends the session, and the prompt and the editing stay on stderr. With --watch, a save
-# of the dictionary while a line is half typed reloads the ghost and leaves the line as it was.
+# Ctrl-D ends the session, and the prompt and the editing stay on stderr. Ctrl-C drops the line
+# being typed, and at an empty line closes the ghost as quit does (its OnClose, exit 0, not the
+# signal). With --watch, a save of the dictionary while a line is half typed reloads the ghost
+# and leaves the line as it was.
 # Without libedit the test is skipped; piped input is the other tool tests' business.
 set -u
 build=$(cd "$1" && pwd)
@@ -28,7 +30,8 @@ LC_ALL=C.UTF-8 python3 - "$build/rokusho" "$work/ghost" <<'PY'
 import os, pty, select, signal, sys, termios, time
 
 tool, ghost = sys.argv[1], sys.argv[2]
-LEFT, UP, BACKSPACE, CTRL_D = "\x1b[D", "\x1b[A", "\x7f", "\x04"
+LEFT, UP, BACKSPACE, CTRL_C, CTRL_D = "\x1b[D", "\x1b[A", "\x7f", "\x03", "\x04"
+BYE = "Bye."
 
 
 def save_greeting():
@@ -36,19 +39,26 @@ def save_greeting():
         f.write("\\ev,OnGreet,\\h\\s[0]Greetings.\n")
 
 
-# Keys typed at a prompt (or a file saved meanwhile), and what the ghost must answer to them.
+# Keys typed at a prompt (or a file saved meanwhile), and what the ghost must answer to them
+# ("echo:" text: the keys' own echo, awaited so that a Ctrl-C after them finds them read).
 sessions = [
     ([], [
         ("OnMouseDoubleClick 0 0 0 0 Hed" + LEFT + "a\r", "Not the head!"),
         (UP + "\r", "Not the head!"),
         ("say おはようう" + BACKSPACE + "\r", "おはよう、user。"),
-        (CTRL_D, "Bye."),
+        (CTRL_D, BYE),
+    ]),
+    ([], [
+        ("OnMouseDoubleClick 0 0 0 0 Head", "echo:Head"),
+        (CTRL_C, "> "),
+        ("say おはよう\r", "おはよう、user。"),
+        (CTRL_C, BYE),
     ]),
     (["--watch"], [
         ("OnGr", None),
         (save_greeting, "(reloaded ghost)"),
         ("eet\r", "Greetings."),
-        (CTRL_D, "Bye."),
+        (CTRL_D, BYE),
     ]),
 ]
 
@@ -97,7 +107,10 @@ def session(arguments, steps):
             os.write(fd, keys.encode())
         if answer is None:
             continue
-        ok = read_until(answer, start) and (keys == CTRL_D or read_until("> ", start))
+        if answer.startswith("echo:"):
+            ok = read_until(answer[len("echo:"):], start)
+        else:
+            ok = read_until(answer, start) and (answer == BYE or read_until("> ", start))
     if ok:
         read_until("\0", len(seen))  # to the end, where the tool has left by itself
     for _ in range(100):  # the end of the output comes as the tool exits
@@ -110,6 +123,8 @@ def session(arguments, steps):
         os.waitpid(pid, 0)
         ok = False
     os.close(fd)
+    if ok and b"Not the head!" in seen and CTRL_C in [k for k, _ in steps]:
+        ok = False  # the line that Ctrl-C dropped was run
     if not ok or status != 0:
         print("FAIL: talk %s on a terminal; what the terminal showed:" % " ".join(arguments))
         print(seen.decode(errors="replace"))

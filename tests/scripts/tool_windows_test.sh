@@ -3,7 +3,8 @@
 # --explain, lint, dtx and request give what the native tool gives, and --lib drives
 # rokusho.dll. Japanese arguments arrive whole, and a ghost in a folder with a Japanese name,
 # even one the system code page (932 here) cannot spell, loads and talks and keeps its files
-# there; a Japanese line typed at the console reaches the engine; a taught Japanese word comes
+# there; a Japanese line typed at the console reaches the engine, and Ctrl-C twice there closes
+# the ghost as quit does; a taught Japanese word comes
 # back whole also where the system code page is 1252. pack, pack --updates and new give the
 # native tool's bytes, in Japanese folders too; talk --watch reloads at the console and
 # run --watch runs again on a change; rokusho.exe lsp serves the editor's session of
@@ -157,6 +158,43 @@ then
   echo "ok: a Japanese line typed at the console, and its Japanese reply drawn"
 else
   echo "FAIL: a Japanese line typed at the console did not reach the engine, or its reply was not drawn whole"; failed=1
+fi
+# Ctrl-C at the console's empty prompt: the first says how to leave, the second closes the
+# ghost as quit does (its OnClose, exit 0), not the console's ending of the process.
+printf '#charset: UTF-8\n\\ev,OnClose,\\h\\s[0]Bye.\n' >> "$work/console-ghost/ai.txt"
+if wine_env python3 - "$win/rokusho.exe" "$(wine_path "$work/console-ghost")" <<'PY'
+import os, pty, re, select, sys, tty
+
+tool, ghost = sys.argv[1], sys.argv[2]
+pid, fd = pty.fork()
+if pid == 0:
+    tty.setraw(0)
+    os.execvp("timeout", ["timeout", "120", "wine", tool, "talk", ghost])
+seen, pressed = b"", 0
+while True:  # to the end; timeout ends a hang
+    ready, _, _ = select.select([fd], [], [], 60)
+    try:
+        chunk = os.read(fd, 4096) if ready else b""
+    except OSError:
+        chunk = b""
+    if not chunk:
+        break
+    seen += chunk
+    shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen)
+    # Each Ctrl-C once the tool waits for a line: after the prompt, then after the note.
+    if (pressed == 0 and re.search(rb"leave\)\s*>", shown)) or (pressed == 1 and b"again" in shown):
+        os.write(fd, b"\x03")
+        pressed += 1
+_, status = os.waitpid(pid, 0)
+shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen)
+if status != 0 or b"closing the ghost as quit does" not in shown or b"Bye." not in shown:
+    print(shown.decode(errors="replace"))
+    sys.exit(1)
+PY
+then
+  echo "ok: Ctrl-C twice at the console closes the ghost as quit does"
+else
+  echo "FAIL: Ctrl-C at the console did not close the ghost as quit does"; failed=1
 fi
 # A taught word the system code page cannot hold: on an English Windows (code page 1252) the
 # teach file turns to UTF-8 with its declaration, and the word comes back whole after a reload;

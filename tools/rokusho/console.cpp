@@ -1,10 +1,11 @@
 #include "console.h"
 
+#include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <algorithm>
 #include <iterator>
 #include <streambuf>
 
@@ -15,7 +16,7 @@
 
 #include "platform/platform.h"
 #else
-#include <poll.h>
+#include <sys/select.h>
 #include <unistd.h>
 #ifdef ROKUSHO_LIBEDIT
 #include <editline/readline.h>
@@ -23,6 +24,11 @@
 #endif
 
 namespace fs = std::filesystem;
+
+namespace {
+// Set by the handler of Ctrl-C (a signal handler, or the console's handler thread on Windows).
+volatile std::sig_atomic_t ctrl_c_pressed = 0;
+} // namespace
 
 fs::path tool_path(const std::string &utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
@@ -57,20 +63,25 @@ bool in_system_codepage(const std::wstring &wide, std::string &out) {
 
 // A line typed into the console, as the UTF-16 the console holds: its code page (even 65001)
 // garbles or drops the Japanese of a narrow read.
-bool read_console_line(HANDLE console, std::string &line) {
+enum class CONSOLE_READ { line, ended, ctrl_c };
+
+// A read that the console ends without a line end: Ctrl-C, which the console answers by
+// dropping what was typed (Ctrl-Z comes as a character of its own).
+CONSOLE_READ read_console_line(HANDLE console, std::string &line) {
   std::wstring typed;
   wchar_t buffer[512];
   while (typed.empty() || typed.back() != L'\n') {
     DWORD n = 0;
-    if (!ReadConsoleW(console, buffer, DWORD(std::size(buffer)), &n, nullptr) || n == 0) break;
+    if (!ReadConsoleW(console, buffer, DWORD(std::size(buffer)), &n, nullptr) || n == 0)
+      return CONSOLE_READ::ctrl_c;
     typed.append(buffer, n);
   }
   // Ctrl-Z at the start of a line ends the input, as it does for the runtime's reads.
-  if (typed.empty() || typed[0] == L'\x1a') return false;
+  if (typed[0] == L'\x1a') return CONSOLE_READ::ended;
   while (!typed.empty() && (typed.back() == L'\n' || typed.back() == L'\r'))
     typed.pop_back();
   line = utf8_of(typed.data(), typed.size());
-  return true;
+  return CONSOLE_READ::line;
 }
 
 // The length of s without a UTF-8 sequence cut short at its end, which waits for the rest.
@@ -165,12 +176,22 @@ std::string engine_name_text(const std::string &name) {
   return utf8_of(reinterpret_cast<const wchar_t *>(wide.data()), wide.size());
 }
 
+namespace {
+BOOL WINAPI on_console_control(DWORD event) {
+  if (event != CTRL_C_EVENT) return FALSE;
+  ctrl_c_pressed = 1;
+  return TRUE;
+}
+} // namespace
+
 LINE_INPUT line_input_open(bool polled) {
   LINE_INPUT in;
   in.polled = polled;
   HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
   if (GetConsoleMode(handle, &mode)) in.console = handle; // the console edits and keeps history
+  // Only the reads that look at Ctrl-C take it over; a plain read from a pipe is stopped by it.
+  if (in.console || polled) SetConsoleCtrlHandler(on_console_control, TRUE);
   return in;
 }
 
@@ -189,14 +210,29 @@ bool engine_path(const std::string &utf8, std::string &out) {
 
 std::string engine_name_text(const std::string &name) { return name; }
 
+namespace {
+void on_ctrl_c(int) { ctrl_c_pressed = 1; }
+} // namespace
+
 LINE_INPUT line_input_open(bool polled) {
   LINE_INPUT in;
   in.polled = polled;
+  // Ctrl-C is held back except while the input is awaited (wait_for_input), where it comes
+  // as an answer rather than as an end of the tool.
+  struct sigaction action {};
+  action.sa_handler = on_ctrl_c;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGINT);
+  sigprocmask(SIG_BLOCK, &held, nullptr);
 #ifdef ROKUSHO_LIBEDIT
   in.editing = isatty(fileno(stdin)) && isatty(fileno(stderr));
   if (in.editing) {
     rl_instream = stdin;
     rl_outstream = stderr; // the prompt and the echo stay off the ghost's output
+    rl_catch_signals = 0;  // Ctrl-C is the tool's to answer
     using_history();
   }
 #endif
@@ -209,21 +245,43 @@ namespace {
 
 constexpr int POLL_MS = 250;
 
+const char *const CTRL_C_NOTE = "(Ctrl-C: the line is dropped; Ctrl-C again or quit to leave)\n";
+
+bool take_ctrl_c() {
+  const bool pressed = ctrl_c_pressed != 0;
+  ctrl_c_pressed = 0;
+  return pressed;
+}
+
+// A Ctrl-C where the typed line cannot be seen: the first drops it, the second in a row ends
+// the input.
+bool ctrl_c_ends(LINE_INPUT &in) {
+  if (in.ctrl_c_once) {
+    in.interrupted = true;
+    return true;
+  }
+  in.ctrl_c_once = true;
+  std::cerr << "\n" << CTRL_C_NOTE << std::flush;
+  return false;
+}
+
+enum class WAIT { input, timeout, ctrl_c };
+
 #ifdef _WIN32
-// More of the input, when some comes within wait_ms: false when none did.
-bool read_some(LINE_INPUT &in, int wait_ms) {
+// More of the input, when some comes within wait_ms (forever when negative).
+WAIT read_some(LINE_INPUT &in, int wait_ms) {
   HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
   if (GetFileType(h) == FILE_TYPE_PIPE) {
     DWORD available = 0;
     const bool peeked = PeekNamedPipe(h, nullptr, 0, nullptr, &available, nullptr);
     if (!peeked && GetLastError() == ERROR_BROKEN_PIPE) {
       in.ended = true; // the writer has gone
-      return true;
+      return WAIT::input;
     }
     // A pipe that cannot be peeked at (wine's from a POSIX shell) is read as it comes.
     if (peeked && available == 0) {
-      Sleep(DWORD(wait_ms));
-      return false;
+      Sleep(DWORD(wait_ms < 0 ? POLL_MS : wait_ms));
+      return take_ctrl_c() ? WAIT::ctrl_c : WAIT::timeout;
     }
   }
   char buffer[4096];
@@ -232,7 +290,7 @@ bool read_some(LINE_INPUT &in, int wait_ms) {
     in.ended = true;
   else
     in.pending.append(buffer, n);
-  return true;
+  return WAIT::input;
 }
 
 // A key pressed at the console within wait_ms; the console's other events are dropped.
@@ -247,16 +305,32 @@ bool console_key_waiting(HANDLE console, int wait_ms) {
   return false;
 }
 #else
-bool read_some(LINE_INPUT &in, int wait_ms) {
-  pollfd p{STDIN_FILENO, POLLIN, 0};
-  if (poll(&p, 1, wait_ms) <= 0) return false;
+// Waits up to wait_ms (forever when negative) for input on fd. Ctrl-C is let through only
+// inside the wait, so that none comes between a look at the flag and the wait.
+WAIT wait_for_input(int fd, int wait_ms) {
+  sigset_t during;
+  sigprocmask(SIG_BLOCK, nullptr, &during);
+  sigdelset(&during, SIGINT);
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(fd, &readable);
+  const timespec limit{wait_ms / 1000, long(wait_ms % 1000) * 1000000L};
+  const int n =
+      pselect(fd + 1, &readable, nullptr, nullptr, wait_ms < 0 ? nullptr : &limit, &during);
+  if (take_ctrl_c()) return WAIT::ctrl_c;
+  return n > 0 ? WAIT::input : WAIT::timeout;
+}
+
+WAIT read_some(LINE_INPUT &in, int wait_ms) {
+  const WAIT waited = wait_for_input(STDIN_FILENO, wait_ms);
+  if (waited != WAIT::input) return waited;
   char buffer[4096];
   const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
   if (n <= 0)
     in.ended = true;
   else
     in.pending.append(buffer, size_t(n));
-  return true;
+  return WAIT::input;
 }
 #endif
 
@@ -276,6 +350,7 @@ bool read_polled_line(LINE_INPUT &in, const char *prompt, std::string &line,
     if (end != std::string::npos) {
       line = in.pending.substr(0, end);
       in.pending.erase(0, end + 1);
+      in.ctrl_c_once = false;
       return true;
     }
     if (in.ended) {
@@ -283,7 +358,12 @@ bool read_polled_line(LINE_INPUT &in, const char *prompt, std::string &line,
       in.pending.clear();
       return !line.empty();
     }
-    if (!read_some(in, POLL_MS)) show_idle(idle, prompt);
+    const WAIT waited = read_some(in, idle ? POLL_MS : -1);
+    if (waited == WAIT::timeout) show_idle(idle, prompt);
+    if (waited != WAIT::ctrl_c) continue;
+    in.pending.clear(); // the part of a line read so far
+    if (ctrl_c_ends(in)) return false;
+    std::cerr << prompt << std::flush;
   }
 }
 
@@ -295,19 +375,6 @@ struct USER_LOCALE {
   USER_LOCALE() { std::setlocale(LC_CTYPE, ""); }
   ~USER_LOCALE() { std::setlocale(LC_CTYPE, before.c_str()); }
 };
-
-bool read_edited_line(const char *prompt, bool remember, std::string &line) {
-  char *text = nullptr;
-  {
-    USER_LOCALE user;
-    text = readline(prompt);
-  }
-  if (!text) return false;
-  line = text;
-  std::free(text);
-  if (remember && line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
-  return true;
-}
 
 // The line libedit's callback hands over; the callback takes no context of its own.
 struct EDITED_LINE {
@@ -324,23 +391,42 @@ void take_edited_line(char *text) {
   rl_callback_handler_remove();
 }
 
-// As read_edited_line, with idle between keystrokes.
-bool read_edited_line_idle(const char *prompt, bool remember, std::string &line,
-                           const LINE_IDLE &idle) {
+void start_edited_line(const char *prompt) {
+  USER_LOCALE user;
+  rl_callback_handler_install(prompt, take_edited_line);
+}
+
+// A line edited key by key, so that Ctrl-C and idle come between keys. Ctrl-C drops the
+// line typed so far; at a prompt where nothing was typed it ends the input.
+bool read_edited_line(LINE_INPUT &in, const char *prompt, bool remember, std::string &line,
+                      const LINE_IDLE &idle) {
   EDITED_LINE edited;
   edited_line = &edited;
-  {
-    USER_LOCALE user;
-    rl_callback_handler_install(prompt, take_edited_line);
-  }
+  start_edited_line(prompt);
+  bool typed = false; // a key since the prompt; libedit's own line buffer lags behind
   while (!edited.done) {
-    pollfd p{fileno(rl_instream), POLLIN, 0};
-    if (poll(&p, 1, POLL_MS) > 0) {
+    const WAIT waited = wait_for_input(fileno(rl_instream), idle ? POLL_MS : -1);
+    if (waited == WAIT::input) {
+      typed = true;
       USER_LOCALE user;
       rl_callback_read_char();
       continue;
     }
-    const std::string said = idle();
+    if (waited == WAIT::ctrl_c) {
+      const bool empty = !typed;
+      typed = false;
+      rl_replace_line("", 0);
+      rl_callback_handler_remove();
+      std::cerr << "\n" << std::flush;
+      if (empty) {
+        edited_line = nullptr;
+        in.interrupted = true;
+        return false;
+      }
+      start_edited_line(prompt);
+      continue;
+    }
+    const std::string said = idle ? idle() : "";
     if (said.empty()) continue;
     std::cerr << "\r\033[K" << std::flush; // the prompt and the line typed so far come back below
     std::cout << said << std::flush;
@@ -359,22 +445,38 @@ bool read_edited_line_idle(const char *prompt, bool remember, std::string &line,
 
 bool line_input_read(LINE_INPUT &in, const char *prompt, bool remember, std::string &line,
                      const LINE_IDLE &idle) {
+  if (in.interrupted) return false;
 #ifdef ROKUSHO_LIBEDIT
-  if (in.editing && in.polled && idle) return read_edited_line_idle(prompt, remember, line, idle);
-  if (in.editing) return read_edited_line(prompt, remember, line);
+  if (in.editing) return read_edited_line(in, prompt, remember, line, in.polled ? idle : nullptr);
 #else
   (void)remember;
 #endif
 #ifdef _WIN32
   if (in.console) {
     HANDLE console = static_cast<HANDLE>(in.console);
+    for (;;) {
+      std::cerr << prompt << std::flush;
+      while (in.polled && !ctrl_c_pressed && !console_key_waiting(console, POLL_MS))
+        show_idle(idle, prompt);
+      const CONSOLE_READ read =
+          ctrl_c_pressed ? CONSOLE_READ::ctrl_c : read_console_line(console, line);
+      if (read != CONSOLE_READ::ctrl_c) {
+        in.ctrl_c_once = false;
+        return read == CONSOLE_READ::line;
+      }
+      // The console calls its handler on a thread of its own, maybe after the read returned:
+      // its flag is waited for, so that it does not count as a second Ctrl-C.
+      for (int wait = 0; wait < 50 && !ctrl_c_pressed; ++wait)
+        Sleep(10);
+      take_ctrl_c();
+      FlushConsoleInputBuffer(console); // what was typed is dropped, also where it stayed
+      if (ctrl_c_ends(in)) return false;
+    }
+  }
+  if (!in.polled) {
     std::cerr << prompt << std::flush;
-    while (in.polled && !console_key_waiting(console, POLL_MS))
-      show_idle(idle, prompt);
-    return read_console_line(console, line);
+    return bool(std::getline(std::cin, line));
   }
 #endif
-  if (in.polled) return read_polled_line(in, prompt, line, idle);
-  std::cerr << prompt << std::flush;
-  return bool(std::getline(std::cin, line));
+  return read_polled_line(in, prompt, line, in.polled ? idle : nullptr);
 }

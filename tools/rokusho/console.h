@@ -29,13 +29,18 @@ void console_output_open();
 
 // talk's input: with line editing and a session's history (libedit) when the input and stderr
 // are a terminal and the tool was built with it; from a Windows console, read as the UTF-16 it
-// typed; else plain lines, as from a pipe.
+// typed; else plain lines, as from a pipe. Ctrl-C drops the line being typed; at an empty
+// line, or twice in a row where the typed line cannot be seen (plain reads, the Windows
+// console), it ends the input with interrupted set, so that the session closes as it does at
+// the end of its input, never by the signal.
 struct LINE_INPUT {
   bool editing = false;
   void *console = nullptr; // the Windows console's input handle, when the input is one
   bool polled = false;     // read as it comes, so that the tool can work while none does
   std::string pending;     // polled input not yet taken as lines
   bool ended = false;
+  bool ctrl_c_once = false; // a Ctrl-C dropped a line and nothing was read since
+  bool interrupted = false; // the input ended by Ctrl-C
 };
 // polled: the tool works between keystrokes and lines (talk --watch).
 LINE_INPUT line_input_open(bool polled = false);

@@ -198,12 +198,14 @@ std::string format_clock(int64_t t, bool with_date) {
   return buf;
 }
 
-bool log_redirect(const std::string &path, std::string &error) {
+bool log_redirect(const std::string &path, std::string &note, std::string &error) {
   std::error_code ec;
   fs::path p = fs::absolute(tool_path(path), ec);
   // The engine writes to SHIORI.log whenever it exists, so a folder holding one gets it.
-  if (fs::is_directory(p, ec))
+  if (fs::is_directory(p, ec)) {
     p /= fs::exists(p / "SHIORI.log", ec) ? "SHIORI.log" : "SHIORI_U.log";
+    note = "(--log: " + path + " is a folder; the engine writes its log to " + path_text(p) + ")\n";
+  }
   std::string name = path_text(p.filename());
   if (name != "SHIORI.log" && name != "SHIORI_U.log") {
     error = "--log: the engine writes only SHIORI.log or SHIORI_U.log, not " + name;

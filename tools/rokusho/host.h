@@ -60,8 +60,9 @@ bool parse_local_time(const std::string &text, int64_t &out);
 std::string format_clock(int64_t t, bool with_date);
 
 // Points the engine's log at path ("SHIORI.log" or "SHIORI_U.log", or a directory, which
-// gets "SHIORI_U.log"); false (error set) when that cannot be arranged.
-bool log_redirect(const std::string &path, std::string &error);
+// gets "SHIORI_U.log", or its "SHIORI.log" when it holds one, which note then names); false
+// (error set) when that cannot be arranged.
+bool log_redirect(const std::string &path, std::string &note, std::string &error);
 
 // Drives the engine of the library file at path instead of the built-in one; false (error
 // set) when it cannot be opened or lacks the exports.

@@ -260,6 +260,17 @@ bool is_valid_utf8(const std::string &bytes) {
 
 bool text_is_utf8(const std::string &bytes) { return is_utf8_text(bytes); }
 
+bool is_valid_shift_jis(const std::string &bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t length = double_byte_character(bytes, i, CHARSET::shift_jis);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+bool looks_utf16(const std::string &bytes) { return is_utf16(bytes); }
+
 std::string valid_utf8(const std::string &bytes) {
   std::string out;
   for (size_t i = 0; i < bytes.size();) {

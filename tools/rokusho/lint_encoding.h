@@ -13,6 +13,10 @@ bool is_valid_utf8(const std::string &bytes);
 // made U+FFFD, so that every format's text is UTF-8.
 std::string valid_utf8(const std::string &bytes);
 bool text_is_utf8(const std::string &bytes);
+// Every byte part of a valid Shift_JIS character.
+bool is_valid_shift_jis(const std::string &bytes);
+// A UTF-16 byte-order mark, or ASCII text in UTF-16.
+bool looks_utf16(const std::string &bytes);
 
 // bytes: the file as the engine reads it (descrambled for the scrambled form, whose records
 // have no line limit). False when the file is no text the engine can read (UTF-16, binary):

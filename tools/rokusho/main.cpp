@@ -19,6 +19,7 @@
 #include "module/author.h"
 #include "newghost.h"
 #include "pack.h"
+#include "script_text.h"
 #include "session.h"
 #include "text/charset.h"
 #include "text/scramble.h"
@@ -60,9 +61,10 @@ const std::map<std::string, std::string> command_help = {
              "            [--time TIME] [--user-name NAME] [--lib PATH]\n"
              "Loads the ghost as a host does, boots it and reads commands from the input\n"
              "(a terminal or a pipe; on a terminal a line can be edited and the up arrow\n"
-             "brings back earlier commands). GHOSTDIR is the ghost's top directory or its\n"
-             "ghost/master directory; files the engine writes (variables, settings, taught\n"
-             "words) are written there.\n"
+             "brings back earlier commands). Ctrl-C drops the line being typed; at an empty\n"
+             "prompt it closes the ghost as quit does. GHOSTDIR is the ghost's top directory\n"
+             "or its ghost/master directory; files the engine writes (variables, settings,\n"
+             "taught words) are written there.\n"
              "  --raw       show reply texts instead of balloons\n"
              "  --watch     when a dictionary, an ICE list or descript.txt changes, lint the\n"
              "              ghost, show the new findings, reload it as the command reload\n"
@@ -87,13 +89,15 @@ const std::map<std::string, std::string> command_help = {
             "            [--keep-state] [--log FILE] [--seed N] [--time \"YYYY-MM-DD HH:MM\"]\n"
             "            [--user-name NAME] [--lib PATH]\n"
             "Runs the commands of SCRIPT (the talk commands plus expect lines) and prints\n"
-            "the replies. Leading time and seed lines take effect before the boot.\n"
+            "the replies. SCRIPT is UTF-8 (a byte-order mark allowed) or Shift_JIS. Leading\n"
+            "time and seed lines take effect before the boot.\n"
             "The ghost runs in a scratch copy without the files the engine writes as it runs\n"
-            "(rkvar.txt, rkconf.txt, ai.teach.txt), so every run starts alike; --keep-state\n"
-            "copies them too, --in-place uses the ghost itself. The clock stands still except\n"
-            "for ticks. --explain and --lib as for talk. --watch runs the script again, afresh,\n"
-            "whenever it or a dictionary, an ICE list or descript.txt changes, after lint's new\n"
-            "findings and the entries that changed, until Ctrl-C.\n"
+            "(rkvar.txt, rkconf.txt, ai.teach.txt; stderr names those left out), so every\n"
+            "run starts alike; --keep-state copies them too, --in-place uses the ghost\n"
+            "itself. The clock stands still except for ticks. --explain and --lib as for\n"
+            "talk. --watch runs the script again, afresh, whenever it or a dictionary, an ICE\n"
+            "list or descript.txt changes, after lint's new findings and the entries that\n"
+            "changed, until Ctrl-C.\n"
             "Exit status: 0 when every expect holds, 1 when one does not, 2 on bad input (with\n"
             "--watch: of the last run).\n"},
     {"simulate", "usage: rokusho simulate GHOSTDIR --minutes N [--frequency F] [--seed N]\n"
@@ -103,7 +107,8 @@ const std::map<std::string, std::string> command_help = {
                  "the clock advancing with them, and prints what the ghost says and when.\n"
                  "--frequency sets the talk frequency for the run (1, 2, 3: about every 7, 3, 1\n"
                  "minutes; above 3: every F seconds; 0: never). Runs in a scratch copy as run\n"
-                 "does, unless --in-place. On a terminal it shows its progress on stderr.\n"},
+                 "does, unless --in-place. N runs from 0 to 525600 (a year). On a terminal it\n"
+                 "shows its progress on stderr.\n"},
     {"lint", lint_help()},
     {"pack", PACK_HELP},
     {"new", NEW_HELP},
@@ -189,7 +194,11 @@ bool prepare_session(SESSION &s, const OPTIONS &o, bool fixed_clock, std::string
   s.raw = o.flags.count("--raw") > 0;
   s.explain = o.flags.count("--explain") > 0;
   if (o.values.count("--user-name")) s.host.user_name = o.values.at("--user-name");
-  if (o.values.count("--log") && !log_redirect(o.values.at("--log"), error)) return false;
+  if (o.values.count("--log")) {
+    std::string note;
+    if (!log_redirect(o.values.at("--log"), note, error)) return false;
+    std::cerr << note;
+  }
   int64_t start = 0;
   if (o.values.count("--time")) {
     if (!parse_local_time(o.values.at("--time"), start)) {
@@ -222,9 +231,12 @@ bool load_ghost(SESSION &s, const OPTIONS &o, const std::string &ghost, bool scr
   if (scratch) {
     static const std::vector<std::string> none;
     bool keep = o.flags.count("--keep-state") > 0;
+    if (!keep) std::cerr << state_files_left_out_note(s.host.ghost_dir);
     if (!copy.make(s.host.ghost_dir, keep ? none : ghost_state_files(), error)) return false;
     s.host.ghost_dir = copy.path;
     s.host.descript_path = copy.path + "descript.txt";
+  } else {
+    std::cerr << state_unsaved_note(s.host.ghost_dir);
   }
   // Lint loads the engine itself: before the session's load, so that it does not undo it.
   if (lint_first) view_lint(s.view, s.host.ghost_dir);
@@ -311,10 +323,12 @@ int talk_main(int argc, char **argv) {
         if (line.empty()) break;
         c.raw_request += line + "\r\n";
       }
+      if (input.interrupted) break; // the request was not finished
     }
     if (!c.kind.empty() && !session_run(s, c, error)) std::cout << "rokusho: " << error << "\n";
     std::cout << std::flush;
   }
+  if (input.interrupted) std::cerr << "(Ctrl-C: closing the ghost as quit does)\n";
   session_close(s);
   return 0;
 }
@@ -322,11 +336,15 @@ int talk_main(int argc, char **argv) {
 // One run of the script, read afresh; the exit status.
 int run_once(const OPTIONS &o) {
   const std::string &script = o.positional[1];
-  std::ifstream in(tool_path(script));
-  if (!in) return fail("run: cannot read script " + script);
+  std::ifstream file(tool_path(script), std::ios::binary);
+  if (!file) return fail("run: cannot read script " + script);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  std::string text, error;
+  if (!script_text(bytes.str(), text, error)) return fail("run: " + script + ": " + error);
+  std::istringstream in(text);
   std::vector<COMMAND> commands;
   int error_line = 0;
-  std::string error;
   if (!parse_script(in, commands, error, error_line))
     return fail(script + ":" + std::to_string(error_line) + ": " + error);
   size_t first = 0;
@@ -423,8 +441,11 @@ int simulate_main(int argc, char **argv) {
   if (o.positional.size() != 1)
     return fail("simulate: expected one GHOSTDIR (see rokusho simulate --help)");
   long minutes = 0, frequency = -1;
-  if (!o.values.count("--minutes") || !parse_count(o.values.at("--minutes"), minutes))
-    return fail("simulate: --minutes N is required (a whole number)");
+  if (!o.values.count("--minutes")) return fail("simulate: --minutes N is required");
+  const long most_minutes = 525600; // a year; the ticks are counted in a long
+  if (!parse_count(o.values.at("--minutes"), minutes) || minutes > most_minutes)
+    return fail("simulate: --minutes: not a number from 0 to " + std::to_string(most_minutes) +
+                " (a year): " + o.values.at("--minutes"));
   if (o.values.count("--frequency") &&
       (!parse_count(o.values.at("--frequency"), frequency) || frequency > 32767))
     return fail("simulate: --frequency: not a number from 0 to 32767: " +

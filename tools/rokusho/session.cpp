@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -153,8 +154,18 @@ void expectation(SESSION &s, const COMMAND &c, bool holds, const std::string &wh
   *s.out << msg;
 }
 
+// The counts shown, each with its label, left out where the count is zero; "none" when all
+// are.
+std::string counts_held(const std::vector<std::pair<std::string, std::string>> &counts) {
+  std::string text;
+  for (const auto &[count, shown] : counts)
+    if (count != "0") text += (text.empty() ? "" : ", ") + shown;
+  return text.empty() ? "none" : text;
+}
+
 // The twelve figures of "GET Status" with their names: six of the built-in entries, then
-// the same six counting the taught ones too. Anything else is shown as it came.
+// the same six counting the taught ones too, shown only when teaching added some. Anything
+// else is shown as it came.
 std::string labelled_figures(const std::string &figures) {
   std::vector<std::string> n;
   std::istringstream in(figures);
@@ -162,10 +173,14 @@ std::string labelled_figures(const std::string &figures) {
     n.push_back(f);
   if (n.size() != 12) return figures;
   auto six = [&](size_t i) {
-    return n[i] + " (words " + n[i + 1] + ", %k " + n[i + 2] + ", %d " + n[i + 3] + ", other " +
-           n[i + 4] + "), complexity " + n[i + 5];
+    std::string kinds = counts_held({{n[i + 1], "words " + n[i + 1]},
+                                     {n[i + 2], "%k " + n[i + 2]},
+                                     {n[i + 3], "%d " + n[i + 3]},
+                                     {n[i + 4], "other " + n[i + 4]}});
+    return n[i] + (n[i] == "0" ? "" : " (" + kinds + ")") + ", complexity " + n[i + 5];
   };
-  return "built-in " + six(0) + "; with taught " + six(6);
+  const bool taught = !std::equal(n.begin(), n.begin() + 6, n.begin() + 6);
+  return "built-in " + six(0) + (taught ? "; with taught " + six(6) : "");
 }
 
 void show_status(SESSION &s) {
@@ -180,10 +195,16 @@ void show_status(SESSION &s) {
   }
   const TALK_STATUS e = author_talk_status();
   o << "talk: frequency " << e.frequency << ", seconds counted " << e.seconds_counted
-    << ", user name \"" << u8(e.user_name) << "\", news told " << e.news_told << " of " << e.news
-    << "\n"
-    << "dictionaries: " << e.words << " entries, " << e.random_talk << " random talk, "
-    << e.chains << " chains, " << e.events << " events, " << e.variables << " variables\n";
+    << ", user name \"" << u8(e.user_name) << "\"";
+  if (e.news != 0) o << ", news told " << e.news_told << " of " << e.news;
+  auto count = [](size_t n, const char *label) {
+    return std::pair{std::to_string(n), std::to_string(n) + " " + label};
+  };
+  o << "\ndictionaries: "
+    << counts_held({count(e.words, "entries"), count(e.random_talk, "random talk"),
+                    count(e.chains, "chains"), count(e.events, "events"),
+                    count(e.variables, "variables")})
+    << "\n";
   print(s, o.str());
 }
 

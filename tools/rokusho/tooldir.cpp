@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -13,6 +14,47 @@ namespace fs = std::filesystem;
 const std::vector<std::string> &ghost_state_files() {
   static const std::vector<std::string> names = {"rkvar.txt", "rkconf.txt", "ai.teach.txt"};
   return names;
+}
+
+std::string state_files_left_out_note(const std::string &dir) {
+  std::string names;
+  std::error_code ec;
+  for (const std::string &name : ghost_state_files())
+    if (fs::exists(tool_path(dir + name), ec)) names += (names.empty() ? "" : ", ") + name;
+  if (names.empty()) return "";
+  return "(left out, so that every run starts alike: " + names + "; --keep-state keeps them)\n";
+}
+
+// Whether a new file can be made in dir, tried with one that is removed at once.
+static bool can_create_in(const fs::path &dir) {
+  std::error_code ec;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const fs::path probe = dir / ("rokusho-probe-" + std::to_string(attempt) + ".tmp");
+    if (fs::exists(probe, ec)) continue;
+    if (!std::ofstream(probe, std::ios::binary)) return false;
+    fs::remove(probe, ec);
+    return true;
+  }
+  return false;
+}
+
+std::string state_unsaved_note(const std::string &dir) {
+  const fs::path folder = tool_path(dir);
+  std::string why = can_create_in(folder) ? "" : "the folder cannot be written";
+  std::error_code ec;
+  for (const std::string &name : ghost_state_files()) {
+    const fs::path file = folder / tool_path(name);
+    if (!why.empty() || !fs::exists(file, ec)) continue;
+    if (!fs::is_regular_file(file, ec)) why = name + " is not a file";
+#ifdef _WIN32
+    // Windows replaces no read-only file, which POSIX does when its folder can be written.
+    else if ((fs::status(file, ec).permissions() & fs::perms::owner_write) == fs::perms::none)
+      why = name + " is read-only";
+#endif
+  }
+  if (why.empty()) return "";
+  return "rokusho: the ghost's state cannot be saved in " + dir + " (" + why +
+         "): variables, settings and taught words last only this session\n";
 }
 
 SCRATCH_DIR::~SCRATCH_DIR() {

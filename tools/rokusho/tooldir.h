@@ -6,6 +6,11 @@
 // The files the engine writes into a ghost's directory as it runs: its variables, settings
 // and taught words.
 const std::vector<std::string> &ghost_state_files();
+// The note naming the state files of dir that a scratch copy left out; "" when it held none.
+std::string state_files_left_out_note(const std::string &dir);
+// The note that the engine's state cannot be saved in dir (read-only, or a state file that
+// cannot be replaced); "" when it can.
+std::string state_unsaved_note(const std::string &dir);
 
 struct SCRATCH_DIR {
   std::string path; // ends with a separator; empty until made
