@@ -136,7 +136,7 @@ bool is_reference_left(std::u16string_view left) {
 }
 
 bool is_counter_left(std::u16string_view left) {
-  const PERCENT_VALUE *v = left.empty() || left[0] != u'%' ? nullptr : find_percent_value(left);
+  const PERCENT_VALUE *v = find_percent_value(left);
   return v && v->read_by_condition;
 }
 
@@ -154,10 +154,9 @@ std::u16string_view variable_of_left(std::u16string_view left) {
 }
 
 bool is_state_left(std::u16string_view left) {
-  static constexpr std::u16string_view NUMBERS[] = {u"%year",   u"%month",  u"%day",   u"%hour",
-                                                    u"%minute", u"%second", u"%surf0", u"%surf1"};
   if (left == u"%username" || !variable_of_left(left).empty()) return true;
-  return std::find(std::begin(NUMBERS), std::end(NUMBERS), left) != std::end(NUMBERS);
+  const PERCENT_VALUE *v = find_percent_value(left);
+  return v && is_engine_number(*v);
 }
 
 int32_t compile_condition(const std::u16string &condition_text, ARRAYSTR &tokens) {

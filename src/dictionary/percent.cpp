@@ -59,6 +59,7 @@ const PERCENT_VALUE VALUES[] = {
 PERCENT_VALUES percent_values() { return {VALUES, sizeof VALUES / sizeof VALUES[0]}; }
 
 const PERCENT_VALUE *find_percent_value(std::u16string_view name) {
+  if (name.size() < 3 || name[0] != u'%') return nullptr;
   for (const PERCENT_VALUE &v : VALUES)
     if (name == v.name) return &v;
   return nullptr;

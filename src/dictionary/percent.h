@@ -35,3 +35,9 @@ struct PERCENT_VALUES {
 PERCENT_VALUES percent_values();
 // The row of exactly this name, or nullptr.
 const PERCENT_VALUE *find_percent_value(std::u16string_view name);
+// A number the engine holds and expansion puts in place (the clock, the surfaces): read
+// without a draw, a command or a slot.
+inline bool is_engine_number(const PERCENT_VALUE &v) {
+  return v.in_sentence == PERCENT_IN_SENTENCE::value && v.numeric && !v.read_by_condition &&
+         !v.machine;
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "dictionary/condition.h"
 #include "dictionary/percent.h"
@@ -65,3 +67,17 @@ TEST(PercentValues, ConditionsReadWhatEachRowSays) {
 }
 
 } // namespace
+
+// A filed condition may stand beside a test of these alone: each is read from the engine
+// without a draw, a command or a slot.
+TEST(PercentValues, EngineNumbersAreTheClockAndTheSurfaces) {
+  std::vector<std::string> names;
+  for (const PERCENT_VALUE &v : percent_values())
+    if (is_engine_number(v)) names.push_back(U8(v.name));
+  EXPECT_EQ(names, (std::vector<std::string>{"%year", "%month", "%day", "%hour", "%minute",
+                                             "%second", "%surf0", "%surf1"}));
+  for (const char *left : {"%hour", "%surf1", "%username", "%get[v]"})
+    EXPECT_TRUE(is_state_left(W(left))) << left;
+  for (const char *left : {"%week", "%cpunum", "%move", "%ms", "%get[a]b]"})
+    EXPECT_FALSE(is_state_left(W(left))) << left;
+}
