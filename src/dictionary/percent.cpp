@@ -60,7 +60,9 @@ PERCENT_VALUES percent_values() { return {VALUES, sizeof VALUES / sizeof VALUES[
 
 const PERCENT_VALUE *find_percent_value(std::u16string_view name) {
   if (name.size() < 3 || name[0] != u'%') return nullptr;
+  // Conditions ask this for each value they read: the second unit passes over most rows
+  // before a name's length is counted.
   for (const PERCENT_VALUE &v : VALUES)
-    if (name == v.name) return &v;
+    if (v.name[1] == name[1] && name == v.name) return &v;
   return nullptr;
 }
