@@ -79,11 +79,15 @@ grep -q 'Hello' "$work/default/ghost/master/ai.txt" 2> /dev/null || fail "ROKUSH
 # Bad input: exit 2, a message, nothing touched.
 mkdir -p "$work/full"
 printf 'mine\n' > "$work/full/notes.txt"
-for args in "$work/full" "$work/x --lang fr" "" "$work/a $work/b"; do
+for args in "$work/full" "" "$work/a $work/b"; do
   # shellcheck disable=SC2086
   "$bin" new $args > "$work/out" 2>&1
   [ $? = 2 ] && grep -q '^rokusho: new: ' "$work/out" || fail "new $args: $(cat "$work/out")"
 done
+# --lang is the tool's own option, which every command takes.
+"$bin" new "$work/x" --lang fr > "$work/out" 2>&1
+[ $? = 2 ] && grep -q '^rokusho: --lang is ja or en, not fr$' "$work/out" ||
+  fail "new --lang fr: $(cat "$work/out")"
 [ "$(ls "$work/full")" = notes.txt ] && [ "$(cat "$work/full/notes.txt")" = mine ] ||
   fail "new changed a folder that held something"
 [ -e "$work/x" ] && fail "new made a folder despite a bad --lang"

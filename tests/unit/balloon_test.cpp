@@ -72,7 +72,7 @@ TEST(Balloon, TellsWhatAStatusMeans) {
       {"299 Whatever", ""},
   };
   for (const CASE &c : cases)
-    EXPECT_EQ(status_meaning(c.script), c.shown) << c.script;
+    EXPECT_EQ(status_meaning(c.script, TOOL_LANG::en), c.shown) << c.script;
 }
 
 TEST(Balloon, RendersItemLists) {

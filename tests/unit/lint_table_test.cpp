@@ -48,25 +48,25 @@ TEST(LintTable, SummaryLinesInBothLanguages) {
     EXPECT_STRNE(line.en, "");
     EXPECT_STRNE(line.ja, "");
   }
-  EXPECT_EQ(lint_summary_line(LINT_SUMMARY::counts, {"1", "error", "2", "warnings"}, LINT_LANG::en),
+  EXPECT_EQ(lint_summary_line(LINT_SUMMARY::counts, {"1", "error", "2", "warnings"}, TOOL_LANG::en),
             "1 error, 2 warnings");
-  EXPECT_EQ(lint_summary_line(LINT_SUMMARY::counts, {"1", "error", "2", "warnings"}, LINT_LANG::ja),
+  EXPECT_EQ(lint_summary_line(LINT_SUMMARY::counts, {"1", "error", "2", "warnings"}, TOOL_LANG::ja),
             "エラー 1 件、警告 2 件");
 }
 
 TEST(LintTable, MessagesFillTheirArguments) {
   const LINT_FINDING f{"ai.txt", 3, 0, "unknown-event", "", {"OnBot", "OnBoot"}};
-  EXPECT_EQ(lint_message(f, LINT_LANG::en),
+  EXPECT_EQ(lint_message(f, TOOL_LANG::en),
             "no host sends the event 'OnBot': the entry never answers");
-  EXPECT_EQ(lint_hint(f, LINT_LANG::ja), "\"OnBoot\" のことですか？");
+  EXPECT_EQ(lint_hint(f, TOOL_LANG::ja), "\"OnBoot\" のことですか？");
   const LINT_FINDING variant{"ai.txt", 1, 0, "chain-incomplete", "empty", {}};
-  EXPECT_EQ(lint_message(variant, LINT_LANG::en),
+  EXPECT_EQ(lint_message(variant, TOOL_LANG::en),
             "chain entry skipped: one of its fields is empty");
   EXPECT_EQ(lint_severity(variant), LINT_SEVERITY::error);
   // A variant without a hint of its own gives its code's.
-  EXPECT_EQ(lint_hint(variant, LINT_LANG::en),
-            lint_hint({"", 0, 0, "chain-incomplete", "", {}}, LINT_LANG::en));
-  EXPECT_NE(lint_hint(variant, LINT_LANG::en), "");
+  EXPECT_EQ(lint_hint(variant, TOOL_LANG::en),
+            lint_hint({"", 0, 0, "chain-incomplete", "", {}}, TOOL_LANG::en));
+  EXPECT_NE(lint_hint(variant, TOOL_LANG::en), "");
 }
 
 // A ghost that holds every mistake the engine itself reports.
@@ -87,7 +87,7 @@ TEST(LintTable, TheEngineReportsRowsOfTheTable) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->severity == LINT_SEVERITY::error, d.error);
     const LINT_FINDING f{d.file, d.line, 0, d.code, d.variant, d.args};
-    std::string message = lint_message(f, LINT_LANG::en);
+    std::string message = lint_message(f, TOOL_LANG::en);
     // The condition check's message is the log's, which begins with its severity.
     EXPECT_NE(d.message.find(message), std::string::npos) << message;
     seen.insert(d.code + "/" + d.variant);

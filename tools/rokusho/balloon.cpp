@@ -288,15 +288,15 @@ std::string render_balloons(const std::string &script, const BALLOON_NAMES &name
   return out;
 }
 
-std::string status_meaning(const std::string &status) {
-  const std::pair<const char *, const char *> meanings[] = {
-      {"204", "the ghost has nothing to say to this"},
-      {"311", "the ghost answered but did not learn the word: its sentence has no \\rk_tc"},
-      {"312", "the ghost answered about the word instead of learning it"},
-      {"400", "the engine did not understand the request"},
+std::string status_meaning(const std::string &status, TOOL_LANG lang) {
+  const std::pair<const char *, TOOL_MSG> meanings[] = {
+      {"204", TOOL_MSG::status_204},
+      {"311", TOOL_MSG::status_311},
+      {"312", TOOL_MSG::status_312},
+      {"400", TOOL_MSG::status_400},
   };
   for (const auto &[code, meaning] : meanings)
-    if (status.compare(0, 3, code) == 0) return meaning;
+    if (status.compare(0, 3, code) == 0) return msg(lang, meaning);
   return "";
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "messages.h"
+
 struct BALLOON_NAMES {
   std::string sakura = "sakura"; // the main character (\h, \0)
   std::string kero = "kero";     // the partner (\u, \1)
@@ -16,7 +18,7 @@ struct BALLOON_NAMES {
 std::string render_balloons(const std::string &script, const BALLOON_NAMES &names);
 
 // What a reply status other than "200 OK" tells an author; "" for one it does not know.
-std::string status_meaning(const std::string &status);
+std::string status_meaning(const std::string &status, TOOL_LANG lang);
 
 // Renders a value made of items (U+0002 after each) of parts (U+0001 between them),
 // one item per line with its parts joined by " | ".

@@ -184,8 +184,9 @@ BOOL WINAPI on_console_control(DWORD event) {
 }
 } // namespace
 
-LINE_INPUT line_input_open(bool polled) {
+LINE_INPUT line_input_open(TOOL_LANG lang, bool polled) {
   LINE_INPUT in;
+  in.lang = lang;
   in.polled = polled;
   HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
@@ -214,8 +215,9 @@ namespace {
 void on_ctrl_c(int) { ctrl_c_pressed = 1; }
 } // namespace
 
-LINE_INPUT line_input_open(bool polled) {
+LINE_INPUT line_input_open(TOOL_LANG lang, bool polled) {
   LINE_INPUT in;
+  in.lang = lang;
   in.polled = polled;
   // Ctrl-C is held back except while the input is awaited (wait_for_input), where it comes
   // as an answer rather than as an end of the tool.
@@ -245,8 +247,6 @@ namespace {
 
 constexpr int POLL_MS = 250;
 
-const char *const CTRL_C_NOTE = "(Ctrl-C: the line is dropped; Ctrl-C again or quit to leave)\n";
-
 bool take_ctrl_c() {
   const bool pressed = ctrl_c_pressed != 0;
   ctrl_c_pressed = 0;
@@ -261,7 +261,7 @@ bool ctrl_c_ends(LINE_INPUT &in) {
     return true;
   }
   in.ctrl_c_once = true;
-  std::cerr << "\n" << CTRL_C_NOTE << std::flush;
+  std::cerr << "\n" << msg(in.lang, TOOL_MSG::ctrl_c_note) << std::flush;
   return false;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "messages.h"
+
 // The program's arguments in UTF-8. On Windows argv holds them in the system code page, which
 // cannot hold every name, so they come from the wide command line.
 std::vector<std::string> console_arguments(int argc, char **argv);
@@ -39,11 +41,12 @@ struct LINE_INPUT {
   bool polled = false;     // read as it comes, so that the tool can work while none does
   std::string pending;     // polled input not yet taken as lines
   bool ended = false;
-  bool ctrl_c_once = false; // a Ctrl-C dropped a line and nothing was read since
-  bool interrupted = false; // the input ended by Ctrl-C
+  bool ctrl_c_once = false;       // a Ctrl-C dropped a line and nothing was read since
+  bool interrupted = false;       // the input ended by Ctrl-C
+  TOOL_LANG lang = TOOL_LANG::en; // of its note about Ctrl-C
 };
 // polled: the tool works between keystrokes and lines (talk --watch).
-LINE_INPUT line_input_open(bool polled = false);
+LINE_INPUT line_input_open(TOOL_LANG lang, bool polled = false);
 // What the tool does while it waits for polled input, about every quarter second: it returns
 // what to show, which appears above the line being typed.
 using LINE_IDLE = std::function<std::string()>;

@@ -73,9 +73,8 @@ static REPLY decode_reply(REPLY r) {
 }
 
 // Why a path has no form the engine opens: only a Windows path can lack one.
-static std::string unspellable_note() {
-  return ": its name holds characters that the system code page (" +
-         std::to_string(plat_system_codepage()) + ") lacks, and it has no short name";
+static std::string unspellable_note(TOOL_LANG lang) {
+  return msg(lang, TOOL_MSG::unspellable_name, {std::to_string(plat_system_codepage())});
 }
 
 bool read_descript(const std::string &path, DESCRIPT &out) {
@@ -129,22 +128,22 @@ bool resolve_ghost_dir(const std::string &arg, TOOL_HOST &host, std::string &err
   fs::path master = base / "ghost" / "master";
   fs::path dir = fs::is_directory(master, ec) ? master : base;
   if (fs::exists(base, ec) && !fs::is_directory(base, ec)) {
-    error = "not a directory: " + arg + " (GHOSTDIR is the ghost's folder)";
+    error = msg(host.lang, TOOL_MSG::not_a_directory, {arg});
     return false;
   }
   if (!fs::is_directory(dir, ec)) {
-    error = "ghost directory not found: " + arg;
+    error = msg(host.lang, TOOL_MSG::ghost_not_found, {arg});
     return false;
   }
   fs::directory_iterator probe(dir, ec);
   if (ec) {
-    error = "cannot read ghost directory: " + arg;
+    error = msg(host.lang, TOOL_MSG::ghost_unreadable, {arg});
     return false;
   }
   std::string d = path_text(dir);
   if (d.empty() || d.back() != plat_path_separator()) d += plat_path_separator();
   if (!has_dictionaries(dir)) {
-    error = "no dictionaries (ai*.txt, ai*.dtx) in " + d;
+    error = msg(host.lang, TOOL_MSG::no_dictionaries, {d});
     return false;
   }
   fs::path named = dir == master ? base : dir;
@@ -198,36 +197,35 @@ std::string format_clock(int64_t t, bool with_date) {
   return buf;
 }
 
-bool log_redirect(const std::string &path, std::string &note, std::string &error) {
+bool log_redirect(const std::string &path, TOOL_LANG lang, std::string &note, std::string &error) {
   std::error_code ec;
   fs::path p = fs::absolute(tool_path(path), ec);
   // The engine writes to SHIORI.log whenever it exists, so a folder holding one gets it.
   if (fs::is_directory(p, ec)) {
     p /= fs::exists(p / "SHIORI.log", ec) ? "SHIORI.log" : "SHIORI_U.log";
-    note = "(--log: " + path + " is a folder; the engine writes its log to " + path_text(p) + ")\n";
+    note = msg(lang, TOOL_MSG::log_folder_note, {path, path_text(p)});
   }
   std::string name = path_text(p.filename());
   if (name != "SHIORI.log" && name != "SHIORI_U.log") {
-    error = "--log: the engine writes only SHIORI.log or SHIORI_U.log, not " + name;
+    error = msg(lang, TOOL_MSG::log_bad_name, {name});
     return false;
   }
   if (name == "SHIORI_U.log" && fs::exists(p.parent_path() / "SHIORI.log", ec)) {
-    error = "--log: " + path_text(p.parent_path() / "SHIORI.log") +
-            " exists and the engine would write there instead";
+    error = msg(lang, TOOL_MSG::log_shadowed, {path_text(p.parent_path() / "SHIORI.log")});
     return false;
   }
   if (!fs::exists(p, ec)) {
     std::ofstream create(p);
     if (!create) {
-      error = "--log: cannot create " + path_text(p);
+      error = msg(lang, TOOL_MSG::log_cannot_create, {path_text(p)});
       return false;
     }
   }
   // The engine opens the log beside the host program, by a name in its own form.
   std::string dir;
   if (!engine_path(path_text(p.parent_path()), dir)) {
-    error = "--log: the engine cannot open a file in " + path_text(p.parent_path()) +
-            unspellable_note();
+    error = msg(lang, TOOL_MSG::log_cannot_open_in,
+                {path_text(p.parent_path()), unspellable_note(lang)});
     return false;
   }
   plat_seam().host_exe_path = dir + plat_path_separator() + "rokusho";
@@ -249,7 +247,7 @@ bool host_use_library(TOOL_HOST &host, const std::string &path, std::string &err
   std::string plain_error;
   std::string file;
   if (!engine_path(path, file)) {
-    error = "--lib: cannot name " + path + " to the system" + unspellable_note();
+    error = msg(host.lang, TOOL_MSG::lib_cannot_name, {path, unspellable_note(host.lang)});
     return false;
   }
   if (!engine_open(file, false, host.engine, plain_error) &&
@@ -270,11 +268,12 @@ bool host_load(TOOL_HOST &host, std::string &error) {
     host.descript.name = host.fallback_name;
   host.descript.names.user = host.user_name;
   if (!engine_path(host.ghost_dir, host.engine_dir)) {
-    error = "the engine cannot open " + host.ghost_dir + unspellable_note();
+    error =
+        msg(host.lang, TOOL_MSG::engine_cannot_open, {host.ghost_dir, unspellable_note(host.lang)});
     return false;
   }
   if (!engine_load(host.engine, host.engine_dir)) {
-    error = "the engine could not load " + host.ghost_dir;
+    error = msg(host.lang, TOOL_MSG::engine_could_not_load, {host.ghost_dir});
     return false;
   }
   host.loaded = true;

@@ -7,6 +7,7 @@
 
 #include "balloon.h"
 #include "engine_host.h"
+#include "messages.h"
 
 struct REPLY {
   std::string text;   // the reply bytes (UTF-8 after the opening "GET Version")
@@ -40,6 +41,7 @@ struct TOOL_HOST {
   std::string user_name = "user"; // what the balloons show for "%username"
   DESCRIPT descript;
   bool loaded = false;
+  TOOL_LANG lang = TOOL_LANG::en; // of the tool's messages
   // Host facts sent with the once-a-second tick.
   int64_t uptime_seconds = 0;
   bool offscreen = false, overlap = false;
@@ -62,7 +64,7 @@ std::string format_clock(int64_t t, bool with_date);
 // Points the engine's log at path ("SHIORI.log" or "SHIORI_U.log", or a directory, which
 // gets "SHIORI_U.log", or its "SHIORI.log" when it holds one, which note then names); false
 // (error set) when that cannot be arranged.
-bool log_redirect(const std::string &path, std::string &note, std::string &error);
+bool log_redirect(const std::string &path, TOOL_LANG lang, std::string &note, std::string &error);
 
 // Drives the engine of the library file at path instead of the built-in one; false (error
 // set) when it cannot be opened or lacks the exports.

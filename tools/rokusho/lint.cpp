@@ -183,7 +183,7 @@ struct LINT_COUNTS {
 
 std::string number(size_t n) { return std::to_string(n); }
 
-void print_summary(const std::string &dir, const LINT_COUNTS &c, LINT_LANG lang) {
+void print_summary(const std::string &dir, const LINT_COUNTS &c, TOOL_LANG lang) {
   const LOAD_SUMMARY e = author_load_summary();
   std::string names;
   int files = 0;
@@ -234,6 +234,7 @@ bool lint_ghost_findings(const std::string &ghost, TOOL_HOST &host, LINT_FINDING
 
 int lint_main(const std::string &ghost, const LINT_OPTIONS &options) {
   TOOL_HOST host;
+  host.lang = options.lang;
   LINT_FINDINGS found;
   std::string error;
   if (!lint_ghost_findings(ghost, host, found, error)) {

@@ -12,7 +12,7 @@ struct LINT_OPTIONS {
   bool strict = false;                     // warnings fail too
   bool show_suppressed = false;            // list what the comments and lint-ignore.txt suppress
   LINT_FORMAT format = LINT_FORMAT::plain; // all but plain print the findings alone
-  LINT_LANG lang = LINT_LANG::en;
+  TOOL_LANG lang = TOOL_LANG::en;
 };
 
 // Prints the findings and a summary; returns the exit status (1 with errors, or with

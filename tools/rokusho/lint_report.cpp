@@ -37,7 +37,7 @@ std::string severity(const LINT_FINDING &f) {
 
 } // namespace
 
-void print_plain(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang) {
+void print_plain(std::ostream &out, const LINT_FINDINGS &findings, TOOL_LANG lang) {
   for (const LINT_FINDING &f : findings) {
     out << valid_utf8(f.file) << (f.line ? ":" + std::to_string(f.line) : std::string()) << ": "
         << severity(f) << ": " << lint_message(f, lang) << " [" << f.code << "]\n";
@@ -46,7 +46,7 @@ void print_plain(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lan
   }
 }
 
-void print_json(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang) {
+void print_json(std::ostream &out, const LINT_FINDINGS &findings, TOOL_LANG lang) {
   out << "[";
   const char *separator = "\n";
   for (const LINT_FINDING &f : findings) {
@@ -65,7 +65,7 @@ void print_json(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang
   out << (findings.empty() ? "]\n" : "\n]\n");
 }
 
-void print_github(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang) {
+void print_github(std::ostream &out, const LINT_FINDINGS &findings, TOOL_LANG lang) {
   for (const LINT_FINDING &f : findings) {
     const LINT_SEVERITY level = f.suppressed ? LINT_SEVERITY::note : lint_severity(f);
     out << "::"
@@ -83,7 +83,7 @@ void print_github(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG la
   }
 }
 
-void print_msvc(std::ostream &out, const LINT_FINDINGS &findings, LINT_LANG lang) {
+void print_msvc(std::ostream &out, const LINT_FINDINGS &findings, TOOL_LANG lang) {
   for (const LINT_FINDING &f : findings) {
     out << valid_utf8(f.file);
     if (f.line) out << "(" << f.line << (f.column ? "," + std::to_string(f.column) : "") << ")";

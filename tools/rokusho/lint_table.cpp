@@ -627,15 +627,15 @@ const LINT_TEXT SUMMARY[] = {
 
 struct GROUP_TITLE {
   LINT_GROUP group;
-  const char *title;
+  TOOL_MSG title;
 };
 const GROUP_TITLE GROUP_TITLES[] = {
-    {G::loader, "what the loader skips"},
-    {G::condition_check, "the engine's condition check"},
-    {G::entries, "entries"},
-    {G::conditions, "conditions"},
-    {G::sentences, "sentences"},
-    {G::files, "files"},
+    {G::loader, TOOL_MSG::lint_group_loader},
+    {G::condition_check, TOOL_MSG::lint_group_condition_check},
+    {G::entries, TOOL_MSG::lint_group_entries},
+    {G::conditions, TOOL_MSG::lint_group_conditions},
+    {G::sentences, TOOL_MSG::lint_group_sentences},
+    {G::files, TOOL_MSG::lint_group_files},
 };
 
 const LINT_ROW *find_row(const std::string &code, const std::string &variant) {
@@ -644,23 +644,8 @@ const LINT_ROW *find_row(const std::string &code, const std::string &variant) {
   return nullptr;
 }
 
-const char *in(const LINT_TEXT &text, LINT_LANG lang) {
-  return lang == LINT_LANG::ja ? text.ja : text.en;
-}
-
-// The template with "{N}" replaced by the Nth argument.
-std::string filled(const char *pattern, const std::vector<std::string> &args) {
-  std::string out;
-  for (const char *p = pattern; *p; ++p) {
-    if (p[0] == '{' && p[1] >= '1' && p[1] <= '9' && p[2] == '}') {
-      const size_t n = static_cast<size_t>(p[1] - '1');
-      if (n < args.size()) out += args[n];
-      p += 2;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
+const char *in(const LINT_TEXT &text, TOOL_LANG lang) {
+  return lang == TOOL_LANG::ja ? text.ja : text.en;
 }
 
 // The row of the finding's message; its code's first row when the variant is unknown, and
@@ -700,15 +685,15 @@ const char *lint_severity_name(LINT_SEVERITY severity) {
   }
 }
 
-std::string lint_message(const LINT_FINDING &f, LINT_LANG lang) {
-  return filled(in(message_row(f).message, lang), f.args);
+std::string lint_message(const LINT_FINDING &f, TOOL_LANG lang) {
+  return text_filled(in(message_row(f).message, lang), f.args);
 }
 
-std::string lint_hint(const LINT_FINDING &f, LINT_LANG lang) {
+std::string lint_hint(const LINT_FINDING &f, TOOL_LANG lang) {
   const LINT_ROW &row = message_row(f);
   const LINT_ROW *first = lint_code(f.code);
   const LINT_TEXT &hint = *row.hint.en || !first ? row.hint : first->hint;
-  return filled(in(hint, lang), f.args);
+  return text_filled(in(hint, lang), f.args);
 }
 
 std::string lint_span(const LINT_FINDING &f) {
@@ -718,42 +703,22 @@ std::string lint_span(const LINT_FINDING &f) {
 }
 
 std::string lint_summary_line(LINT_SUMMARY line, const std::vector<std::string> &args,
-                              LINT_LANG lang) {
-  return filled(in(SUMMARY[static_cast<size_t>(line)], lang), args);
+                              TOOL_LANG lang) {
+  return text_filled(in(SUMMARY[static_cast<size_t>(line)], lang), args);
 }
 
 std::vector<LINT_TEXT> lint_summary_texts() { return {std::begin(SUMMARY), std::end(SUMMARY)}; }
 
-std::string lint_help() {
-  std::string help =
-      "usage: rokusho lint GHOSTDIR [--strict] [--format plain|json|github|msvc] [--lang en|ja]\n"
-      "                 [--show-suppressed]\n"
-      "Loads the dictionaries as the engine does and checks them, with the files around them.\n"
-      "--format plain (the default) prints each finding as\n"
-      "  file:line: error|warning|note: message [code]\n"
-      "then a line \"  hint:\" telling how to fix it, and a summary of what loaded. The others\n"
-      "print the findings alone:\n"
-      "  json    one JSON list ([] when clean) of {file, line, column, end_column, severity,\n"
-      "          code, message, hint}; the columns count characters, null when not known\n"
-      "  github  workflow annotations: ::error file=F,line=L,col=C,endColumn=E,title=CODE::TEXT\n"
-      "  msvc    file(line,col): error CODE: message (hint: ...)\n"
-      "--lang ja|en: the language of the messages and hints (default: ROKUSHO_LANG, else the\n"
-      "system's language).\n"
-      "A comment line \"// lint: ignore CODE ...\" just before a line, or before the entry the "
-      "line\n"
-      "belongs to, suppresses those codes there; the codes listed in ghost/master/lint-ignore.txt\n"
-      "are suppressed everywhere. --show-suppressed lists them, marked; they never count.\n"
-      "Exit status: 1 when there are errors (--strict: or warnings), else 0 (notes never fail);\n"
-      "2 on bad input.\n"
-      "The checks, by code (E error, W warning, N note):\n";
+std::string lint_help(TOOL_LANG lang) {
+  std::string help = msg(lang, TOOL_MSG::lint_help_head);
   for (const GROUP_TITLE &g : GROUP_TITLES) {
-    help += std::string(" ") + g.title + "\n";
+    help += " " + msg(lang, g.title) + "\n";
     for (const LINT_ROW *row : lint_codes()) {
       if (row->group != g.group) continue;
       const char *letter = row->severity == E ? "E " : row->severity == N ? "N " : "W ";
       std::string line = std::string("  ") + letter + row->code + " ";
       if (line.size() < 27) line.resize(27, ' ');
-      help += line + row->what.en + "\n";
+      help += line + in(row->what, lang) + "\n";
     }
   }
   return help;

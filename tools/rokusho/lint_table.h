@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "lint_finding.h"
-
-enum class LINT_LANG { en, ja };
+#include "messages.h"
 
 // A note tells what may surprise without being wrong here; it never fails the lint.
 enum class LINT_SEVERITY { error, warning, note };
@@ -41,8 +40,8 @@ std::vector<const LINT_ROW *> lint_codes();
 const LINT_ROW *lint_code(const std::string &code);
 LINT_SEVERITY lint_severity(const LINT_FINDING &f);
 const char *lint_severity_name(LINT_SEVERITY severity); // "error", "warning", "note"
-std::string lint_message(const LINT_FINDING &f, LINT_LANG lang);
-std::string lint_hint(const LINT_FINDING &f, LINT_LANG lang); // "" when it has none
+std::string lint_message(const LINT_FINDING &f, TOOL_LANG lang);
+std::string lint_hint(const LINT_FINDING &f, TOOL_LANG lang); // "" when it has none
 // The text of the line the finding is about, in UTF-8; "" when it names none.
 std::string lint_span(const LINT_FINDING &f);
 // The lines of the summary plain lint prints after its findings, "{1}", "{2}", ... as in the
@@ -51,9 +50,9 @@ std::string lint_span(const LINT_FINDING &f);
 // counts (errors, "error" or "errors", warnings, "warning" or "warnings").
 enum class LINT_SUMMARY { files, entries, responses, ice, notes, suppressed, counts };
 std::string lint_summary_line(LINT_SUMMARY line, const std::vector<std::string> &args,
-                              LINT_LANG lang);
+                              TOOL_LANG lang);
 // Every summary line in both languages, for the test that none is missing.
 std::vector<LINT_TEXT> lint_summary_texts();
 
-// The text of lint --help, in English, its list of codes from the table.
-std::string lint_help();
+// The text of lint --help, its list of codes from the table.
+std::string lint_help(TOOL_LANG lang);

@@ -26,7 +26,8 @@ constexpr int PARSE_ERROR = -32700, INVALID_REQUEST = -32600, METHOD_NOT_FOUND =
 struct LSP_SERVER {
   LSP_CHANNEL channel;
   LSP_GHOST ghost;
-  LINT_LANG lang = LINT_LANG::en;
+  TOOL_LANG lang = TOOL_LANG::en;      // the client's, else tool_lang
+  TOOL_LANG tool_lang = TOOL_LANG::en; // as the tool chose it
   bool initialized = false, shut_down = false;
   long long check_due = -1; // when to check the ghost and publish; -1: nothing waits
 };
@@ -135,11 +136,9 @@ JSON capabilities() {
 
 JSON initialize(LSP_SERVER &s, const JSON &params) {
   const std::string locale = params.value("locale", "");
-  const char *preferred = std::getenv("ROKUSHO_LANG");
-  s.lang = locale.compare(0, 2, "ja") == 0 ||
-                   (locale.empty() && preferred && std::string(preferred) == "ja")
-               ? LINT_LANG::ja
-               : LINT_LANG::en;
+  s.lang = locale.empty()                    ? s.tool_lang
+           : locale.compare(0, 2, "ja") == 0 ? TOOL_LANG::ja
+                                             : TOOL_LANG::en;
   std::string folder;
   const JSON folders = params.value("workspaceFolders", JSON());
   if (folders.is_array() && !folders.empty()) folder = uri_to_path(folders[0].value("uri", ""));
@@ -307,24 +306,14 @@ int serve(LSP_SERVER &s, const std::string &body) {
 
 } // namespace
 
-std::string lsp_help() {
-  return "usage: rokusho lsp\n"
-         "A language server (the Language Server Protocol over the standard input and\n"
-         "output) for the ghost of the editor's folder, or of the folder of the first file\n"
-         "opened: lint's findings as the author types, for the whole ghost, hover, completion,\n"
-         "go to definition, find references, the entries of a file, and quick fixes. The\n"
-         "messages are in the client's language (Japanese or English; else ROKUSHO_LANG).\n"
-         "The ghost is checked in a scratch copy: the server writes no file of the ghost.\n"
-         "An editor starts it; the VS Code extension is in the release zip.\n";
-}
-
-int lsp_main(int argc, char **argv) {
+int lsp_main(int argc, char **argv, TOOL_LANG lang) {
   if (argc > 2) {
-    std::cerr << "rokusho: lsp: takes no arguments (see rokusho lsp --help)\n";
+    std::cerr << "rokusho: " << msg(lang, TOOL_MSG::lsp_no_arguments) << "\n";
     return 2;
   }
   (void)argv;
   LSP_SERVER s;
+  s.tool_lang = lang;
   s.channel = lsp_channel_open();
   for (;;) {
     const int wait =

@@ -211,7 +211,7 @@ JSON entry_range(const LSP_GHOST &g, const LSP_ENTRY &e) {
 
 // ---- hover
 
-std::string word_line(const std::string &name, LINT_LANG lang) {
+std::string word_line(const std::string &name, TOOL_LANG lang) {
   const LSP_WORD *w = lsp_word(name);
   if (!w) return "";
   return "**" + name + "** — " + lsp_text(w->meaning, lang) + "\n\n" + lsp_chapter_line(*w, lang);
@@ -220,15 +220,15 @@ std::string word_line(const std::string &name, LINT_LANG lang) {
 std::string code_text(const std::u16string &text) { return "`" + short_text(text, 60) + "`"; }
 
 // "3 entries: `a`, `b`, `c`, ..." of the texts under the keys asked for.
-std::string entries_line(const LSP_GHOST &g, const WORD_AT &w, LINT_LANG lang) {
+std::string entries_line(const LSP_GHOST &g, const WORD_AT &w, TOOL_LANG lang) {
   std::vector<std::u16string> texts;
   for (const LSP_ENTRY &e : g.entries)
     for (std::u16string &t : texts_for(e, wanted_keys(w)))
       texts.push_back(std::move(t));
   if (texts.empty())
-    return lang == LINT_LANG::ja ? "このゴーストにはこのキーのエントリがありません"
+    return lang == TOOL_LANG::ja ? "このゴーストにはこのキーのエントリがありません"
                                  : "no entry of this ghost has this key";
-  std::string out = std::to_string(texts.size()) + (lang == LINT_LANG::ja ? " 件のエントリ："
+  std::string out = std::to_string(texts.size()) + (lang == TOOL_LANG::ja ? " 件のエントリ："
                                                     : texts.size() == 1   ? " entry: "
                                                                           : " entries: ");
   for (size_t i = 0; i < texts.size() && i < 5; ++i)
@@ -236,7 +236,7 @@ std::string entries_line(const LSP_GHOST &g, const WORD_AT &w, LINT_LANG lang) {
   return out + (texts.size() > 5 ? ", ..." : "");
 }
 
-std::string answers_line(const LSP_GHOST &g, const WORD_AT &w, LINT_LANG lang) {
+std::string answers_line(const LSP_GHOST &g, const WORD_AT &w, TOOL_LANG lang) {
   std::string out;
   int count = 0;
   for (const LSP_ENTRY &e : g.entries) {
@@ -245,13 +245,13 @@ std::string answers_line(const LSP_GHOST &g, const WORD_AT &w, LINT_LANG lang) {
       out += "\n- " + g.files[e.file].relative + ":" + std::to_string(e.line + 1) + " " +
              code_text(e.fields.size() > 2 ? e.fields[2] : e.fields.back());
   }
-  const std::string head = lang == LINT_LANG::ja
+  const std::string head = lang == TOOL_LANG::ja
                                ? "答えるエントリ：" + std::to_string(count) + " 件"
                                : "entries that answer it: " + std::to_string(count);
   return head + out + (count > 5 ? "\n- ..." : "");
 }
 
-std::string hover_text(const LSP_GHOST &g, const WORD_AT &w, LINT_LANG lang) {
+std::string hover_text(const LSP_GHOST &g, const WORD_AT &w, TOOL_LANG lang) {
   const std::string name = to_utf8(w.text);
   switch (w.kind) {
   case TOKEN::value:
@@ -275,7 +275,7 @@ std::string hover_text(const LSP_GHOST &g, const WORD_AT &w, LINT_LANG lang) {
     const auto &known = known_events();
     if (meaning.empty() && std::find(known.begin(), known.end(), name) != known.end())
       meaning = "**" + name + "** — " +
-                (lang == LINT_LANG::ja ? "ホストが送るイベント\n\nマニュアル：10-events.md"
+                (lang == TOOL_LANG::ja ? "ホストが送るイベント\n\nマニュアル：10-events.md"
                                        : "an event a host sends\n\nManual: 10-events.md");
     if (meaning.empty() && std::find(g.events.begin(), g.events.end(), name) == g.events.end())
       return "";
@@ -348,7 +348,7 @@ JSON item(const std::string &label, int kind, const std::string &detail, const J
           {"filterText", label}};
 }
 
-std::string meaning_of(const std::string &name, LINT_LANG lang) {
+std::string meaning_of(const std::string &name, TOOL_LANG lang) {
   const LSP_WORD *w = lsp_word(name);
   return w ? lsp_text(w->meaning, lang) : "";
 }
@@ -356,7 +356,7 @@ std::string meaning_of(const std::string &name, LINT_LANG lang) {
 constexpr int ITEM_FUNCTION = 3, ITEM_VARIABLE = 6, ITEM_CLASS = 7, ITEM_CONSTANT = 21,
               ITEM_EVENT = 23;
 
-void value_items(const LSP_GHOST &g, const JSON &where, LINT_LANG lang, JSON &out) {
+void value_items(const LSP_GHOST &g, const JSON &where, TOOL_LANG lang, JSON &out) {
   for (const std::string &v : known_values())
     out.push_back(item(v, ITEM_VARIABLE, meaning_of(v, lang), where));
   for (const char *form : {"%get[", "%rand", "%ref0", "%[", "%m?"})
@@ -370,13 +370,13 @@ void value_items(const LSP_GHOST &g, const JSON &where, LINT_LANG lang, JSON &ou
   }
 }
 
-void command_items(const JSON &where, LINT_LANG lang, JSON &out) {
+void command_items(const JSON &where, TOOL_LANG lang, JSON &out) {
   for (const std::string &c : known_commands())
     out.push_back(item("\\rk_" + c, ITEM_FUNCTION, meaning_of("\\rk_" + c, lang), where));
   out.push_back(item("\\set[", ITEM_FUNCTION, meaning_of("\\set[", lang), where));
 }
 
-void event_items(const LSP_GHOST &g, const JSON &where, LINT_LANG lang, JSON &out) {
+void event_items(const LSP_GHOST &g, const JSON &where, TOOL_LANG lang, JSON &out) {
   std::vector<std::string> seen;
   for (const std::string &e : g.events) {
     if (std::find(seen.begin(), seen.end(), e) != seen.end()) continue;
@@ -387,7 +387,7 @@ void event_items(const LSP_GHOST &g, const JSON &where, LINT_LANG lang, JSON &ou
 
 } // namespace
 
-JSON file_diagnostics(const LSP_GHOST &g, size_t file, LINT_LANG lang) {
+JSON file_diagnostics(const LSP_GHOST &g, size_t file, TOOL_LANG lang) {
   JSON out = JSON::array();
   const LSP_FILE &f = g.files[file];
   for (const LINT_FINDING &finding : g.findings) {
@@ -404,7 +404,7 @@ JSON file_diagnostics(const LSP_GHOST &g, size_t file, LINT_LANG lang) {
   return out;
 }
 
-JSON hover_at(const LSP_GHOST &g, const LSP_PLACE &at, LINT_LANG lang) {
+JSON hover_at(const LSP_GHOST &g, const LSP_PLACE &at, TOOL_LANG lang) {
   const WORD_AT w = word_at(g, at);
   const std::string text = hover_text(g, w, lang);
   if (text.empty()) return nullptr;
@@ -412,7 +412,7 @@ JSON hover_at(const LSP_GHOST &g, const LSP_PLACE &at, LINT_LANG lang) {
           {"range", range(at.line, w.start, w.end)}};
 }
 
-JSON completion_at(const LSP_GHOST &g, const LSP_PLACE &at, LINT_LANG lang) {
+JSON completion_at(const LSP_GHOST &g, const LSP_PLACE &at, TOOL_LANG lang) {
   const std::u16string &line = line_of(g.files[at.file], at.line);
   const int end = std::clamp(at.character, 0, length(line));
   int start = end;

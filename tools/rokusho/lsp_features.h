@@ -15,11 +15,11 @@ struct LSP_PLACE {
 
 // The diagnostics of one file: lint's findings in it, with ranges, codes and the finding's
 // arguments as data for its code action.
-JSON file_diagnostics(const LSP_GHOST &g, size_t file, LINT_LANG lang);
-JSON hover_at(const LSP_GHOST &g, const LSP_PLACE &at, LINT_LANG lang);
-JSON completion_at(const LSP_GHOST &g, const LSP_PLACE &at, LINT_LANG lang);
+JSON file_diagnostics(const LSP_GHOST &g, size_t file, TOOL_LANG lang);
+JSON hover_at(const LSP_GHOST &g, const LSP_PLACE &at, TOOL_LANG lang);
+JSON completion_at(const LSP_GHOST &g, const LSP_PLACE &at, TOOL_LANG lang);
 JSON definition_at(const LSP_GHOST &g, const LSP_PLACE &at);
 JSON references_at(const LSP_GHOST &g, const LSP_PLACE &at, bool with_declaration);
 JSON document_symbols(const LSP_GHOST &g, size_t file);
 // The fixes of the diagnostics the client sends back (each with the data it was given).
-JSON code_actions(const LSP_GHOST &g, size_t file, const JSON &diagnostics, LINT_LANG lang);
+JSON code_actions(const LSP_GHOST &g, size_t file, const JSON &diagnostics, TOOL_LANG lang);

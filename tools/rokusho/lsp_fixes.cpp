@@ -60,8 +60,8 @@ JSON action(const std::string &title, const JSON &diagnostic, const std::string 
           {"edit", {{"changes", changes}}}};
 }
 
-std::string fix_title(const std::u16string &from, const std::u16string &to, LINT_LANG lang) {
-  return lang == LINT_LANG::ja ? "'" + to_utf8(from) + "' を '" + to_utf8(to) + "' にする"
+std::string fix_title(const std::u16string &from, const std::u16string &to, TOOL_LANG lang) {
+  return lang == TOOL_LANG::ja ? "'" + to_utf8(from) + "' を '" + to_utf8(to) + "' にする"
                                : "Write '" + to_utf8(to) + "' for '" + to_utf8(from) + "'";
 }
 
@@ -80,7 +80,7 @@ bool find_in_range(const LSP_FILE &f, const JSON &where, const std::u16string &t
   return false;
 }
 
-void add_fixes(const LSP_FILE &f, const JSON &diagnostic, LINT_LANG lang, JSON &out) {
+void add_fixes(const LSP_FILE &f, const JSON &diagnostic, TOOL_LANG lang, JSON &out) {
   const JSON &data = diagnostic.value("data", JSON::object());
   if (!data.is_object()) return;
   const std::string code = data.value("code", ""), variant = data.value("variant", "");
@@ -101,8 +101,8 @@ void add_fixes(const LSP_FILE &f, const JSON &diagnostic, LINT_LANG lang, JSON &
   }
   for (const HEAD_FIX &fix : HEAD_FIXES) {
     if (code != fix.code || variant != fix.variant) continue;
-    const std::string title = (lang == LINT_LANG::ja ? "先頭に \"" : "Add \"") + to_utf8(fix.line) +
-                              (lang == LINT_LANG::ja ? "\" を書く" : "\" as the first line");
+    const std::string title = (lang == TOOL_LANG::ja ? "先頭に \"" : "Add \"") + to_utf8(fix.line) +
+                              (lang == TOOL_LANG::ja ? "\" を書く" : "\" as the first line");
     out.push_back(action(title, diagnostic, uri,
                          JSON::array({text_edit(0, 0, 0, std::u16string(fix.line) + u"\n")})));
   }
@@ -115,7 +115,7 @@ void add_fixes(const LSP_FILE &f, const JSON &diagnostic, LINT_LANG lang, JSON &
         (column = 0, find_in_range(f, where, after, line, column) && column > 0 &&
                          f.lines[line][--column] == u',')) {
       const std::string title =
-          lang == LINT_LANG::ja ? "カンマを \\, にする" : "Escape the comma as \\,";
+          lang == TOOL_LANG::ja ? "カンマを \\, にする" : "Escape the comma as \\,";
       out.push_back(
           action(title, diagnostic, uri, JSON::array({text_edit(line, column, column, u"\\")})));
     }
@@ -131,7 +131,7 @@ void add_fixes(const LSP_FILE &f, const JSON &diagnostic, LINT_LANG lang, JSON &
 
 } // namespace
 
-JSON code_actions(const LSP_GHOST &g, size_t file, const JSON &diagnostics, LINT_LANG lang) {
+JSON code_actions(const LSP_GHOST &g, size_t file, const JSON &diagnostics, TOOL_LANG lang) {
   JSON out = JSON::array();
   if (!diagnostics.is_array()) return out;
   for (const JSON &d : diagnostics)

@@ -207,7 +207,7 @@ bool ghost_refresh(LSP_GHOST &g, std::string &error) {
   }
   if (g.rescan || !g.scratch) {
     auto scratch = std::make_unique<SCRATCH_DIR>();
-    if (!scratch->make(g.top, {}, error)) return false;
+    if (!scratch->make(g.top, {}, TOOL_LANG::en, error)) return false;
     g.scratch = std::move(scratch);
     scan_files(g);
     g.rescan = false;

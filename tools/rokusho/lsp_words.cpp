@@ -98,10 +98,10 @@ const LSP_WORD *lsp_word(const std::string &name) {
   return best;
 }
 
-std::string lsp_text(const LINT_TEXT &text, LINT_LANG lang) {
-  return lang == LINT_LANG::ja ? text.ja : text.en;
+std::string lsp_text(const LINT_TEXT &text, TOOL_LANG lang) {
+  return lang == TOOL_LANG::ja ? text.ja : text.en;
 }
 
-std::string lsp_chapter_line(const LSP_WORD &word, LINT_LANG lang) {
-  return std::string(lang == LINT_LANG::ja ? "マニュアル：" : "Manual: ") + word.chapter;
+std::string lsp_chapter_line(const LSP_WORD &word, TOOL_LANG lang) {
+  return std::string(lang == TOOL_LANG::ja ? "マニュアル：" : "Manual: ") + word.chapter;
 }

@@ -16,5 +16,5 @@ struct LSP_WORD {
 // ("%cpummx+"), or nullptr.
 const LSP_WORD *lsp_word(const std::string &name);
 // "Manual: 06-expansion.md" in the language.
-std::string lsp_chapter_line(const LSP_WORD &word, LINT_LANG lang);
-std::string lsp_text(const LINT_TEXT &text, LINT_LANG lang);
+std::string lsp_chapter_line(const LSP_WORD &word, TOOL_LANG lang);
+std::string lsp_text(const LINT_TEXT &text, TOOL_LANG lang);

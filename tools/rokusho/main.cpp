@@ -15,7 +15,9 @@
 
 #include "console.h"
 #include "lint.h"
+#include "lint_table.h"
 #include "lsp.h"
+#include "messages.h"
 #include "module/author.h"
 #include "newghost.h"
 #include "pack.h"
@@ -37,92 +39,23 @@
 
 namespace {
 
-const char *usage_text =
-    "usage: rokusho COMMAND [OPTIONS] ...\n"
-    "  talk GHOSTDIR              talk with the ghost, one command a line\n"
-    "  run GHOSTDIR SCRIPT        run a script of commands; exit 1 when an expect fails\n"
-    "  simulate GHOSTDIR --minutes N [--frequency F]\n"
-    "                             boot and N minutes of ticks in fast-forward\n"
-    "  lint GHOSTDIR [--strict] [--format plain|json|github|msvc]\n"
-    "                             report, with file and line, what the ghost gets wrong\n"
-    "  dtx encode|decode IN OUT   write or read the scrambled dictionary form\n"
-    "  request GHOSTDIR [FILE]    send one raw request and print the reply bytes\n"
-    "  pack GHOSTROOT [-o FILE.nar] [--list] [--updates]\n"
-    "                             the ghost's archive for hosts, or its update files\n"
-    "  new DIR [--lang ja|en]     a ghost to start from\n"
-    "  lsp                        the language server an editor starts\n"
-    "Run 'rokusho COMMAND --help' for the options of a command, 'rokusho --version' for\n"
-    "the version.\n"
-    "The ghost author's manual: docs/index.md in the source, manual/index.html in the\n"
-    "release zip.\n";
-
-const std::map<std::string, std::string> command_help = {
-    {"talk", "usage: rokusho talk GHOSTDIR [--raw] [--explain] [--watch] [--log FILE] [--seed N]\n"
-             "            [--time TIME] [--user-name NAME] [--lib PATH]\n"
-             "Loads the ghost as a host does, boots it and reads commands from the input\n"
-             "(a terminal or a pipe; on a terminal a line can be edited and the up arrow\n"
-             "brings back earlier commands). Ctrl-C drops the line being typed; at an empty\n"
-             "prompt it closes the ghost as quit does. GHOSTDIR is the ghost's top directory\n"
-             "or its ghost/master directory; files the engine writes (variables, settings,\n"
-             "taught words) are written there.\n"
-             "  --raw       show reply texts instead of balloons\n"
-             "  --watch     when a dictionary, an ICE list or descript.txt changes, lint the\n"
-             "              ghost, show the new findings, reload it as the command reload\n"
-             "              does and say which entries each file gained and lost\n"
-             "  --explain   follow each reply by why the ghost gave it: the request as\n"
-             "              read, each lookup with the conditions that held and failed\n"
-             "              (file:line), the draws, slots, commands, assignments and ICE\n"
-             "              replacements; the command explain shows it for the last reply\n"
-             "  --log FILE  let the engine write its trace to FILE (SHIORI.log or\n"
-             "              SHIORI_U.log; a directory gets SHIORI_U.log, or its SHIORI.log\n"
-             "              when it holds one)\n"
-             "  --seed N    seed the engine's random numbers\n"
-             "  --time TIME start the clock at \"YYYY-MM-DD HH:MM[:SS]\" (local time); it then\n"
-             "              moves only with ticks\n"
-             "  --user-name NAME  what the balloons show for %username while the ghost\n"
-             "              knows no user name (default: user)\n"
-             "  --lib PATH  drive the engine of a built library (librokusho.so, rokusho.dll)\n"
-             "              through its exports instead of the one built into the tool;\n"
-             "              --seed, --time, --log, --explain and the seed, time, frequency\n"
-             "              and explain commands do not reach it\n"},
-    {"run", "usage: rokusho run GHOSTDIR SCRIPT [--raw] [--explain] [--watch] [--in-place]\n"
-            "            [--keep-state] [--log FILE] [--seed N] [--time \"YYYY-MM-DD HH:MM\"]\n"
-            "            [--user-name NAME] [--lib PATH]\n"
-            "Runs the commands of SCRIPT (the talk commands plus expect lines) and prints\n"
-            "the replies. SCRIPT is UTF-8 (a byte-order mark allowed) or Shift_JIS. Leading\n"
-            "time and seed lines take effect before the boot.\n"
-            "The ghost runs in a scratch copy without the files the engine writes as it runs\n"
-            "(rkvar.txt, rkconf.txt, ai.teach.txt; stderr names those left out), so every\n"
-            "run starts alike; --keep-state copies them too, --in-place uses the ghost\n"
-            "itself. The clock stands still except for ticks. --explain and --lib as for\n"
-            "talk. --watch runs the script again, afresh, whenever it or a dictionary, an ICE\n"
-            "list or descript.txt changes, after lint's new findings and the entries that\n"
-            "changed, until Ctrl-C.\n"
-            "Exit status: 0 when every expect holds, 1 when one does not, 2 on bad input (with\n"
-            "--watch: of the last run).\n"},
-    {"simulate", "usage: rokusho simulate GHOSTDIR --minutes N [--frequency F] [--seed N]\n"
-                 "            [--time \"YYYY-MM-DD HH:MM\"] [--in-place] [--keep-state] [--raw]\n"
-                 "            [--log FILE] [--user-name NAME]\n"
-                 "Boots the ghost and sends N minutes of once-a-second ticks in fast-forward,\n"
-                 "the clock advancing with them, and prints what the ghost says and when.\n"
-                 "--frequency sets the talk frequency for the run (1, 2, 3: about every 7, 3, 1\n"
-                 "minutes; above 3: every F seconds; 0: never). Runs in a scratch copy as run\n"
-                 "does, unless --in-place. N runs from 0 to 525600 (a year). On a terminal it\n"
-                 "shows its progress on stderr.\n"},
-    {"lint", lint_help()},
-    {"pack", PACK_HELP},
-    {"new", NEW_HELP},
-    {"lsp", lsp_help()},
-    {"request", "usage: rokusho request GHOSTDIR [FILE] [--lib PATH] [--in-place] [--keep-state]\n"
-                "Loads the ghost, sends one raw request read from FILE (or the input), and\n"
-                "prints the reply bytes exactly as the engine gave them. Line ends become\n"
-                "CR LF and the closing empty line is added. The ghost is not booted; it runs\n"
-                "in a scratch copy as with run. --lib as for talk.\n"
-                "Exit status: 0 with a reply, 1 when the engine gave none, 2 on bad input.\n"},
-    {"dtx", "usage: rokusho dtx encode|decode IN OUT\n"
-            "encode writes the scrambled form of a plain dictionary or list; decode\n"
-            "writes the plain text back. OUT must not be IN.\n"},
-};
+// The help of a command; false when there is no such command.
+bool command_help(const std::string &command, TOOL_LANG lang, std::string &out) {
+  static const std::map<std::string, TOOL_MSG> helps = {
+      {"talk", TOOL_MSG::help_talk},         {"run", TOOL_MSG::help_run},
+      {"simulate", TOOL_MSG::help_simulate}, {"pack", TOOL_MSG::help_pack},
+      {"new", TOOL_MSG::help_new},           {"lsp", TOOL_MSG::help_lsp},
+      {"dtx", TOOL_MSG::help_dtx},           {"request", TOOL_MSG::help_request},
+  };
+  if (command == "lint") {
+    out = lint_help(lang);
+    return true;
+  }
+  auto help = helps.find(command);
+  if (help == helps.end()) return false;
+  out = msg(lang, help->second);
+  return true;
+}
 
 int fail(const std::string &message) {
   std::cerr << "rokusho: " << message << "\n";
@@ -138,7 +71,8 @@ struct OPTIONS {
 
 // Options: flags take no value, the others take the next argument.
 bool parse_options(int argc, char **argv, int first, const std::vector<std::string> &flags,
-                   const std::vector<std::string> &valued, OPTIONS &out, std::string &error) {
+                   const std::vector<std::string> &valued, OPTIONS &out, TOOL_LANG lang,
+                   std::string &error) {
   for (int i = first; i < argc; ++i) {
     std::string a = argv[i];
     const bool short_option = a.size() == 2 && a[0] == '-' && a[1] != '-';
@@ -152,13 +86,13 @@ bool parse_options(int argc, char **argv, int first, const std::vector<std::stri
         out.flags[a] = true;
       } else if (is_valued) {
         if (i + 1 >= argc) {
-          error = a + " needs a value";
+          error = msg(lang, TOOL_MSG::option_needs_value, {a});
           return false;
         }
         out.values[a] = argv[++i];
         out.all_values[a].push_back(argv[i]);
       } else {
-        error = "unknown option " + a;
+        error = msg(lang, TOOL_MSG::option_unknown, {a});
         return false;
       }
     } else {
@@ -181,12 +115,11 @@ bool prepare_session(SESSION &s, const OPTIONS &o, bool fixed_clock, std::string
     // The tool's clock, generator and log reach only the engine built into it.
     for (const char *option : {"--seed", "--time", "--log"})
       if (o.values.count(option)) {
-        error = std::string(option) + " does not reach the engine of a library (--lib)";
+        error = msg(s.host.lang, TOOL_MSG::lib_no_option, {option});
         return false;
       }
     if (o.flags.count("--explain")) {
-      error = "--explain needs the engine built into the tool: a library (--lib) keeps no "
-              "trace of its answers";
+      error = msg(s.host.lang, TOOL_MSG::lib_no_explain);
       return false;
     }
     if (!host_use_library(s.host, o.values.at("--lib"), error)) return false;
@@ -196,13 +129,13 @@ bool prepare_session(SESSION &s, const OPTIONS &o, bool fixed_clock, std::string
   if (o.values.count("--user-name")) s.host.user_name = o.values.at("--user-name");
   if (o.values.count("--log")) {
     std::string note;
-    if (!log_redirect(o.values.at("--log"), note, error)) return false;
+    if (!log_redirect(o.values.at("--log"), s.host.lang, note, error)) return false;
     std::cerr << note;
   }
   int64_t start = 0;
   if (o.values.count("--time")) {
     if (!parse_local_time(o.values.at("--time"), start)) {
-      error = "--time: not a time (YYYY-MM-DD HH:MM[:SS]): " + o.values.at("--time");
+      error = msg(s.host.lang, TOOL_MSG::time_bad, {o.values.at("--time")});
       return false;
     }
     fixed_clock = true;
@@ -214,9 +147,9 @@ bool prepare_session(SESSION &s, const OPTIONS &o, bool fixed_clock, std::string
 }
 
 // The --seed given, checked before anything is loaded or shown.
-bool read_seed(const OPTIONS &o, long &seed, std::string &error) {
+bool read_seed(const OPTIONS &o, TOOL_LANG lang, long &seed, std::string &error) {
   if (!o.values.count("--seed") || parse_count(o.values.at("--seed"), seed)) return true;
-  error = "--seed: not a number: " + o.values.at("--seed");
+  error = msg(lang, TOOL_MSG::seed_bad, {o.values.at("--seed")});
   return false;
 }
 
@@ -227,19 +160,21 @@ bool load_ghost(SESSION &s, const OPTIONS &o, const std::string &ghost, bool scr
                 SCRATCH_DIR &copy, std::string &error, const std::vector<COMMAND> &prelude = {},
                 bool lint_first = false) {
   long seed = 0;
-  if (!read_seed(o, seed, error) || !resolve_ghost_dir(ghost, s.host, error)) return false;
+  if (!read_seed(o, s.host.lang, seed, error) || !resolve_ghost_dir(ghost, s.host, error))
+    return false;
   if (scratch) {
     static const std::vector<std::string> none;
     bool keep = o.flags.count("--keep-state") > 0;
-    if (!keep) std::cerr << state_files_left_out_note(s.host.ghost_dir);
-    if (!copy.make(s.host.ghost_dir, keep ? none : ghost_state_files(), error)) return false;
+    if (!keep) std::cerr << state_files_left_out_note(s.host.ghost_dir, s.host.lang);
+    if (!copy.make(s.host.ghost_dir, keep ? none : ghost_state_files(), s.host.lang, error))
+      return false;
     s.host.ghost_dir = copy.path;
     s.host.descript_path = copy.path + "descript.txt";
   } else {
-    std::cerr << state_unsaved_note(s.host.ghost_dir);
+    std::cerr << state_unsaved_note(s.host.ghost_dir, s.host.lang);
   }
   // Lint loads the engine itself: before the session's load, so that it does not undo it.
-  if (lint_first) view_lint(s.view, s.host.ghost_dir);
+  if (lint_first) view_lint(s.view, s.host.ghost_dir, s.host.lang);
   if (!host_load(s.host, error)) return false;
   view_entries(s.view, s.host.engine_dir);
   if (o.values.count("--seed")) author_seed(uint32_t(seed));
@@ -271,15 +206,16 @@ std::string joined(const std::vector<std::string> &names) {
 volatile std::sig_atomic_t interrupted = 0;
 void on_interrupt(int) { interrupted = 1; }
 
-int talk_main(int argc, char **argv) {
+int talk_main(int argc, char **argv, TOOL_LANG lang) {
   OPTIONS o;
   std::string error;
   if (!parse_options(argc, argv, 2, {"--raw", "--explain", "--watch"},
-                     {"--log", "--seed", "--time", "--user-name", "--lib"}, o, error))
+                     {"--log", "--seed", "--time", "--user-name", "--lib"}, o, lang, error))
     return fail("talk: " + error);
   if (o.positional.size() != 1)
-    return fail("talk: expected one GHOSTDIR (see rokusho talk --help)");
+    return fail(msg(lang, TOOL_MSG::expected_one, {"talk", "GHOSTDIR"}));
   SESSION s;
+  s.host.lang = lang;
   s.out = &std::cout;
   SCRATCH_DIR unused;
   if (!prepare_session(s, o, false, error)) return fail("talk: " + error);
@@ -289,20 +225,21 @@ int talk_main(int argc, char **argv) {
   if (!load_ghost(s, o, o.positional[0], false, unused, error, {}, watch))
     return fail("talk: " + error);
   session_boot(s);
-  std::cerr << "(type help for the commands, quit to leave)\n";
+  std::cerr << msg(lang, TOOL_MSG::talk_note_commands);
   WATCHER watcher;
+  watcher.lang = lang;
   if (watch) {
     watcher_start(watcher, s.host.ghost_dir);
-    std::cerr << "(watching " << s.host.ghost_dir << ": a change reloads the ghost)\n";
+    std::cerr << msg(lang, TOOL_MSG::talk_note_watching, {s.host.ghost_dir});
   }
-  LINE_INPUT input = line_input_open(watch);
+  LINE_INPUT input = line_input_open(lang, watch);
   const LINE_IDLE reload_on_change = [&]() -> std::string {
     const std::vector<std::string> changed = watcher_poll(watcher);
     if (changed.empty()) return "";
     std::ostringstream said;
     std::ostream *out = s.out;
     s.out = &said;
-    said << "(changed: " << joined(changed) << ")\n";
+    said << msg(lang, TOOL_MSG::changed_files, {joined(changed)});
     std::string reload_error;
     if (!session_reload(s, true, reload_error)) said << "rokusho: " << reload_error << "\n";
     s.out = out;
@@ -312,12 +249,12 @@ int talk_main(int argc, char **argv) {
   while (!s.quit) {
     if (!line_input_read(input, "> ", true, line, watch ? reload_on_change : nullptr)) break;
     COMMAND c;
-    if (!parse_command(line, c, error)) {
+    if (!parse_command(line, lang, c, error)) {
       std::cout << "rokusho: " << error << "\n";
       continue;
     }
     if (c.kind == "raw") {
-      std::cerr << "(request lines, then an empty line)\n";
+      std::cerr << msg(lang, TOOL_MSG::raw_note);
       while (line_input_read(input, "", false, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) break;
@@ -328,24 +265,24 @@ int talk_main(int argc, char **argv) {
     if (!c.kind.empty() && !session_run(s, c, error)) std::cout << "rokusho: " << error << "\n";
     std::cout << std::flush;
   }
-  if (input.interrupted) std::cerr << "(Ctrl-C: closing the ghost as quit does)\n";
+  if (input.interrupted) std::cerr << msg(lang, TOOL_MSG::ctrl_c_closing);
   session_close(s);
   return 0;
 }
 
 // One run of the script, read afresh; the exit status.
-int run_once(const OPTIONS &o) {
+int run_once(const OPTIONS &o, TOOL_LANG lang) {
   const std::string &script = o.positional[1];
   std::ifstream file(tool_path(script), std::ios::binary);
-  if (!file) return fail("run: cannot read script " + script);
+  if (!file) return fail(msg(lang, TOOL_MSG::script_unreadable, {script}));
   std::ostringstream bytes;
   bytes << file.rdbuf();
   std::string text, error;
-  if (!script_text(bytes.str(), text, error)) return fail("run: " + script + ": " + error);
+  if (!script_text(bytes.str(), lang, text, error)) return fail("run: " + script + ": " + error);
   std::istringstream in(text);
   std::vector<COMMAND> commands;
   int error_line = 0;
-  if (!parse_script(in, commands, error, error_line))
+  if (!parse_script(in, lang, commands, error, error_line))
     return fail(script + ":" + std::to_string(error_line) + ": " + error);
   size_t first = 0;
   while (first < commands.size() &&
@@ -354,6 +291,7 @@ int run_once(const OPTIONS &o) {
   std::vector<COMMAND> prelude(commands.begin(), commands.begin() + long(first));
   commands.erase(commands.begin(), commands.begin() + long(first));
   SESSION s;
+  s.host.lang = lang;
   s.out = &std::cout;
   s.echo = true;
   s.script = script;
@@ -372,7 +310,10 @@ int run_once(const OPTIONS &o) {
   }
   session_close(s);
   if (s.failures) {
-    std::cout << s.failures << (s.failures == 1 ? " expectation" : " expectations") << " failed\n";
+    std::cout << msg(lang,
+                     s.failures == 1 ? TOOL_MSG::expectations_failed_one
+                                     : TOOL_MSG::expectations_failed_many,
+                     {std::to_string(s.failures)});
     return 1;
   }
   return 0;
@@ -380,84 +321,82 @@ int run_once(const OPTIONS &o) {
 
 // Runs the script again, with a fresh engine, whenever it or the ghost's files change; lint's
 // new findings and the entries that changed come first. Until Ctrl-C.
-int run_watching(const OPTIONS &o) {
+int run_watching(const OPTIONS &o, TOOL_LANG lang) {
   TOOL_HOST ghost;
+  ghost.lang = lang;
   std::string error, engine_dir;
   if (!resolve_ghost_dir(o.positional[0], ghost, error) ||
       !engine_path(ghost.ghost_dir, engine_dir))
-    return fail("run: " + (error.empty() ? "cannot open " + ghost.ghost_dir : error));
+    return fail("run: " +
+                (error.empty() ? msg(lang, TOOL_MSG::cannot_open, {ghost.ghost_dir}) : error));
   WATCHER watcher;
+  watcher.lang = lang;
   watcher.files.push_back(o.positional[1]);
   watcher_start(watcher, ghost.ghost_dir);
   GHOST_VIEW view;
-  view_lint(view, ghost.ghost_dir);
+  view_lint(view, ghost.ghost_dir, lang);
   view_entries(view, engine_dir);
   std::signal(SIGINT, on_interrupt);
   int status = 0;
   while (!interrupted) {
     author_reset_engine(); // each run starts as a freshly loaded module does, not from lint's load
-    status = run_once(o);
+    status = run_once(o, lang);
     std::cout << std::flush;
-    std::cerr << "(watching " << ghost.ghost_dir << " and " << o.positional[1]
-              << ": a change runs the script again; Ctrl-C to stop)\n";
+    std::cerr << msg(lang, TOOL_MSG::run_note_watching, {ghost.ghost_dir, o.positional[1]});
     std::vector<std::string> changed;
     while (!interrupted && (changed = watcher_poll(watcher)).empty())
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     if (interrupted) break;
     GHOST_VIEW after;
-    view_lint(after, ghost.ghost_dir);
+    view_lint(after, ghost.ghost_dir, lang);
     view_entries(after, engine_dir);
-    std::cout << "(changed: " << joined(changed) << ")\n" << view_changes(view, after, true);
+    std::cout << msg(lang, TOOL_MSG::changed_files, {joined(changed)})
+              << view_changes(view, after, true, lang);
     view = after;
   }
   return status;
 }
 
-int run_main(int argc, char **argv) {
+int run_main(int argc, char **argv, TOOL_LANG lang) {
   OPTIONS o;
   std::string error;
   if (!parse_options(argc, argv, 2, {"--raw", "--explain", "--in-place", "--keep-state", "--watch"},
-                     {"--log", "--seed", "--time", "--user-name", "--lib"}, o, error))
+                     {"--log", "--seed", "--time", "--user-name", "--lib"}, o, lang, error))
     return fail("run: " + error);
-  if (o.positional.size() != 2)
-    return fail("run: expected GHOSTDIR and SCRIPT (see rokusho run --help)");
-  if (!o.flags.count("--watch")) return run_once(o);
-  if (o.values.count("--lib"))
-    return fail("run: --watch starts each run with a fresh engine, which a library (--lib) "
-                "cannot give");
-  if (o.flags.count("--in-place"))
-    return fail("run: --watch runs the script again and again: not --in-place, where each run "
-                "would start from what the last one wrote");
-  return run_watching(o);
+  if (o.positional.size() != 2) return fail(msg(lang, TOOL_MSG::run_expected_two));
+  if (!o.flags.count("--watch")) return run_once(o, lang);
+  if (o.values.count("--lib")) return fail(msg(lang, TOOL_MSG::run_watch_no_lib));
+  if (o.flags.count("--in-place")) return fail(msg(lang, TOOL_MSG::run_watch_no_in_place));
+  return run_watching(o, lang);
 }
 
-int simulate_main(int argc, char **argv) {
+int simulate_main(int argc, char **argv, TOOL_LANG lang) {
   OPTIONS o;
   std::string error;
   if (!parse_options(argc, argv, 2, {"--raw", "--in-place", "--keep-state"},
                      {"--minutes", "--frequency", "--log", "--seed", "--time", "--user-name"}, o,
-                     error))
+                     lang, error))
     return fail("simulate: " + error);
   if (o.positional.size() != 1)
-    return fail("simulate: expected one GHOSTDIR (see rokusho simulate --help)");
+    return fail(msg(lang, TOOL_MSG::expected_one, {"simulate", "GHOSTDIR"}));
   long minutes = 0, frequency = -1;
-  if (!o.values.count("--minutes")) return fail("simulate: --minutes N is required");
+  if (!o.values.count("--minutes")) return fail(msg(lang, TOOL_MSG::minutes_required));
   const long most_minutes = 525600; // a year; the ticks are counted in a long
   if (!parse_count(o.values.at("--minutes"), minutes) || minutes > most_minutes)
-    return fail("simulate: --minutes: not a number from 0 to " + std::to_string(most_minutes) +
-                " (a year): " + o.values.at("--minutes"));
+    return fail(
+        msg(lang, TOOL_MSG::minutes_bad, {std::to_string(most_minutes), o.values.at("--minutes")}));
   if (o.values.count("--frequency") &&
       (!parse_count(o.values.at("--frequency"), frequency) || frequency > 32767))
-    return fail("simulate: --frequency: not a number from 0 to 32767: " +
-                o.values.at("--frequency"));
+    return fail(msg(lang, TOOL_MSG::frequency_bad, {o.values.at("--frequency")}));
   SESSION s;
+  s.host.lang = lang;
   s.out = &std::cout;
   SCRATCH_DIR copy;
   std::signal(SIGINT, on_interrupt); // before the copy is made, so that it is always removed
   if (!prepare_session(s, o, true, error) ||
       !load_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error))
     return fail("simulate: " + error);
-  std::cout << "[" << format_clock(clock_now(), true) << " boot]\n";
+  std::cout << msg(lang, TOOL_MSG::simulate_boot, {format_clock(clock_now(), true)});
   session_boot(s);
   if (frequency >= 0) author_set_frequency(int16_t(frequency));
   // The progress line is cleared before what the ghost says, which may share the terminal.
@@ -474,18 +413,22 @@ int simulate_main(int argc, char **argv) {
     std::cerr << "\r\033[K" << std::flush;
     std::cout << ghost_text.str() << std::flush;
     ghost_text.str("");
-    std::cerr << "(" << t / 60 << " of " << minutes << " minutes)" << std::flush;
+    std::cerr << msg(lang, TOOL_MSG::simulate_progress,
+                     {std::to_string(t / 60), std::to_string(minutes)})
+              << std::flush;
   }
   s.out = &std::cout;
   if (progress) std::cerr << "\r\033[K" << std::flush;
   if (interrupted) {
     session_close(s);
-    std::cerr << "rokusho: simulate: interrupted\n";
+    std::cerr << "rokusho: " << msg(lang, TOOL_MSG::simulate_interrupted) << "\n";
     return 130;
   }
-  std::cout << "[" << format_clock(clock_now(), true) << " end] " << minutes
-            << (minutes == 1 ? " minute, " : " minutes, ") << "the ghost spoke " << said
-            << (said == 1 ? " time\n" : " times\n");
+  const std::string span = msg(lang, minutes == 1 ? TOOL_MSG::minutes_one : TOOL_MSG::minutes_many,
+                               {std::to_string(minutes)});
+  const std::string times =
+      msg(lang, said == 1 ? TOOL_MSG::times_one : TOOL_MSG::times_many, {std::to_string(said)});
+  std::cout << msg(lang, TOOL_MSG::simulate_end, {format_clock(clock_now(), true), span, times});
   session_close(s);
   return 0;
 }
@@ -501,17 +444,17 @@ bool looks_scrambled(const std::string &scrambled, const std::string &plain) {
   return true;
 }
 
-int dtx_main(int argc, char **argv) {
-  if (argc != 5) return fail("dtx: expected encode|decode IN OUT (see rokusho dtx --help)");
+int dtx_main(int argc, char **argv, TOOL_LANG lang) {
+  if (argc != 5) return fail(msg(lang, TOOL_MSG::dtx_expected));
   std::string mode = argv[2], in_path = argv[3], out_path = argv[4];
   if (mode != "encode" && mode != "decode")
-    return fail("dtx: unknown mode " + mode + " (encode or decode)");
+    return fail(msg(lang, TOOL_MSG::dtx_unknown_mode, {mode}));
   std::error_code ec;
   if (in_path == out_path ||
       std::filesystem::equivalent(tool_path(in_path), tool_path(out_path), ec))
-    return fail("dtx: " + out_path + " is the input; write to another file");
+    return fail(msg(lang, TOOL_MSG::dtx_same_file, {out_path}));
   std::ifstream in(tool_path(in_path), std::ios::binary);
-  if (!in) return fail("dtx: cannot read " + in_path);
+  if (!in) return fail("dtx: " + msg(lang, TOOL_MSG::cannot_read, {in_path}));
   std::ostringstream bytes;
   bytes << in.rdbuf();
   std::string result, error;
@@ -521,11 +464,11 @@ int dtx_main(int argc, char **argv) {
   } else {
     result = scramble_decode_file(bytes.str());
     if (!looks_scrambled(bytes.str(), result))
-      return fail("dtx: " + in_path + " is not in the scrambled form");
+      return fail(msg(lang, TOOL_MSG::dtx_not_scrambled, {in_path}));
   }
   std::ofstream out(tool_path(out_path), std::ios::binary);
   if (!out || !out.write(result.data(), std::streamsize(result.size())))
-    return fail("dtx: cannot write " + out_path);
+    return fail("dtx: " + msg(lang, TOOL_MSG::cannot_write, {out_path}));
   return 0;
 }
 
@@ -545,19 +488,20 @@ std::string as_request(const std::string &typed) {
   return text + "\r\n";
 }
 
-int request_main(int argc, char **argv) {
+int request_main(int argc, char **argv, TOOL_LANG lang) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--in-place", "--keep-state"}, {"--lib"}, o, error))
+  if (!parse_options(argc, argv, 2, {"--in-place", "--keep-state"}, {"--lib"}, o, lang, error))
     return fail("request: " + error);
   if (o.positional.empty() || o.positional.size() > 2)
-    return fail("request: expected GHOSTDIR and at most one FILE (see rokusho request --help)");
+    return fail(msg(lang, TOOL_MSG::request_expected));
   std::ifstream file;
   if (o.positional.size() == 2) {
     file.open(tool_path(o.positional[1]), std::ios::binary);
-    if (!file) return fail("request: cannot read " + o.positional[1]);
+    if (!file) return fail("request: " + msg(lang, TOOL_MSG::cannot_read, {o.positional[1]}));
   }
   SESSION s;
+  s.host.lang = lang;
   SCRATCH_DIR copy;
   if (!prepare_session(s, o, true, error) ||
       !load_ghost(s, o, o.positional[0], !o.flags.count("--in-place"), copy, error))
@@ -571,36 +515,21 @@ int request_main(int argc, char **argv) {
   ENGINE_REPLY reply = host_request_bytes(s.host, as_request(typed.str()));
   host_unload(s.host);
   if (reply.null) {
-    std::cerr << "rokusho: request: the engine gave no reply\n";
+    std::cerr << "rokusho: " << msg(lang, TOOL_MSG::request_no_reply) << "\n";
     return 1;
   }
   std::cout.write(reply.bytes.data(), std::streamsize(reply.bytes.size()));
   return 0;
 }
 
-// Messages follow --lang, then ROKUSHO_LANG, then the system's language.
-std::string default_language() {
-  const char *chosen = std::getenv("ROKUSHO_LANG");
-  if (chosen && (std::string(chosen) == "ja" || std::string(chosen) == "en")) return chosen;
-#ifdef _WIN32
-  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? "ja" : "en";
-#else
-  for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char *value = std::getenv(name);
-    if (value && *value) return std::string(value).rfind("ja", 0) == 0 ? "ja" : "en";
-  }
-  return "en";
-#endif
-}
-
-int lint_command(int argc, char **argv) {
+int lint_command(int argc, char **argv, TOOL_LANG lang) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {"--strict", "--show-suppressed"}, {"--format", "--lang"}, o,
+  if (!parse_options(argc, argv, 2, {"--strict", "--show-suppressed"}, {"--format"}, o, lang,
                      error))
     return fail("lint: " + error);
   if (o.positional.size() != 1)
-    return fail("lint: expected one GHOSTDIR (see rokusho lint --help)");
+    return fail(msg(lang, TOOL_MSG::expected_one, {"lint", "GHOSTDIR"}));
   LINT_OPTIONS options;
   options.strict = o.flags.count("--strict") > 0;
   options.show_suppressed = o.flags.count("--show-suppressed") > 0;
@@ -609,26 +538,24 @@ int lint_command(int argc, char **argv) {
                                                       {"json", LINT_FORMAT::json},
                                                       {"github", LINT_FORMAT::github},
                                                       {"msvc", LINT_FORMAT::msvc}};
-  if (!formats.count(format))
-    return fail("lint: --format is plain, json, github or msvc, not " + format);
+  if (!formats.count(format)) return fail(msg(lang, TOOL_MSG::lint_format_bad, {format}));
   options.format = formats.at(format);
-  const std::string lang = o.values.count("--lang") ? o.values["--lang"] : default_language();
-  if (lang != "en" && lang != "ja") return fail("lint: --lang is en or ja, not " + lang);
-  options.lang = lang == "ja" ? LINT_LANG::ja : LINT_LANG::en;
+  options.lang = lang;
   return lint_main(o.positional[0], options);
 }
 
-int pack_command(int argc, char **argv) {
+int pack_command(int argc, char **argv, TOOL_LANG lang) {
   OPTIONS o;
   std::string error;
   if (!parse_options(argc, argv, 2, {"--list", "--updates", "--force"},
-                     {"-o", "--include", "--exclude"}, o, error))
+                     {"-o", "--include", "--exclude"}, o, lang, error))
     return fail("pack: " + error);
   if (o.positional.size() != 1)
-    return fail("pack: expected one GHOSTROOT (see rokusho pack --help)");
+    return fail(msg(lang, TOOL_MSG::expected_one, {"pack", "GHOSTROOT"}));
   if (o.flags.count("--updates") && o.values.count("-o"))
-    return fail("pack: --updates writes into GHOSTROOT; -o names an archive");
+    return fail(msg(lang, TOOL_MSG::pack_updates_with_o));
   PACK_OPTIONS options;
+  options.lang = lang;
   options.root = o.positional[0];
   if (o.values.count("-o")) options.out = o.values["-o"];
   options.rules.include = o.all_values["--include"];
@@ -639,13 +566,11 @@ int pack_command(int argc, char **argv) {
   return pack_main(options);
 }
 
-int new_command(int argc, char **argv) {
+int new_command(int argc, char **argv, TOOL_LANG lang) {
   OPTIONS o;
   std::string error;
-  if (!parse_options(argc, argv, 2, {}, {"--lang"}, o, error)) return fail("new: " + error);
-  if (o.positional.size() != 1) return fail("new: expected one DIR (see rokusho new --help)");
-  const std::string lang = o.values.count("--lang") ? o.values["--lang"] : default_language();
-  if (lang != "ja" && lang != "en") return fail("new: --lang is ja or en, not " + lang);
+  if (!parse_options(argc, argv, 2, {}, {}, o, lang, error)) return fail("new: " + error);
+  if (o.positional.size() != 1) return fail(msg(lang, TOOL_MSG::expected_one, {"new", "DIR"}));
   return new_ghost_main(o.positional[0], lang);
 }
 
@@ -657,16 +582,72 @@ bool wants_help(int argc, char **argv) {
   return false;
 }
 
+// Takes --lang LANG (or --lang=LANG) out of the arguments, wherever it stands: it is the one
+// option of every command. false (error set) when it names no language or lacks one.
+bool take_language(std::vector<std::string> &arguments, TOOL_LANG &lang, std::string &error) {
+  lang = default_tool_lang();
+  for (size_t i = 1; i < arguments.size();) {
+    std::string value;
+    if (arguments[i] == "--lang") {
+      if (i + 1 >= arguments.size()) {
+        error = msg(lang, TOOL_MSG::option_needs_value, {"--lang"});
+        return false;
+      }
+      value = arguments[i + 1];
+      arguments.erase(arguments.begin() + long(i), arguments.begin() + long(i) + 2);
+    } else if (arguments[i].rfind("--lang=", 0) == 0) {
+      value = arguments[i].substr(7);
+      arguments.erase(arguments.begin() + long(i));
+    } else {
+      ++i;
+      continue;
+    }
+    if (!parse_tool_lang(value, lang)) {
+      error = msg(lang, TOOL_MSG::lang_bad, {value});
+      return false;
+    }
+  }
+  return true;
+}
+
+int run_command(int argc, char **argv, TOOL_LANG lang) {
+  if (argc < 2) {
+    std::cerr << msg(lang, TOOL_MSG::usage);
+    return 2;
+  }
+  std::string command = argv[1];
+  if (command == "--version") {
+    std::string name;
+    utf8_encode(name, ROKUSHO_VERSION_NAME);
+    std::cout << "rokusho " << name.substr(name.find('/') + 1) << "\n";
+    return 0;
+  }
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::cout << msg(lang, TOOL_MSG::usage);
+    return 0;
+  }
+  std::string help;
+  if (!command_help(command, lang, help))
+    return fail(msg(lang, TOOL_MSG::unknown_command, {command}));
+  if (wants_help(argc, argv)) {
+    std::cout << help;
+    return 0;
+  }
+  if (command == "talk") return talk_main(argc, argv, lang);
+  if (command == "run") return run_main(argc, argv, lang);
+  if (command == "simulate") return simulate_main(argc, argv, lang);
+  if (command == "lint") return lint_command(argc, argv, lang);
+  if (command == "request") return request_main(argc, argv, lang);
+  if (command == "pack") return pack_command(argc, argv, lang);
+  if (command == "new") return new_command(argc, argv, lang);
+  if (command == "lsp") return lsp_main(argc, argv, lang);
+  return dtx_main(argc, argv, lang);
+}
+
 } // namespace
 
 int main(int argc, char **system_argv) {
   std::vector<std::string> arguments = console_arguments(argc, system_argv);
-  std::vector<char *> argv_utf8;
-  for (std::string &a : arguments)
-    argv_utf8.push_back(a.data());
-  argv_utf8.push_back(nullptr);
-  argc = int(arguments.size());
-  char **argv = argv_utf8.data();
 #ifdef _WIN32
   // The tool writes UTF-8 whatever the console's code page; request reads UTF-8 typed into it
   // (talk reads the console's own UTF-16).
@@ -677,42 +658,21 @@ int main(int argc, char **system_argv) {
   DWORD mode = 0;
   if (GetConsoleMode(err, &mode)) SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 #endif
+  TOOL_LANG lang = TOOL_LANG::en;
+  std::string error;
+  const bool language_known = take_language(arguments, lang, error);
+  if (arguments.size() < 2 || arguments[1] != "request")
+    console_output_open(); // request writes the reply's own bytes
+  if (!language_known) return fail(error);
+  std::vector<char *> argv_utf8;
+  for (std::string &a : arguments)
+    argv_utf8.push_back(a.data());
+  argv_utf8.push_back(nullptr);
   try {
-    if (argc < 2) {
-      std::cerr << usage_text;
-      return 2;
-    }
-    std::string command = argv[1];
-    if (command != "request") console_output_open(); // request writes the reply's own bytes
-    if (command == "--version") {
-      std::string name;
-      utf8_encode(name, ROKUSHO_VERSION_NAME);
-      std::cout << "rokusho " << name.substr(name.find('/') + 1) << "\n";
-      return 0;
-    }
-    if (command == "--help" || command == "-h" || command == "help") {
-      std::cout << usage_text;
-      return 0;
-    }
-    auto help = command_help.find(command);
-    if (help == command_help.end())
-      return fail("unknown command " + command + " (see rokusho --help)");
-    if (wants_help(argc, argv)) {
-      std::cout << help->second;
-      return 0;
-    }
-    if (command == "talk") return talk_main(argc, argv);
-    if (command == "run") return run_main(argc, argv);
-    if (command == "simulate") return simulate_main(argc, argv);
-    if (command == "lint") return lint_command(argc, argv);
-    if (command == "request") return request_main(argc, argv);
-    if (command == "pack") return pack_command(argc, argv);
-    if (command == "new") return new_command(argc, argv);
-    if (command == "lsp") return lsp_main(argc, argv);
-    return dtx_main(argc, argv);
+    return run_command(int(arguments.size()), argv_utf8.data(), lang);
   } catch (const std::exception &e) {
-    return fail(std::string("unexpected failure: ") + e.what());
+    return fail(msg(lang, TOOL_MSG::unexpected_failure, {std::string(": ") + e.what()}));
   } catch (...) {
-    return fail("unexpected failure");
+    return fail(msg(lang, TOOL_MSG::unexpected_failure));
   }
 }

@@ -104,11 +104,11 @@ bool write_file(const fs::path &path, const std::string &bytes) {
 
 } // namespace
 
-int new_ghost_main(const std::string &dir, const std::string &lang) {
+int new_ghost_main(const std::string &dir, TOOL_LANG lang) {
   std::error_code ec;
   const fs::path root = tool_path(dir);
   if (fs::exists(root, ec) && (!fs::is_directory(root, ec) || !fs::is_empty(root, ec))) {
-    std::cerr << "rokusho: new: " << dir << " already exists and is not an empty folder\n";
+    std::cerr << "rokusho: " << msg(lang, TOOL_MSG::new_not_empty, {dir}) << "\n";
     return 2;
   }
   const fs::path absolute = fs::absolute(root, ec).lexically_normal();
@@ -116,15 +116,14 @@ int new_ghost_main(const std::string &dir, const std::string &lang) {
                                                                  : absolute.filename());
   std::vector<std::pair<std::string, std::string>> files;
   for (const NEW_FILE &f : NEW_FILES)
-    files.emplace_back(f.path, crlf_named(lang == "en" && f.en ? f.en : f.ja, name));
+    files.emplace_back(f.path, crlf_named(lang == TOOL_LANG::en && f.en ? f.en : f.ja, name));
   files.emplace_back("shell/master/surface0.png", surface_png(true));
   files.emplace_back("shell/master/surface10.png", surface_png(false));
   for (const auto &[path, bytes] : files)
     if (!write_file(root / tool_path(path), bytes)) {
-      std::cerr << "rokusho: new: cannot write " << dir << "/" << path << "\n";
+      std::cerr << "rokusho: " << msg(lang, TOOL_MSG::new_cannot_write, {dir + "/" + path}) << "\n";
       return 2;
     }
-  std::cout << "made " << dir << ": try it with rokusho talk " << dir
-            << ", check it with rokusho lint " << dir << "\n";
+  std::cout << msg(lang, TOOL_MSG::new_made, {dir});
   return 0;
 }

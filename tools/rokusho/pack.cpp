@@ -34,7 +34,8 @@ std::string read_all(const fs::path &path, bool &ok) {
 }
 
 // Written beside the target and renamed, so a failed run never leaves half a file.
-bool write_whole(const std::string &target, const std::string &bytes, std::string &error) {
+bool write_whole(const std::string &target, const std::string &bytes, TOOL_LANG lang,
+                 std::string &error) {
   const fs::path path = tool_path(target);
   fs::path partial = path;
   partial += ".partial";
@@ -44,14 +45,14 @@ bool write_whole(const std::string &target, const std::string &bytes, std::strin
     if (!out || !out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) {
       out.close();
       fs::remove(partial, ec);
-      error = "cannot write " + target;
+      error = msg(lang, TOOL_MSG::cannot_write, {target});
       return false;
     }
   }
   fs::rename(partial, path, ec);
   if (ec) {
     fs::remove(partial, ec);
-    error = "cannot write " + target;
+    error = msg(lang, TOOL_MSG::cannot_write, {target});
     return false;
   }
   return true;
@@ -82,20 +83,18 @@ std::map<std::string, std::string> install_fields(const std::string &bytes) {
 }
 
 // What a host needs of install.txt to put the ghost in a folder of its own.
-bool check_install(const std::string &bytes, std::string &error) {
+bool check_install(const std::string &bytes, TOOL_LANG lang, std::string &error) {
   std::map<std::string, std::string> f = install_fields(bytes);
   if (f["type"] != "ghost") {
-    error = "install.txt: " + (f.count("type") ? "type is " + f["type"] : "no type line") +
-            ": a ghost's archive says type,ghost";
+    error = f.count("type") ? msg(lang, TOOL_MSG::install_type, {f["type"]})
+                            : msg(lang, TOOL_MSG::install_no_type);
   } else if (f["name"].empty()) {
-    error = "install.txt: no name line (name,THE GHOST'S NAME)";
+    error = msg(lang, TOOL_MSG::install_no_name);
   } else if (f["directory"].empty()) {
-    error = "install.txt: no directory line (directory,FOLDER): the host installs the ghost "
-            "into ghost/FOLDER";
+    error = msg(lang, TOOL_MSG::install_no_directory);
   } else if (f["directory"] == "." || f["directory"] == ".." ||
              f["directory"].find_first_of("\\/:*?\"<>|") != std::string::npos) {
-    error = "install.txt: directory," + f["directory"] +
-            " is no folder name (none of \\ / : * ? \" < > |)";
+    error = msg(lang, TOOL_MSG::install_bad_directory, {f["directory"]});
   } else {
     return true;
   }
@@ -111,27 +110,26 @@ bool install_member(const GHOST_ROOT &root, std::string &bytes, bool &made, std:
     DESCRIPT d;
     read_descript(root.dir + "ghost/master/descript.txt", d);
     if (d.name.empty()) {
-      error = "ghost/master/descript.txt has no name line, and there is no install.txt to "
-              "take the ghost's name from";
+      error = msg(root.lang, TOOL_MSG::install_no_name_anywhere);
       return false;
     }
     bytes = "charset,UTF-8\r\ntype,ghost\r\nname," + d.name + "\r\ndirectory," + root.name + "\r\n";
   }
-  return check_install(bytes, error);
+  return check_install(bytes, root.lang, error);
 }
 
 bool read_member(const GHOST_ROOT &root, const SHIP_FILE &f, std::string &bytes,
                  std::string &error) {
   bool ok = false;
   bytes = read_all(tool_path(root.dir + f.path), ok);
-  if (!ok) error = "cannot read " + f.path;
+  if (!ok) error = msg(root.lang, TOOL_MSG::cannot_read, {f.path});
   return ok;
 }
 
 void say_left_out(const GHOST_ROOT &root, bool updates) {
   for (const SHIP_FILE &f : root.files) {
     const std::string &why = updates ? f.why_no_update : f.why_no_nar;
-    if (!why.empty()) std::cout << "left out: " << f.path << " (" << why << ")\n";
+    if (!why.empty()) std::cout << msg(root.lang, TOOL_MSG::list_left_out, {f.path, why});
   }
 }
 
@@ -149,8 +147,8 @@ void warn_missing_shiori(const GHOST_ROOT &root) {
   if (d.shiori.empty()) return;
   for (const SHIP_FILE &f : root.files)
     if (f.path == "ghost/master/" + d.shiori && f.why_no_nar.empty()) return;
-  std::cout << "warning: ghost/master/descript.txt names shiori," << d.shiori
-            << ", which the archive does not hold: put the DLL into ghost/master/\n";
+  std::cout << msg(root.lang, TOOL_MSG::warning_line,
+                   {msg(root.lang, TOOL_MSG::module_not_packed, {d.shiori})});
 }
 
 int write_archive(const GHOST_ROOT &root, const PACK_OPTIONS &o, const std::string &target) {
@@ -159,11 +157,12 @@ int write_archive(const GHOST_ROOT &root, const PACK_OPTIONS &o, const std::stri
   std::string error;
   members[0].name = "install.txt";
   if (!install_member(root, members[0].bytes, made, error)) return fail(error);
-  if (o.list) std::cout << "in: install.txt" << (made ? " (made from descript.txt)" : "") << "\n";
+  if (o.list)
+    std::cout << msg(o.lang, made ? TOOL_MSG::list_in_made : TOOL_MSG::list_in, {"install.txt"});
   for (const SHIP_FILE &f : root.files) {
     if (!f.why_no_nar.empty() || f.path == "install.txt") continue;
     if (o.list) {
-      std::cout << "in: " << f.path << "\n";
+      std::cout << msg(o.lang, TOOL_MSG::list_in, {f.path});
       continue;
     }
     members.push_back(ZIP_MEMBER{f.path, ""});
@@ -173,10 +172,11 @@ int write_archive(const GHOST_ROOT &root, const PACK_OPTIONS &o, const std::stri
   warn_missing_shiori(root);
   if (o.list) return 0;
   std::string archive;
-  if (!zip_archive(members, archive, error) || !write_whole(target, archive, error))
+  if (!zip_archive(members, archive, error) || !write_whole(target, archive, o.lang, error))
     return fail(error);
-  std::cout << "packed " << members.size() << (members.size() == 1 ? " file" : " files")
-            << (made ? " (install.txt made from descript.txt)" : "") << " into " << target << "\n";
+  std::cout << msg(
+      o.lang, members.size() == 1 ? TOOL_MSG::packed_one : TOOL_MSG::packed_many,
+      {std::to_string(members.size()), made ? msg(o.lang, TOOL_MSG::packed_made) : "", target});
   return 0;
 }
 
@@ -188,14 +188,13 @@ int write_updates(const GHOST_ROOT &root, const PACK_OPTIONS &o) {
     if (!f.why_no_update.empty()) continue;
     ++count;
     if (o.list) {
-      std::cout << "in: " << f.path << "\n";
+      std::cout << msg(o.lang, TOOL_MSG::list_in, {f.path});
       continue;
     }
     std::string bytes, name;
     if (!read_member(root, f, bytes, error)) return fail(error);
     if (!shift_jis_name(f.path, name))
-      return fail(f.path + ": the update files name files in Shift_JIS, which cannot spell "
-                           "this name; rename it or leave it out (noupdate)");
+      return fail(msg(o.lang, TOOL_MSG::update_name_unspellable, {f.path}));
     const std::string line =
         name + "\x01" + md5_hex(bytes) + "\x01size=" + std::to_string(bytes.size()) + "\x01\r\n";
     dau += line;
@@ -205,14 +204,13 @@ int write_updates(const GHOST_ROOT &root, const PACK_OPTIONS &o) {
   DESCRIPT d;
   read_descript(root.dir + "ghost/master/descript.txt", d);
   if (d.homeurl.empty())
-    std::cout << "warning: ghost/master/descript.txt has no homeurl: hosts update a ghost "
-                 "from the address it names (homeurl,https://.../)\n";
+    std::cout << msg(o.lang, TOOL_MSG::warning_line, {msg(o.lang, TOOL_MSG::no_homeurl)});
   if (o.list) return 0;
-  if (!write_whole(root.dir + "updates2.dau", dau, error) ||
-      !write_whole(root.dir + "updates.txt", txt, error))
+  if (!write_whole(root.dir + "updates2.dau", dau, o.lang, error) ||
+      !write_whole(root.dir + "updates.txt", txt, o.lang, error))
     return fail(error);
-  std::cout << "wrote updates2.dau and updates.txt: " << count
-            << (count == 1 ? " file\n" : " files\n");
+  std::cout << msg(o.lang, count == 1 ? TOOL_MSG::wrote_updates_one : TOOL_MSG::wrote_updates_many,
+                   {std::to_string(count)});
   return 0;
 }
 
@@ -221,17 +219,20 @@ int write_updates(const GHOST_ROOT &root, const PACK_OPTIONS &o) {
 int pack_main(const PACK_OPTIONS &o) {
   const std::string target = o.out.empty() ? default_archive(o.root) : o.out;
   SHIP_RULES rules = o.rules;
+  rules.lang = o.lang;
   if (!o.updates) rules.skip = target;
   GHOST_ROOT root;
   std::string error;
   if (!read_ghost_root(o.root, rules, root, error)) return fail(error);
   for (const std::string &w : root.warnings)
-    std::cout << "warning: " << w << "\n";
+    std::cout << msg(o.lang, TOOL_MSG::warning_line, {w});
   if (!o.list) {
-    const int lint = lint_main(o.root, LINT_OPTIONS{});
+    LINT_OPTIONS lint_options;
+    lint_options.lang = o.lang;
+    const int lint = lint_main(o.root, lint_options);
     if (lint == 2) return 2;
     if (lint == 1 && !o.force) {
-      std::cerr << "rokusho: pack: lint found errors; fix them, or pack with --force\n";
+      std::cerr << "rokusho: " << msg(o.lang, TOOL_MSG::lint_stops_pack) << "\n";
       return 1;
     }
   }

@@ -16,9 +16,9 @@ std::string shift_jis_to_utf8(const std::string &bytes) {
 
 } // namespace
 
-bool script_text(const std::string &bytes, std::string &utf8, std::string &error) {
+bool script_text(const std::string &bytes, TOOL_LANG lang, std::string &utf8, std::string &error) {
   if (looks_utf16(bytes)) {
-    error = "the script is saved in UTF-16; save it as UTF-8";
+    error = msg(lang, TOOL_MSG::script_utf16);
     return false;
   }
   const bool marked = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
@@ -31,7 +31,6 @@ bool script_text(const std::string &bytes, std::string &utf8, std::string &error
     utf8 = shift_jis_to_utf8(text);
     return true;
   }
-  error = marked ? "the script begins with a UTF-8 byte-order mark but is not UTF-8"
-                 : "the script is neither UTF-8 nor Shift_JIS; save it as UTF-8";
+  error = msg(lang, marked ? TOOL_MSG::script_bom_not_utf8 : TOOL_MSG::script_unknown_encoding);
   return false;
 }

@@ -92,7 +92,7 @@ void print(SESSION &s, const std::string &text) {
 
 // What a reply shows: its balloons, or the reply text with --raw.
 std::string show_reply(SESSION &s, const REPLY &r) {
-  if (r.status.empty() && r.text.empty()) return "(no reply: the engine failed on this request)\n";
+  if (r.status.empty() && r.text.empty()) return msg(s.host.lang, TOOL_MSG::no_reply);
   if (s.raw) {
     std::string t;
     for (char c : r.text)
@@ -101,7 +101,7 @@ std::string show_reply(SESSION &s, const REPLY &r) {
   }
   std::string out;
   std::string to = r.header("To");
-  if (!to.empty()) out += "(to " + to + ")\n";
+  if (!to.empty()) out += msg(s.host.lang, TOOL_MSG::reply_to, {to});
   std::string sentence = r.header("Sentence");
   if (!sentence.empty()) out += render_balloons(sentence, s.host.descript.names);
   for (const char *key : {"Word", "String"}) {
@@ -117,10 +117,10 @@ std::string show_reply(SESSION &s, const REPLY &r) {
     if (!v.empty()) out += std::string(key) + ": " + v + "\n";
   }
   if (r.status != "200 OK") {
-    std::string meaning = status_meaning(r.status);
+    std::string meaning = status_meaning(r.status, s.host.lang);
     out += "(" + r.status + ")" + (meaning.empty() ? "" : " " + meaning) + "\n";
   } else if (out.empty()) {
-    out = "(200 OK, nothing shown)\n";
+    out = msg(s.host.lang, TOOL_MSG::nothing_shown);
   }
   return out;
 }
@@ -150,67 +150,77 @@ void expectation(SESSION &s, const COMMAND &c, bool holds, const std::string &wh
   if (holds) return;
   ++s.failures;
   std::string where = c.line ? s.script + ":" + std::to_string(c.line) + ": " : "";
-  std::string msg = where + "expectation failed: " + what + "\n";
-  *s.out << msg;
+  *s.out << msg(s.host.lang, TOOL_MSG::expectation_failed, {where, what});
 }
 
 // The counts shown, each with its label, left out where the count is zero; "none" when all
 // are.
-std::string counts_held(const std::vector<std::pair<std::string, std::string>> &counts) {
+std::string counts_held(const std::vector<std::pair<std::string, std::string>> &counts,
+                        TOOL_LANG lang) {
   std::string text;
+  const char *comma = lang == TOOL_LANG::ja ? "、" : ", ";
   for (const auto &[count, shown] : counts)
-    if (count != "0") text += (text.empty() ? "" : ", ") + shown;
-  return text.empty() ? "none" : text;
+    if (count != "0") text += (text.empty() ? "" : comma) + shown;
+  return text.empty() ? msg(lang, TOOL_MSG::counts_none) : text;
 }
 
 // The twelve figures of "GET Status" with their names: six of the built-in entries, then
 // the same six counting the taught ones too, shown only when teaching added some. Anything
 // else is shown as it came.
-std::string labelled_figures(const std::string &figures) {
+std::string labelled_figures(const std::string &figures, TOOL_LANG lang) {
   std::vector<std::string> n;
   std::istringstream in(figures);
   for (std::string f; std::getline(in, f, ',');)
     n.push_back(f);
   if (n.size() != 12) return figures;
   auto six = [&](size_t i) {
-    std::string kinds = counts_held({{n[i + 1], "words " + n[i + 1]},
+    std::string kinds = counts_held({{n[i + 1], msg(lang, TOOL_MSG::status_words, {n[i + 1]})},
                                      {n[i + 2], "%k " + n[i + 2]},
                                      {n[i + 3], "%d " + n[i + 3]},
-                                     {n[i + 4], "other " + n[i + 4]}});
-    return n[i] + (n[i] == "0" ? "" : " (" + kinds + ")") + ", complexity " + n[i + 5];
+                                     {n[i + 4], msg(lang, TOOL_MSG::status_other, {n[i + 4]})}},
+                                    lang);
+    const std::string held =
+        n[i] == "0" ? n[i] : msg(lang, TOOL_MSG::status_figures, {n[i], kinds});
+    return msg(lang, TOOL_MSG::status_complexity, {held, n[i + 5]});
   };
   const bool taught = !std::equal(n.begin(), n.begin() + 6, n.begin() + 6);
-  return "built-in " + six(0) + (taught ? "; with taught " + six(6) : "");
+  return msg(lang, TOOL_MSG::status_built_in, {six(0)}) +
+         (taught ? msg(lang, TOOL_MSG::status_taught, {six(6)}) : "");
 }
 
 void show_status(SESSION &s) {
   REPLY r = send(s, request_text("GET Status SHIORI/2.0", {}));
   std::ostringstream o;
-  o << "entries: " << labelled_figures(r.header("Status")) << "\n"
-    << "clock: " << format_clock(clock_now(), true) << ", host up " << s.host.uptime_seconds / 3600
-    << "h" << (s.host.uptime_seconds / 60) % 60 << "m, " << s.host.ticks << " ticks\n";
+  const TOOL_LANG lang = s.host.lang;
+  o << msg(lang, TOOL_MSG::status_entries, {labelled_figures(r.header("Status"), lang)})
+    << msg(lang, TOOL_MSG::status_clock,
+           {format_clock(clock_now(), true), std::to_string(s.host.uptime_seconds / 3600),
+            std::to_string((s.host.uptime_seconds / 60) % 60), std::to_string(s.host.ticks)});
   if (s.host.from_library) { // the library's engine keeps its figures to itself
     print(s, o.str());
     return;
   }
   const TALK_STATUS e = author_talk_status();
-  o << "talk: frequency " << e.frequency << ", seconds counted " << e.seconds_counted
-    << ", user name \"" << u8(e.user_name) << "\"";
-  if (e.news != 0) o << ", news told " << e.news_told << " of " << e.news;
-  auto count = [](size_t n, const char *label) {
-    return std::pair{std::to_string(n), std::to_string(n) + " " + label};
+  o << msg(lang, TOOL_MSG::status_talk,
+           {std::to_string(e.frequency), std::to_string(e.seconds_counted), u8(e.user_name)});
+  if (e.news != 0)
+    o << msg(lang, TOOL_MSG::status_news, {std::to_string(e.news_told), std::to_string(e.news)});
+  auto count = [lang](size_t n, TOOL_MSG label) {
+    return std::pair{std::to_string(n), msg(lang, label, {std::to_string(n)})};
   };
-  o << "\ndictionaries: "
-    << counts_held({count(e.words, "entries"), count(e.random_talk, "random talk"),
-                    count(e.chains, "chains"), count(e.events, "events"),
-                    count(e.variables, "variables")})
-    << "\n";
+  o << msg(lang, TOOL_MSG::status_dictionaries,
+           {counts_held({count(e.words, TOOL_MSG::count_entries),
+                         count(e.random_talk, TOOL_MSG::count_random_talk),
+                         count(e.chains, TOOL_MSG::count_chains),
+                         count(e.events, TOOL_MSG::count_events),
+                         count(e.variables, TOOL_MSG::count_variables)},
+                        lang)});
   print(s, o.str());
 }
 
-bool set_flag(bool &flag, const std::string &arg, std::string &error) {
+bool set_flag(bool &flag, const std::string &arg, TOOL_LANG lang, std::string &error) {
   if (arg != "on" && arg != "off") {
-    error = "expected on or off, not " + arg;
+    error = msg(lang, TOOL_MSG::on_or_off, {arg});
     return false;
   }
   flag = arg == "on";
@@ -219,7 +229,7 @@ bool set_flag(bool &flag, const std::string &arg, std::string &error) {
 
 } // namespace
 
-bool parse_command(const std::string &raw_line, COMMAND &out, std::string &error) {
+bool parse_command(const std::string &raw_line, TOOL_LANG lang, COMMAND &out, std::string &error) {
   std::string line = raw_line;
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
     line.pop_back();
@@ -234,7 +244,7 @@ bool parse_command(const std::string &raw_line, COMMAND &out, std::string &error
   bool ok = true;
   out.args = split_words(out.rest, ok);
   if (!ok) {
-    error = "unclosed quote: " + line;
+    error = msg(lang, TOOL_MSG::unclosed_quote, {line});
     return false;
   }
   if (word.size() > 2 && word.compare(0, 2, "On") == 0) {
@@ -248,40 +258,40 @@ bool parse_command(const std::string &raw_line, COMMAND &out, std::string &error
     if (out.kind != s.kind) continue;
     int n = int(out.args.size());
     if (n < s.min_args || (s.max_args >= 0 && n > s.max_args)) {
-      error = "usage: " + std::string(s.usage) + ": " + line;
+      error = msg(lang, TOOL_MSG::command_usage, {s.usage, line});
       return false;
     }
     if ((out.kind == "tick" && n == 1 && (!is_integer(out.args[0]) || out.args[0][0] == '-')) ||
         ((out.kind == "seed" || out.kind == "frequency") && !is_integer(out.args[0]))) {
-      error = "not a number: " + line;
+      error = msg(lang, TOOL_MSG::not_a_number, {line});
       return false;
     }
     if (out.kind == "time") {
       int64_t t = 0;
       if (!parse_local_time(out.rest, t)) {
-        error = "not a time (YYYY-MM-DD HH:MM[:SS]): " + line;
+        error = msg(lang, TOOL_MSG::not_a_time, {line});
         return false;
       }
     }
     if ((out.kind == "offscreen" || out.kind == "overlap") && out.args[0] != "on" &&
         out.args[0] != "off") {
-      error = "usage: " + std::string(s.usage) + ": " + line;
+      error = msg(lang, TOOL_MSG::command_usage, {s.usage, line});
       return false;
     }
     return true;
   }
-  error = "unknown command: " + line;
+  error = msg(lang, TOOL_MSG::unknown_command_line, {line});
   return false;
 }
 
-bool parse_script(std::istream &in, std::vector<COMMAND> &out, std::string &error,
+bool parse_script(std::istream &in, TOOL_LANG lang, std::vector<COMMAND> &out, std::string &error,
                   int &error_line) {
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
     COMMAND c;
-    if (!parse_command(line, c, error)) {
+    if (!parse_command(line, lang, c, error)) {
       error_line = number;
       return false;
     }
@@ -300,7 +310,7 @@ bool parse_script(std::istream &in, std::vector<COMMAND> &out, std::string &erro
 }
 
 void session_boot(SESSION &s) {
-  if (s.echo) *s.out << "> (boot) OnBoot\n";
+  if (s.echo) *s.out << msg(s.host.lang, TOOL_MSG::boot_echo);
   s.last_output.clear();
   s.last_text.clear();
   show(s, take_reply(s, host_boot(s.host)));
@@ -320,8 +330,8 @@ void session_tick(SESSION &s) {
     if (r.status == "204 No Content") continue;
     std::string event = s.host.from_library ? "OnSecondChange" : u8(author_last_event());
     // The tick's own event when nothing was derived; a jump leaves its event behind.
-    std::string label = event == "OnSecondChange"  ? "random talk"
-                        : event == "OnRKJumpEntry" ? "jump"
+    std::string label = event == "OnSecondChange"  ? msg(s.host.lang, TOOL_MSG::label_random_talk)
+                        : event == "OnRKJumpEntry" ? msg(s.host.lang, TOOL_MSG::label_jump)
                                                    : event;
     print(s, "[" + format_clock(clock_now(), false) + " " + label + "]\n");
     show(s, r);
@@ -338,13 +348,13 @@ void session_close(SESSION &s) {
 bool session_reload(SESSION &s, bool only_new, std::string &error) {
   GHOST_VIEW after;
   const bool linted_before = s.view.linted;
-  view_lint(after, s.host.ghost_dir); // lint tells on stderr why a ghost does not load
+  view_lint(after, s.host.ghost_dir, s.host.lang); // lint tells on stderr why a ghost does not load
   view_entries(after, s.host.engine_dir);
   host_unload(s.host);
   if (!host_load(s.host, error)) return false;
-  print(s, view_changes(s.view, after, only_new && linted_before));
+  print(s, view_changes(s.view, after, only_new && linted_before, s.host.lang));
   s.view = after;
-  print(s, "(reloaded " + s.host.descript.name + ")\n");
+  print(s, msg(s.host.lang, TOOL_MSG::reloaded, {s.host.descript.name}));
   return true;
 }
 
@@ -356,7 +366,7 @@ void session_trace(SESSION &s) {
 bool session_run(SESSION &s, const COMMAND &c, std::string &error) {
   const std::string &k = c.kind;
   if (s.host.from_library && (k == "seed" || k == "time" || k == "frequency")) {
-    error = k + " does not reach the engine of a library (--lib): " + c.text;
+    error = msg(s.host.lang, TOOL_MSG::lib_no_command, {k, c.text});
     return false;
   }
   bool expecting = k.compare(0, 6, "expect") == 0;
@@ -389,25 +399,26 @@ bool session_run(SESSION &s, const COMMAND &c, std::string &error) {
   } else if (k == "quit") {
     s.quit = true;
   } else if (k == "help") {
-    *s.out << session_help();
+    *s.out << session_help(s.host.lang);
   } else if (k == "explain") {
     if (!s.tracing) {
-      error = "explain needs the engine built into the tool, not a library (--lib)";
+      error = msg(s.host.lang, TOOL_MSG::explain_needs_engine);
       return false;
     }
-    print(s, s.last_explanation.empty() ? "(no reply to explain yet)\n" : s.last_explanation);
+    print(s, s.last_explanation.empty() ? msg(s.host.lang, TOOL_MSG::nothing_to_explain)
+                                        : s.last_explanation);
   } else if (k == "expect") {
     expectation(s, c, s.last_output.find(c.rest) != std::string::npos,
-                "\"" + c.rest + "\" not in:\n" + s.last_output);
+                msg(s.host.lang, TOOL_MSG::expect_not_in, {c.rest, s.last_output}));
   } else if (k == "expect-not") {
     expectation(s, c, s.last_output.find(c.rest) == std::string::npos,
-                "\"" + c.rest + "\" shown:\n" + s.last_output);
+                msg(s.host.lang, TOOL_MSG::expect_shown, {c.rest, s.last_output}));
   } else if (k == "expect-raw") {
     expectation(s, c, s.last_text.find(c.rest) != std::string::npos,
-                "\"" + c.rest + "\" not in the reply:\n" + s.last_text);
+                msg(s.host.lang, TOOL_MSG::expect_not_in_reply, {c.rest, s.last_text}));
   } else if (k == "expect-status") {
     expectation(s, c, s.last_status.compare(0, c.args[0].size(), c.args[0]) == 0,
-                "status " + c.args[0] + " expected, got " + s.last_status + "\n");
+                msg(s.host.lang, TOOL_MSG::expect_status, {c.args[0], s.last_status}));
   } else if (k == "seed") {
     author_seed(uint32_t(std::stoll(c.args[0])));
   } else if (k == "time") {
@@ -421,7 +432,8 @@ bool session_run(SESSION &s, const COMMAND &c, std::string &error) {
     for (const std::string &name : c.args)
       text += "GhostEx: " + name + "\x01" + "0\x01" + "10\r\n";
     send(s, text + "\r\n");
-    print(s, c.args.empty() ? "(no other ghosts)\n" : "(other ghosts: " + c.rest + ")\n");
+    print(s, c.args.empty() ? msg(s.host.lang, TOOL_MSG::no_other_ghosts)
+                            : msg(s.host.lang, TOOL_MSG::other_ghosts, {c.rest}));
   } else if (k == "string") {
     send_and_show(s, request_text("GET String SHIORI/2.5", {{"ID", c.args[0]}}));
   } else if (k == "word") {
@@ -429,42 +441,11 @@ bool session_run(SESSION &s, const COMMAND &c, std::string &error) {
   } else if (k == "words") {
     send_and_show(s, request_text("GET Word SHIORI/2.0", {{"Sentence", c.rest}}));
   } else if (k == "offscreen") {
-    return set_flag(s.host.offscreen, c.args[0], error);
+    return set_flag(s.host.offscreen, c.args[0], s.host.lang, error);
   } else if (k == "overlap") {
-    return set_flag(s.host.overlap, c.args[0], error);
+    return set_flag(s.host.overlap, c.args[0], s.host.lang, error);
   }
   return true;
 }
 
-const char *session_help() {
-  return "Commands:\n"
-         "  OnEvent [REF0 ...]     an event with its references (\"\" for an empty one),\n"
-         "                         e.g. OnMouseDoubleClick 0 0 0 0 Head\n"
-         "  event NAME [REF0 ...]  the same for any event name\n"
-         "  say TEXT               say something to the ghost (a communication)\n"
-         "  teach WORD [CLASS]     teach a word (CLASS goes in Reference0)\n"
-         "  tick [N]               let N seconds pass (once-a-second ticks)\n"
-         "  raw                    type a raw request, ended by an empty line (it is sent\n"
-         "                         as typed: add Charset: UTF-8 for text beyond ASCII)\n"
-         "  string ID | word TYPE  resource strings and words\n"
-         "  words TEXT             the dictionary's words that TEXT holds, with their classes\n"
-         "  ghost [NAME ...]       announce other ghosts on the desktop (none: clear)\n"
-         "  offscreen on|off       the host's off-screen flag in the ticks\n"
-         "  overlap on|off         the host's overlap flag in the ticks\n"
-         "  frequency N            set the talk frequency (not saved)\n"
-         "  seed N                 seed the engine's random numbers\n"
-         "  time YYYY-MM-DD HH:MM  set the clock (it then moves only with ticks)\n"
-         "  status                 the ghost's figures and the host's state\n"
-         "  reload                 load the ghost again after lint, as a host does when its\n"
-         "                         dictionaries change (variables and settings stay), and\n"
-         "                         show the findings, the counts and the entries that changed\n"
-         "  explain                why the ghost gave its last reply: the lookups, the\n"
-         "                         conditions that held and failed, the draws, slots,\n"
-         "                         commands, assignments and ICE replacements\n"
-         "  expect TEXT            what the last command showed holds TEXT (in run scripts)\n"
-         "  expect-not TEXT        it did not show TEXT\n"
-         "  expect-status CODE     the status of its last reply begins with CODE\n"
-         "  expect-raw TEXT        the reply text holds TEXT\n"
-         "  quit                   close the ghost and leave\n"
-         "Lines beginning with # are comments.\n";
-}
+std::string session_help(TOOL_LANG lang) { return msg(lang, TOOL_MSG::session_help); }

@@ -18,10 +18,11 @@ struct COMMAND {
 };
 
 // Parses one line; false (error set) when it is not a command.
-bool parse_command(const std::string &line, COMMAND &out, std::string &error);
+bool parse_command(const std::string &line, TOOL_LANG lang, COMMAND &out, std::string &error);
 // Parses a whole script: "raw" takes the lines up to the next empty line. On failure
 // error tells why and error_line where.
-bool parse_script(std::istream &in, std::vector<COMMAND> &out, std::string &error, int &error_line);
+bool parse_script(std::istream &in, TOOL_LANG lang, std::vector<COMMAND> &out, std::string &error,
+                  int &error_line);
 
 struct SESSION {
   TOOL_HOST host;
@@ -60,4 +61,4 @@ void session_close(SESSION &s);
 void session_trace(SESSION &s);
 
 // The help text of the command language.
-const char *session_help();
+std::string session_help(TOOL_LANG lang);

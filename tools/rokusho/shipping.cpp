@@ -51,7 +51,7 @@ std::vector<std::string> split_path(const std::string &path) {
 
 // The leaving-out rules every ghost gets, by a file's or folder's own name.
 struct DEFAULT_RULE {
-  const char *reason;
+  TOOL_MSG reason;
   bool (*matches)(const std::string &name);
 };
 
@@ -82,16 +82,16 @@ bool is_version_control(const std::string &name) {
 }
 
 const DEFAULT_RULE DEFAULT_RULES[] = {
-    {"the engine's own state, written as the ghost runs", is_engine_state},
-    {"the engine's log", is_engine_log},
-    {"an editor's or file manager's copy", is_editor_copy},
-    {"left by the system", is_system_litter},
-    {"version control", is_version_control},
+    {TOOL_MSG::why_state, is_engine_state},
+    {TOOL_MSG::why_log, is_engine_log},
+    {TOOL_MSG::why_editor_copy, is_editor_copy},
+    {TOOL_MSG::why_system, is_system_litter},
+    {TOOL_MSG::why_version_control, is_version_control},
 };
 
-std::string default_reason(const std::string &name) {
+std::string default_reason(const std::string &name, TOOL_LANG lang) {
   for (const DEFAULT_RULE &rule : DEFAULT_RULES)
-    if (rule.matches(name)) return rule.reason;
+    if (rule.matches(name)) return msg(lang, rule.reason);
   return "";
 }
 
@@ -110,7 +110,7 @@ std::string read_all(const fs::path &path) {
 }
 
 // Lines "PATH,OPTION[,OPTION]" in Shift_JIS, or UTF-8 after "charset,UTF-8".
-std::vector<DEVELOPER_OPTION> read_developer_options(const fs::path &file,
+std::vector<DEVELOPER_OPTION> read_developer_options(const fs::path &file, TOOL_LANG lang,
                                                      std::vector<std::string> &warnings) {
   std::vector<DEVELOPER_OPTION> options;
   std::istringstream in(read_all(file));
@@ -145,8 +145,8 @@ std::vector<DEVELOPER_OPTION> read_developer_options(const fs::path &file,
       else if (same_text(fields[i], "noupdate"))
         o.no_update = true;
       else
-        warnings.push_back(std::string(DEVELOPER_OPTIONS) + ":" + std::to_string(number) +
-                           ": unknown option \"" + fields[i] + "\" (nonar or noupdate)");
+        warnings.push_back(msg(lang, TOOL_MSG::developer_option_unknown,
+                               {DEVELOPER_OPTIONS, std::to_string(number), fields[i]}));
     }
     options.push_back(o);
   }
@@ -169,10 +169,12 @@ struct WALK {
 // The reasons a file (or a whole folder) stays out of the archive and of the update files.
 void judge(const WALK &w, const std::string &path, const std::string &name, SHIP_FILE &f) {
   if (any_matches(w.rules.include, path)) return;
-  std::string why = default_reason(name);
-  if (why.empty() && path == DEVELOPER_OPTIONS) why = "the author's packing options";
-  if (why.empty() && path == "ghost/master/lint-ignore.txt") why = "the author's lint settings";
-  if (why.empty() && same_text(path, w.skip)) why = "the archive being written";
+  const TOOL_LANG lang = w.rules.lang;
+  std::string why = default_reason(name, lang);
+  if (why.empty() && path == DEVELOPER_OPTIONS) why = msg(lang, TOOL_MSG::why_packing_options);
+  if (why.empty() && path == "ghost/master/lint-ignore.txt")
+    why = msg(lang, TOOL_MSG::why_lint_settings);
+  if (why.empty() && same_text(path, w.skip)) why = msg(lang, TOOL_MSG::why_archive_written);
   if (why.empty() && any_matches(w.rules.exclude, path)) why = "--exclude";
   f.why_no_nar = f.why_no_update = why;
   if (!why.empty()) return;
@@ -181,7 +183,8 @@ void judge(const WALK &w, const std::string &path, const std::string &name, SHIP
     if (o.no_nar) f.why_no_nar = std::string(DEVELOPER_OPTIONS) + ": nonar";
     if (o.no_update) f.why_no_update = std::string(DEVELOPER_OPTIONS) + ": noupdate";
   }
-  if (path == "updates2.dau" || path == "updates.txt") f.why_no_update = "the update files";
+  if (path == "updates2.dau" || path == "updates.txt")
+    f.why_no_update = msg(lang, TOOL_MSG::why_update_files);
 }
 
 void walk(WALK &w, const fs::path &dir, const std::string &prefix) {
@@ -191,8 +194,8 @@ void walk(WALK &w, const fs::path &dir, const std::string &prefix) {
   for (; !ec && it != end; it.increment(ec))
     named.emplace_back(path_text(it->path().filename()), *it);
   if (ec) { // a folder that cannot be read would be missing from the archive
-    w.error = "cannot read the folder " + (prefix.empty() ? std::string(".") : prefix) + ": " +
-              ec.message();
+    w.error = msg(w.rules.lang, TOOL_MSG::folder_unreadable,
+                  {prefix.empty() ? std::string(".") : prefix, ec.message()});
     return;
   }
   std::sort(named.begin(), named.end(),
@@ -244,15 +247,15 @@ bool read_ghost_root(const std::string &dir, const SHIP_RULES &rules, GHOST_ROOT
   std::error_code ec;
   const fs::path root = tool_path(dir);
   if (!fs::is_directory(root, ec)) {
-    error = "not a folder: " + dir;
+    error = msg(rules.lang, TOOL_MSG::not_a_folder, {dir});
     return false;
   }
   if (!fs::is_regular_file(root / "ghost" / "master" / "descript.txt", ec)) {
-    error = dir + " holds no ghost/master/descript.txt: give the ghost's top folder, the one "
-                  "that holds ghost/master/";
+    error = msg(rules.lang, TOOL_MSG::no_ghost_root, {dir});
     return false;
   }
   out = GHOST_ROOT{};
+  out.lang = rules.lang;
   out.dir = dir;
   if (out.dir.back() != '/' && out.dir.back() != plat_path_separator())
     out.dir += plat_path_separator();
@@ -261,7 +264,7 @@ bool read_ghost_root(const std::string &dir, const SHIP_RULES &rules, GHOST_ROOT
                                                    : absolute.filename());
   WALK w{rules, {}, "", out, ""};
   if (fs::is_regular_file(root / DEVELOPER_OPTIONS, ec))
-    w.options = read_developer_options(root / DEVELOPER_OPTIONS, out.warnings);
+    w.options = read_developer_options(root / DEVELOPER_OPTIONS, rules.lang, out.warnings);
   if (!rules.skip.empty()) {
     const fs::path skip = fs::absolute(tool_path(rules.skip), ec).lexically_normal();
     const fs::path relative = skip.lexically_relative(absolute);

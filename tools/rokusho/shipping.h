@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "messages.h"
+
 struct SHIP_RULES {
   std::vector<std::string> include; // patterns put back whatever left them out (--include)
   std::vector<std::string> exclude; // patterns left out (--exclude)
   std::string skip;                 // one more file left out: the archive being written
+  TOOL_LANG lang = TOOL_LANG::en;   // of the reasons and warnings
 };
 
 struct SHIP_FILE {
@@ -22,6 +25,7 @@ struct GHOST_ROOT {
   std::string name; // the folder's own name
   std::vector<SHIP_FILE> files;
   std::vector<std::string> warnings; // about developer_options.txt
+  TOOL_LANG lang = TOOL_LANG::en;    // of the messages about it
 };
 
 // Reads the top folder (it must hold ghost/master/descript.txt) with its developer_options.txt;

@@ -16,13 +16,13 @@ const std::vector<std::string> &ghost_state_files() {
   return names;
 }
 
-std::string state_files_left_out_note(const std::string &dir) {
+std::string state_files_left_out_note(const std::string &dir, TOOL_LANG lang) {
   std::string names;
   std::error_code ec;
   for (const std::string &name : ghost_state_files())
     if (fs::exists(tool_path(dir + name), ec)) names += (names.empty() ? "" : ", ") + name;
   if (names.empty()) return "";
-  return "(left out, so that every run starts alike: " + names + "; --keep-state keeps them)\n";
+  return msg(lang, TOOL_MSG::state_left_out, {names});
 }
 
 // Whether a new file can be made in dir, tried with one that is removed at once.
@@ -38,23 +38,22 @@ static bool can_create_in(const fs::path &dir) {
   return false;
 }
 
-std::string state_unsaved_note(const std::string &dir) {
+std::string state_unsaved_note(const std::string &dir, TOOL_LANG lang) {
   const fs::path folder = tool_path(dir);
-  std::string why = can_create_in(folder) ? "" : "the folder cannot be written";
+  std::string why = can_create_in(folder) ? "" : msg(lang, TOOL_MSG::folder_unwritable);
   std::error_code ec;
   for (const std::string &name : ghost_state_files()) {
     const fs::path file = folder / tool_path(name);
     if (!why.empty() || !fs::exists(file, ec)) continue;
-    if (!fs::is_regular_file(file, ec)) why = name + " is not a file";
+    if (!fs::is_regular_file(file, ec)) why = msg(lang, TOOL_MSG::state_not_file, {name});
 #ifdef _WIN32
     // Windows replaces no read-only file, which POSIX does when its folder can be written.
     else if ((fs::status(file, ec).permissions() & fs::perms::owner_write) == fs::perms::none)
-      why = name + " is read-only";
+      why = msg(lang, TOOL_MSG::state_read_only, {name});
 #endif
   }
   if (why.empty()) return "";
-  return "rokusho: the ghost's state cannot be saved in " + dir + " (" + why +
-         "): variables, settings and taught words last only this session\n";
+  return msg(lang, TOOL_MSG::state_unsaved, {dir, why});
 }
 
 SCRATCH_DIR::~SCRATCH_DIR() {
@@ -74,11 +73,11 @@ static void copy_entries(const fs::path &source, const fs::path &dir,
 }
 
 bool SCRATCH_DIR::make(const std::string &source, const std::vector<std::string> &left_out,
-                       std::string &error) {
+                       TOOL_LANG lang, std::string &error) {
   std::error_code ec;
   fs::path tmp = fs::temp_directory_path(ec);
   if (ec) {
-    error = "no temporary directory for the scratch copy";
+    error = msg(lang, TOOL_MSG::no_temporary_dir);
     return false;
   }
   std::random_device rd;
@@ -88,11 +87,11 @@ bool SCRATCH_DIR::make(const std::string &source, const std::vector<std::string>
     copy_entries(tool_path(source), dir, left_out, ec);
     path = path_text(dir) + plat_path_separator();
     if (ec) {
-      error = "cannot copy " + source + " to " + path_text(dir) + ": " + ec.message();
+      error = msg(lang, TOOL_MSG::cannot_copy, {source, path_text(dir), ec.message()});
       return false;
     }
     return true;
   }
-  error = "cannot create a scratch directory in " + path_text(tmp);
+  error = msg(lang, TOOL_MSG::cannot_make_scratch, {path_text(tmp)});
   return false;
 }

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "lint.h"
 #include "lint_entries.h"
+#include "lint_table.h"
 #include "platform/file_names.h"
 #include "platform/platform.h"
 #include "text/charset.h"
@@ -47,7 +48,8 @@ bool same_files(const WATCHED_FILES &a, const WATCHED_FILES &b) {
                     });
 }
 
-std::vector<std::string> changed_names(const WATCHED_FILES &before, const WATCHED_FILES &after) {
+std::vector<std::string> changed_names(const WATCHED_FILES &before, const WATCHED_FILES &after,
+                                       TOOL_LANG lang) {
   std::vector<std::string> names;
   auto find = [](const WATCHED_FILES &files, const std::string &name) {
     return std::find_if(files.begin(), files.end(),
@@ -58,7 +60,8 @@ std::vector<std::string> changed_names(const WATCHED_FILES &before, const WATCHE
     if (old == before.end() || old->time != f.time || old->size != f.size) names.push_back(f.name);
   }
   for (const WATCHED_FILE &f : before)
-    if (find(after, f.name) == after.end()) names.push_back(f.name + " (removed)");
+    if (find(after, f.name) == after.end())
+      names.push_back(msg(lang, TOOL_MSG::file_removed, {f.name}));
   return names;
 }
 
@@ -116,13 +119,14 @@ std::string shown_entry(const std::string &text) {
   return text.substr(0, cut) + "...";
 }
 
-void entry_lines(std::ostringstream &out, char mark, const ENTRIES &entries) {
+void entry_lines(std::ostringstream &out, char mark, const ENTRIES &entries, TOOL_LANG lang) {
   constexpr size_t SHOWN = 10;
   for (size_t i = 0; i < entries.size() && i < SHOWN; ++i)
     out << "  " << mark << " " << entries[i].second << ": " << shown_entry(entries[i].first)
         << "\n";
   if (entries.size() > SHOWN)
-    out << "  " << mark << " ... and " << entries.size() - SHOWN << " more\n";
+    out << "  " << mark << " "
+        << msg(lang, TOOL_MSG::entries_more, {std::to_string(entries.size() - SHOWN)}) << "\n";
 }
 
 } // namespace
@@ -137,7 +141,7 @@ std::vector<std::string> watcher_poll(WATCHER &w) {
   const bool still = same_files(now, w.moving);
   w.moving = now;
   if (!still || same_files(now, w.seen)) return {};
-  std::vector<std::string> names = changed_names(w.seen, now);
+  std::vector<std::string> names = changed_names(w.seen, now, w.lang);
   w.seen = now;
   return names;
 }
@@ -157,22 +161,27 @@ void view_entries(GHOST_VIEW &view, const std::string &dir) {
     }
 }
 
-bool view_lint(GHOST_VIEW &view, const std::string &ghost_dir) {
+bool view_lint(GHOST_VIEW &view, const std::string &ghost_dir, TOOL_LANG lang) {
   view.findings.clear();
   view.counts.clear();
   int status = 0;
   std::string report;
   {
     COUT_CAPTURE capture;
-    status = lint_main(ghost_dir, LINT_OPTIONS{});
+    LINT_OPTIONS options;
+    options.lang = lang;
+    status = lint_main(ghost_dir, options);
     report = capture.text.str();
   }
   view.linted = status != 2;
   std::istringstream in(report);
+  // The summary begins with its line of files.
+  const std::string files_line = lint_summary_line(LINT_SUMMARY::files, {}, lang);
+  const std::string summary_start = files_line.substr(0, files_line.find(':') + 2);
   bool summary = false;
   for (std::string line; std::getline(in, line);) {
     if (line.compare(0, ghost_dir.size(), ghost_dir) == 0) line.erase(0, ghost_dir.size());
-    summary = summary || line.rfind("files: ", 0) == 0;
+    summary = summary || line.rfind(summary_start, 0) == 0;
     if (summary)
       view.counts.push_back(line);
     else if (line.rfind("  ", 0) == 0 && !view.findings.empty())
@@ -183,7 +192,8 @@ bool view_lint(GHOST_VIEW &view, const std::string &ghost_dir) {
   return view.linted;
 }
 
-std::string view_changes(const GHOST_VIEW &before, const GHOST_VIEW &after, bool only_new) {
+std::string view_changes(const GHOST_VIEW &before, const GHOST_VIEW &after, bool only_new,
+                         TOOL_LANG lang) {
   std::ostringstream out;
   std::vector<std::string> known;
   for (const std::string &f : before.findings)
@@ -212,10 +222,11 @@ std::string view_changes(const GHOST_VIEW &before, const GHOST_VIEW &after, bool
     const ENTRIES added = missing_from(entries_of(before), entries_of(after));
     const ENTRIES removed = missing_from(entries_of(after), entries_of(before));
     if (added.empty() && removed.empty()) continue;
-    out << name << ": " << added.size() << (added.size() == 1 ? " entry" : " entries") << " added, "
-        << removed.size() << " removed\n";
-    entry_lines(out, '+', added);
-    entry_lines(out, '-', removed);
+    out << msg(lang,
+               added.size() == 1 ? TOOL_MSG::entries_changed_one : TOOL_MSG::entries_changed_many,
+               {name, std::to_string(added.size()), std::to_string(removed.size())});
+    entry_lines(out, '+', added, lang);
+    entry_lines(out, '-', removed, lang);
   }
   return out.str();
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "messages.h"
+
 // A file a load reads (a dictionary, an ICE list, descript.txt) as the last poll saw it.
 struct WATCHED_FILE {
   std::string name;
@@ -21,6 +23,7 @@ struct WATCHER {
   std::vector<std::string> files; // more files to watch, by path (run's script)
   WATCHED_FILES seen;             // as last reported
   WATCHED_FILES moving;           // a change not yet still for a whole poll
+  TOOL_LANG lang = TOOL_LANG::en; // of the names it reports ("(removed)")
 };
 void watcher_start(WATCHER &w, const std::string &dir);
 // One poll: the names added, removed or changed once the change has held still for a poll
@@ -39,7 +42,8 @@ struct GHOST_VIEW {
 void view_entries(GHOST_VIEW &view, const std::string &dir);
 // Lint's findings and counts for the ghost's directory (UTF-8); false when lint could not load
 // it (lint has said why on stderr).
-bool view_lint(GHOST_VIEW &view, const std::string &ghost_dir);
+bool view_lint(GHOST_VIEW &view, const std::string &ghost_dir, TOOL_LANG lang);
 // What changed from before to after: the findings (only those before lacks when only_new),
 // the counts, and the entries added and removed, file by file.
-std::string view_changes(const GHOST_VIEW &before, const GHOST_VIEW &after, bool only_new);
+std::string view_changes(const GHOST_VIEW &before, const GHOST_VIEW &after, bool only_new,
+                         TOOL_LANG lang);
