@@ -11,6 +11,8 @@
 #   ```rokusho-run example=NAME
 #     a script for `rokusho run`, run on the files given so far in the chapter; it must
 #     exit 0 (every expect holds).
+# Every example runs the tool in its chapter's language (--lang en or ja), as an author
+# reading that chapter sees it.
 #   ```rokusho-lint example=NAME [strict]
 #     what `rokusho lint [--strict] --lang LANG` (the chapter's language) prints for the files
 #     given so far, whole (each file named from ghost/master/): the manual shows lint's output
@@ -174,7 +176,7 @@ expect_lines() { # expected-lines output where what
 
 # An editor's session: each line of the block framed as the protocol frames a message, and
 # the server's messages written one a line.
-run_lsp() { # block ghost output
+run_lsp() { # block ghost output lang
   local message length uri="file://$2"
   while IFS= read -r message || [ -n "$message" ]; do
     [ -z "$message" ] && continue
@@ -182,7 +184,7 @@ run_lsp() { # block ghost output
     length=$(printf '%s' "$message" | LC_ALL=C wc -c)
     printf 'Content-Length: %d\r\n\r\n%s' "$length" "$message"
   done < "$1" > "$3.in"
-  timeout 60 "$bin" lsp < "$3.in" > "$3.raw" 2> "$3.err"
+  timeout 60 "$bin" lsp --lang "$4" < "$3.in" > "$3.raw" 2> "$3.err"
   local status=$?
   tr -d '\r' < "$3.raw" | sed 's/Content-Length: [0-9]*$//' | grep -v '^$' > "$3"
   return $status
@@ -213,7 +215,7 @@ run_chapter() { # lang chapter manifest
         mkdir -p "$(dirname "$last_log")"
         : > "$last_log"
         # State files an example gives belong to the ghost as shipped.
-        if ! timeout 120 "$bin" run "$ghost" "$block" --keep-state --log "$last_log" \
+        if ! timeout 120 "$bin" run "$ghost" "$block" --keep-state --log "$last_log" --lang "$1" \
           > "$work/out" 2>&1; then
           fail "$where: rokusho run failed:"
           sed 's/^/    /' "$work/out"
@@ -235,7 +237,7 @@ run_chapter() { # lang chapter manifest
       pack)
         local updates=()
         [ "$opts" = updates ] && updates=(--updates)
-        if ! timeout 120 "$bin" pack "$ghost" --list "${updates[@]}" > "$work/out" 2>&1; then
+        if ! timeout 120 "$bin" pack "$ghost" --list "${updates[@]}" --lang "$1" > "$work/out" 2>&1; then
           fail "$where: rokusho pack --list failed:"
           cat "$work/out"
         else
@@ -250,7 +252,8 @@ run_chapter() { # lang chapter manifest
           [ "$key" = time ] && value=${value/T/ }
           options+=("--$key" "$value")
         done
-        if ! timeout 120 "$bin" simulate "$ghost" --keep-state "${options[@]}" > "$work/out" 2>&1; then
+        if ! timeout 120 "$bin" simulate "$ghost" --keep-state "${options[@]}" --lang "$1" \
+          > "$work/out" 2>&1; then
           fail "$where: rokusho simulate failed:"
           cat "$work/out"
         else
@@ -260,7 +263,7 @@ run_chapter() { # lang chapter manifest
       lsp)
         last_lsp="$work/lsp/$1/$2/$name.out"
         mkdir -p "$(dirname "$last_lsp")"
-        if ! run_lsp "$block" "$ghost" "$last_lsp"; then
+        if ! run_lsp "$block" "$ghost" "$last_lsp" "$1"; then
           fail "$where: rokusho lsp failed:"
           cat "$last_lsp" "$last_lsp.err"
         fi

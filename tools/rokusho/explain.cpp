@@ -2,6 +2,7 @@
 #include "explain.h"
 
 #include "console.h"
+#include "messages.h"
 #include "text/charset.h"
 
 namespace {
@@ -29,8 +30,12 @@ std::string quoted(const std::u16string &text) { return "\"" + shown(text) + "\"
 std::string number(int32_t n) { return std::to_string(n); }
 
 // "1 entry", "3 entries".
-std::string counted(int32_t n, const char *one, const char *many) {
-  return number(n) + " " + (n == 1 ? one : many);
+std::string counted(int32_t n, TOOL_LANG lang, TOOL_MSG one, TOOL_MSG many) {
+  return msg(lang, n == 1 ? one : many, {number(n)});
+}
+
+std::string entries(int32_t n, TOOL_LANG lang) {
+  return counted(n, lang, TOOL_MSG::entries_one, TOOL_MSG::entries_many);
 }
 
 std::string place(const TRACE_STEP &step) {
@@ -50,77 +55,79 @@ std::string key_text(const std::u16string &key) {
   }
 }
 
-std::string request_lines(const TRACE_REQUEST &r) {
-  std::string out = "  request: " + shown(r.command);
-  if (!r.version.empty()) out += " " + shown(r.version);
-  if (!r.event.empty()) out += ", event " + shown(r.event);
-  if (!r.id.empty()) out += ", ID " + shown(r.id);
-  out += "\n";
+std::string request_lines(const TRACE_REQUEST &r, TOOL_LANG lang) {
+  std::string request = shown(r.command);
+  if (!r.version.empty()) request += " " + shown(r.version);
+  if (!r.event.empty()) request += msg(lang, TOOL_MSG::explain_event, {shown(r.event)});
+  if (!r.id.empty()) request += msg(lang, TOOL_MSG::explain_id, {shown(r.id)});
+  std::string out = msg(lang, TOOL_MSG::explain_request, {request}) + "\n";
   std::string references;
   for (int i = 0; i < 8; ++i)
     if (!r.references[i].empty())
       references += (references.empty() ? "" : ", ") + number(i) + " " + quoted(r.references[i]);
-  if (!references.empty()) out += "    references: " + references + "\n";
+  if (!references.empty()) out += msg(lang, TOOL_MSG::explain_references, {references});
   std::string headers;
   for (const auto &[name, value] : r.headers)
     headers += (headers.empty() ? "" : ", ") + shown(name) + " " + quoted(value);
-  if (!headers.empty()) out += "    headers: " + headers + "\n";
+  if (!headers.empty()) out += msg(lang, TOOL_MSG::explain_headers, {headers});
   return out;
 }
 
-std::string step_line(const TRACE_STEP &s) {
+std::string step_line(const TRACE_STEP &s, TOOL_LANG lang) {
+  using M = TOOL_MSG;
   const std::string at = place(s);
   const std::string from = at.empty() ? "" : " (" + at + ")";
   switch (s.kind) {
   case TRACE_NOTE:
     return shown(s.text);
   case TRACE_LOOKUP:
-    return "lookup in " + shown(s.name) + " for " + key_text(s.text) + ", " +
-           counted(s.count, "entry", "entries") + " in the list";
+    return msg(lang, M::explain_lookup, {shown(s.name), key_text(s.text), entries(s.count, lang)});
   case TRACE_ENTRY:
-    return std::string(s.held ? "  holds " : "  fails ") + (at.empty() ? "" : at + " ") + "[" +
-           shown(s.text) + "]" + (s.held ? ", priority " + number(s.priority) : "");
+    return msg(lang, s.held ? M::explain_holds : M::explain_fails,
+               {at.empty() ? "" : at + " ", shown(s.text),
+                s.held ? msg(lang, M::explain_priority, {number(s.priority)}) : ""});
   case TRACE_CHOICE:
-    return "  chosen: " + counted(s.count, "entry", "entries") + " of priority " +
-           number(s.priority) + ", drew " + number(s.index + 1) + " of " + number(s.count) + from +
-           ": " + shown(s.text);
+    return msg(lang, M::explain_chosen,
+               {entries(s.count, lang), number(s.priority), number(s.index + 1), number(s.count),
+                from, shown(s.text)});
   case TRACE_NOTHING:
-    return "  no entry holds";
+    return msg(lang, M::explain_nothing);
   case TRACE_DRAW: {
     const std::string draw =
-        "draw for " + shown(s.name) + (s.held ? " from the random talk" : " from the words");
-    if (s.count == 0) return draw + ": no entry";
-    return draw + ": " + number(s.index + 1) + " of " + number(s.count) + from + ": " +
-           shown(s.text);
+        msg(lang, s.held ? M::explain_draw_talk : M::explain_draw_words, {shown(s.name)});
+    if (s.count == 0) return msg(lang, M::explain_draw_none, {draw});
+    return msg(lang, M::explain_draw,
+               {draw, number(s.index + 1), number(s.count), from, shown(s.text)});
   }
   case TRACE_WORD:
-    return "word in the sentence: " + shown(s.text) + ", of the class " + shown(s.name) + from;
+    return msg(lang, M::explain_word, {shown(s.text), shown(s.name), from});
   case TRACE_SLOT:
-    if (s.count == 0) return "slot " + shown(s.name) + ": no candidate, it becomes \"？\"";
-    return "slot " + shown(s.name) + ": " + counted(s.count, "candidate", "candidates") +
-           " from the " + shown(s.text);
+    if (s.count == 0) return msg(lang, M::explain_slot_none, {shown(s.name)});
+    return msg(lang, s.text == u"chains" ? M::explain_slot_chains : M::explain_slot_words,
+               {shown(s.name), counted(s.count, lang, M::candidates_one, M::candidates_many)});
   case TRACE_PICK:
     return "  " + shown(s.name) + " = " + number(s.index + 1) + from + ": " + shown(s.text);
   case TRACE_COMMAND: {
     std::string command = shown(s.name);
     if (!command.empty() && command.back() == '[') command += shown(s.text) + "]";
-    return "command " + command + (s.held ? "" : ": not run, the request is external");
+    return msg(lang, s.held ? M::explain_command : M::explain_command_external, {command});
   }
   case TRACE_ASSIGN:
-    return "assigned " + shown(s.name) + " = " + quoted(s.text);
+    return msg(lang, M::explain_assigned, {shown(s.name), quoted(s.text)});
   case TRACE_ICE:
-    return std::string("replaced by ice") + (s.index == 1 ? "1" : "0") + ": " + quoted(s.name) +
-           " -> " + quoted(s.text) + (s.count > 1 ? ", " + number(s.count) + " times" : "");
+    return msg(lang, M::explain_ice,
+               {s.index == 1 ? "1" : "0", quoted(s.name), quoted(s.text),
+                s.count > 1 ? msg(lang, M::explain_ice_times, {number(s.count)}) : ""});
   }
   return "";
 }
 
 } // namespace
 
-std::string explain_text(const TRACE &trace) {
-  std::string out = "why:\n" + request_lines(trace.request);
+std::string explain_text(const TRACE &trace, TOOL_LANG lang) {
+  std::string out = msg(lang, TOOL_MSG::explain_why) + request_lines(trace.request, lang);
   for (const TRACE_STEP &step : trace.steps)
-    out += std::string(2 + 2 * static_cast<size_t>(step.depth), ' ') + step_line(step) + "\n";
-  if (trace.steps.empty()) out += "  (the engine looked nothing up)\n";
+    out += std::string(2 + 2 * static_cast<size_t>(step.depth), ' ') + step_line(step, lang) + "\n";
+  if (trace.steps.empty()) out += msg(lang, TOOL_MSG::explain_nothing_looked_up);
   return out;
 }

@@ -225,12 +225,10 @@ std::string entries_line(const LSP_GHOST &g, const WORD_AT &w, TOOL_LANG lang) {
   for (const LSP_ENTRY &e : g.entries)
     for (std::u16string &t : texts_for(e, wanted_keys(w)))
       texts.push_back(std::move(t));
-  if (texts.empty())
-    return lang == TOOL_LANG::ja ? "このゴーストにはこのキーのエントリがありません"
-                                 : "no entry of this ghost has this key";
-  std::string out = std::to_string(texts.size()) + (lang == TOOL_LANG::ja ? " 件のエントリ："
-                                                    : texts.size() == 1   ? " entry: "
-                                                                          : " entries: ");
+  if (texts.empty()) return msg(lang, TOOL_MSG::lsp_no_entry_for_key);
+  std::string out =
+      msg(lang, texts.size() == 1 ? TOOL_MSG::lsp_entries_one : TOOL_MSG::lsp_entries_many,
+          {std::to_string(texts.size())});
   for (size_t i = 0; i < texts.size() && i < 5; ++i)
     out += (i ? ", " : "") + code_text(texts[i]);
   return out + (texts.size() > 5 ? ", ..." : "");
@@ -245,9 +243,7 @@ std::string answers_line(const LSP_GHOST &g, const WORD_AT &w, TOOL_LANG lang) {
       out += "\n- " + g.files[e.file].relative + ":" + std::to_string(e.line + 1) + " " +
              code_text(e.fields.size() > 2 ? e.fields[2] : e.fields.back());
   }
-  const std::string head = lang == TOOL_LANG::ja
-                               ? "答えるエントリ：" + std::to_string(count) + " 件"
-                               : "entries that answer it: " + std::to_string(count);
+  const std::string head = msg(lang, TOOL_MSG::lsp_answers, {std::to_string(count)});
   return head + out + (count > 5 ? "\n- ..." : "");
 }
 
@@ -274,9 +270,8 @@ std::string hover_text(const LSP_GHOST &g, const WORD_AT &w, TOOL_LANG lang) {
     std::string meaning = word_line(name, lang);
     const auto &known = known_events();
     if (meaning.empty() && std::find(known.begin(), known.end(), name) != known.end())
-      meaning = "**" + name + "** — " +
-                (lang == TOOL_LANG::ja ? "ホストが送るイベント\n\nマニュアル：10-events.md"
-                                       : "an event a host sends\n\nManual: 10-events.md");
+      meaning = "**" + name + "** — " + msg(lang, TOOL_MSG::lsp_host_event) + "\n\n" +
+                msg(lang, TOOL_MSG::lsp_manual, {"10-events.md"});
     if (meaning.empty() && std::find(g.events.begin(), g.events.end(), name) == g.events.end())
       return "";
     return (meaning.empty() ? "**" + name + "**" : meaning) + "\n\n" + answers_line(g, w, lang);

@@ -61,8 +61,7 @@ JSON action(const std::string &title, const JSON &diagnostic, const std::string 
 }
 
 std::string fix_title(const std::u16string &from, const std::u16string &to, TOOL_LANG lang) {
-  return lang == TOOL_LANG::ja ? "'" + to_utf8(from) + "' を '" + to_utf8(to) + "' にする"
-                               : "Write '" + to_utf8(to) + "' for '" + to_utf8(from) + "'";
+  return msg(lang, TOOL_MSG::lsp_fix_swap, {to_utf8(from), to_utf8(to)});
 }
 
 // The one place in the lines of the finding's range where text stands.
@@ -101,8 +100,7 @@ void add_fixes(const LSP_FILE &f, const JSON &diagnostic, TOOL_LANG lang, JSON &
   }
   for (const HEAD_FIX &fix : HEAD_FIXES) {
     if (code != fix.code || variant != fix.variant) continue;
-    const std::string title = (lang == TOOL_LANG::ja ? "先頭に \"" : "Add \"") + to_utf8(fix.line) +
-                              (lang == TOOL_LANG::ja ? "\" を書く" : "\" as the first line");
+    const std::string title = msg(lang, TOOL_MSG::lsp_fix_head, {to_utf8(fix.line)});
     out.push_back(action(title, diagnostic, uri,
                          JSON::array({text_edit(0, 0, 0, std::u16string(fix.line) + u"\n")})));
   }
@@ -114,8 +112,7 @@ void add_fixes(const LSP_FILE &f, const JSON &diagnostic, TOOL_LANG lang, JSON &
     if (find_in_range(f, where, u"," + after, line, column) ||
         (column = 0, find_in_range(f, where, after, line, column) && column > 0 &&
                          f.lines[line][--column] == u',')) {
-      const std::string title =
-          lang == TOOL_LANG::ja ? "カンマを \\, にする" : "Escape the comma as \\,";
+      const std::string title = msg(lang, TOOL_MSG::lsp_fix_comma);
       out.push_back(
           action(title, diagnostic, uri, JSON::array({text_edit(line, column, column, u"\\")})));
     }

@@ -18,9 +18,9 @@ const LSP_WORD WORDS[] = {
     {"%week", EXPANSION, {"the day of the week: sun, mon, ... sat", "曜日：sun、mon、… sat"}},
     // the user, the word, the sender, other ghosts, jumps
     {"%username", EXPANSION, {"the user's name; left for the host while none is known",
-                              "ユーザーの名前。わからないあいだはホストのために残ります"}},
-    {"%keroname", EXPANSION, {"left for the host: the partner's name", "ホストのために残ります：相方の名前"}},
-    {"%selfname", EXPANSION, {"left for the host: the main character's name", "ホストのために残ります：本体の名前"}},
+                              "ユーザーの名前。わからないあいだはベースウェアのために残ります"}},
+    {"%keroname", EXPANSION, {"left for the host: the partner's name", "ベースウェアのために残ります：相方の名前"}},
+    {"%selfname", EXPANSION, {"left for the host: the main character's name", "ベースウェアのために残ります：本体の名前"}},
     {"%word", EXPANSION, {"the word of a TEACH request", "TEACH リクエストの言葉"}},
     {"%sender", EXPANSION, {"who sent the request (its Sender:)", "リクエストの送り手（Sender:）"}},
     {"%surf0", EXPANSION, {"the main character's surface last reported", "最後に知らされた本体のサーフェス"}},
@@ -35,11 +35,11 @@ const LSP_WORD WORDS[] = {
     {"%kasanari", "04-conditions.md", {"conditions only: 1 while the characters overlap", "条件だけ：ふたりが重なっているあいだ 1"}},
     {"%age", "04-conditions.md", {"conditions only: the minutes the ghost has run", "条件だけ：ゴーストが動いた分数"}},
     {"%rk_st", "04-conditions.md", {"conditions only: the talk frequency", "条件だけ：おしゃべりの頻度"}},
-    {"%screenwidth", EXPANSION, {"nothing fills it: left for the host", "何も入りません：ホストのために残ります"}},
-    {"%screenheight", EXPANSION, {"nothing fills it: left for the host", "何も入りません：ホストのために残ります"}},
-    {"%exh", EXPANSION, {"nothing fills it: left for the host", "何も入りません：ホストのために残ります"}},
-    {"%platform", EXPANSION, {"the host program's file name", "ホストのプログラムのファイル名"}},
-    {"%plathome", EXPANSION, {"the host program's file name", "ホストのプログラムのファイル名"}},
+    {"%screenwidth", EXPANSION, {"nothing fills it: left for the host", "何も入りません：ベースウェアのために残ります"}},
+    {"%screenheight", EXPANSION, {"nothing fills it: left for the host", "何も入りません：ベースウェアのために残ります"}},
+    {"%exh", EXPANSION, {"nothing fills it: left for the host", "何も入りません：ベースウェアのために残ります"}},
+    {"%platform", EXPANSION, {"the host program's file name", "ベースウェアの実行ファイルの名前"}},
+    {"%plathome", EXPANSION, {"the host program's file name", "ベースウェアの実行ファイルの名前"}},
     {"%win", EXPANSION, {"a fact of Windows: version, build, family, memory", "Windows のこと：版、ビルド、系統、メモリ"}},
     {"%cpu", EXPANSION, {"a fact of the processor: name, count, vendor, features", "プロセッサのこと：名前、数、メーカー、機能"}},
     {"%get[", EXPANSION, {"the value of a variable \\set[ stored", "\\set[ でしまった変数の値"}},
@@ -75,7 +75,7 @@ const LSP_WORD WORDS[] = {
     {"OnMouseDoubleClick", "10-events.md", {"a double click: Reference3 the character (0, 1), 4 the collision name", "ダブルクリック：Reference3 はキャラクター（0、1）、4 は当たり判定の名前"}},
     {"OnMouseClick", "10-events.md", {"a click: Reference3 the character, 4 the collision name", "クリック：Reference3 はキャラクター、4 は当たり判定の名前"}},
     {"OnMouseMove", "10-events.md", {"the mouse moves over a character: Reference3 the character, 4 the collision name", "マウスがキャラクターの上を動きます：Reference3 はキャラクター、4 は当たり判定の名前"}},
-    {"OnSecondChange", "10-events.md", {"every second, the engine's clock: Reference0 the uptime, 1 and 2 the host's off-screen and overlap flags", "毎秒。エンジンの時計です：Reference0 は起動時間、1 と 2 はホストのはみ出しと重なりのフラグ"}},
+    {"OnSecondChange", "10-events.md", {"every second, the engine's clock: Reference0 the uptime, 1 and 2 the host's off-screen and overlap flags", "毎秒。エンジンの時計です：Reference0 は起動時間、1 と 2 はベースウェアのはみ出しと重なりのフラグ"}},
     {"OnMinuteChange", "10-events.md", {"every minute", "毎分"}},
     {"OnSurfaceChange", "10-events.md", {"the surfaces changed: Reference0 the main one, 1 the partner's", "サーフェスが変わりました：Reference0 は本体、1 は相方"}},
     {"OnCommunicate", "10-events.md", {"words from the user or another ghost", "ユーザーかほかのゴーストからのことば"}},
@@ -103,5 +103,5 @@ std::string lsp_text(const LINT_TEXT &text, TOOL_LANG lang) {
 }
 
 std::string lsp_chapter_line(const LSP_WORD &word, TOOL_LANG lang) {
-  return std::string(lang == TOOL_LANG::ja ? "マニュアル：" : "Manual: ") + word.chapter;
+  return msg(lang, TOOL_MSG::lsp_manual, {word.chapter});
 }

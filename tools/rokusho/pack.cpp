@@ -172,7 +172,7 @@ int write_archive(const GHOST_ROOT &root, const PACK_OPTIONS &o, const std::stri
   warn_missing_shiori(root);
   if (o.list) return 0;
   std::string archive;
-  if (!zip_archive(members, archive, error) || !write_whole(target, archive, o.lang, error))
+  if (!zip_archive(members, o.lang, archive, error) || !write_whole(target, archive, o.lang, error))
     return fail(error);
   std::cout << msg(
       o.lang, members.size() == 1 ? TOOL_MSG::packed_one : TOOL_MSG::packed_many,

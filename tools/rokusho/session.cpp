@@ -140,7 +140,7 @@ REPLY send(SESSION &s, const std::string &text) {
 // holds its request.
 void show(SESSION &s, const REPLY &r) {
   print(s, show_reply(s, r));
-  s.last_explanation = s.tracing ? explain_text(s.trace) : "";
+  s.last_explanation = s.tracing ? explain_text(s.trace, s.host.lang) : "";
   if (s.explain) print(s, s.last_explanation);
 }
 

@@ -91,11 +91,12 @@ uint32_t zip_crc32(const std::string &bytes, uint32_t crc) {
   return ~crc;
 }
 
-bool zip_archive(const std::vector<ZIP_MEMBER> &members, std::string &out, std::string &error) {
+bool zip_archive(const std::vector<ZIP_MEMBER> &members, TOOL_LANG lang, std::string &out,
+                 std::string &error) {
   constexpr uint64_t LIMIT = 0xFFFFFFFFu;
-  const char *too_big = "the archive would pass 4 GiB, the most the format can hold";
+  const std::string too_big = msg(lang, TOOL_MSG::zip_too_big);
   if (members.size() > 0xFFFF) {
-    error = "too many files for one archive (65535 at most)";
+    error = msg(lang, TOOL_MSG::zip_too_many);
     return false;
   }
   out.clear();

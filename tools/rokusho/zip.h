@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "messages.h"
+
 struct ZIP_MEMBER {
   std::string name;  // UTF-8, "/" between folders
   std::string bytes; // the file's content
@@ -19,4 +21,5 @@ bool shift_jis_name(const std::string &utf8, std::string &out);
 // can be, else in UTF-8 with the archive's UTF-8 flag; every member gets the same time, so the
 // same members give the same bytes. false (error set) when the archive would pass the limits
 // of the format (4 GiB, 65535 members).
-bool zip_archive(const std::vector<ZIP_MEMBER> &members, std::string &out, std::string &error);
+bool zip_archive(const std::vector<ZIP_MEMBER> &members, TOOL_LANG lang, std::string &out,
+                 std::string &error);
