@@ -8,7 +8,8 @@
 # back whole also where the system code page is 1252. pack, pack --updates and new give the
 # native tool's bytes, in Japanese folders too; talk --watch reloads at the console and
 # run --watch runs again on a change; rokusho.exe lsp serves the editor's session of
-# tool_lsp_test, from our script and from the protocol's own client library.
+# tool_lsp_test, from our script and from the protocol's own client library. With the system's
+# language Japanese and nothing else set, rokusho.exe speaks Japanese; --lang en, English.
 # The Windows build is BUILD/../build-win32 or $ROKUSHO_WIN32_BUILD; without it (or without
 # wine) the test is skipped.
 set -u
@@ -20,6 +21,8 @@ if [ ! -f "$win/rokusho.exe" ] || ! command -v wine > /dev/null; then
   exit 77
 fi
 win=$(cd "$win" && pwd)
+# The checks read the tool's English; wine's locale below is Japanese, which the tool would follow.
+export ROKUSHO_LANG=en
 # shellcheck source=../../scripts/wine-env.sh
 . "$src/scripts/wine-env.sh"
 wine_env_start "$win" || exit 1
@@ -103,8 +106,40 @@ else
   echo "FAIL: a library that cannot be loaded:"; cat "$work/lib.err"; failed=1
 fi
 
+# The tool's language with nothing chosen: the system's, which wine takes from the locale
+# (GetUserDefaultUILanguage gives Japanese in ja_JP); --lang en outweighs it, and an English
+# locale gives English.
+# arguments | Japanese | English with --lang en
+lang_cases=(
+  "talk|GHOSTDIR をひとつ指定してください|expected one GHOSTDIR"
+  "simulate --help|使い方: rokusho simulate|usage: rokusho simulate"
+  "simulate GHOST --minutes 1 --time 2026-12-18T10:00|ゴーストは 0 回話しました|the ghost spoke 0 times"
+)
+for c in "${lang_cases[@]}"; do
+  IFS='|' read -r args ja en <<< "$c"
+  a=${args//GHOST/$work/ghost}
+  # shellcheck disable=SC2086
+  wine_env env -u ROKUSHO_LANG timeout 120 wine "$win/rokusho.exe" $a < /dev/null 2>&1 |
+    tr -d '\r' > "$work/lang-ja.out"
+  # shellcheck disable=SC2086
+  wine_env env -u ROKUSHO_LANG timeout 120 wine "$win/rokusho.exe" --lang en $a < /dev/null 2>&1 |
+    tr -d '\r' > "$work/lang-en.out"
+  if grep -qF -- "$ja" "$work/lang-ja.out" && grep -qF -- "$en" "$work/lang-en.out"; then
+    echo "ok: rokusho.exe $args in Japanese, and in English with --lang en"
+  else
+    echo "FAIL: rokusho.exe $args in the system's Japanese / with --lang en:"
+    cat "$work/lang-ja.out" "$work/lang-en.out"; failed=1
+  fi
+done
+env -u ROKUSHO_LANG LOCPATH="$WINE_LOCALES" LANG=C.UTF-8 LC_ALL=C.UTF-8 timeout 120 \
+  wine "$win/rokusho.exe" talk < /dev/null 2>&1 | tr -d '\r' > "$work/lang-c.out"
+if grep -qF 'expected one GHOSTDIR' "$work/lang-c.out"; then
+  echo "ok: rokusho.exe in an English locale speaks English"
+else
+  echo "FAIL: rokusho.exe in an English locale:"; cat "$work/lang-c.out"; failed=1
+fi
+
 # Lint and explain name a dictionary with a Japanese name in UTF-8, as the tool writes all text.
-# Lint speaks English here as natively: under wine the system's language is Japanese.
 mkdir -p "$work/named-ghost"
 printf '\\ev,OnBoot,hello\n\\ev,OnX & (,bad\n' > "$work/named-ghost/ai_日本語.txt"
 printf 'explain\n' > "$work/explain.txt"

@@ -88,7 +88,7 @@ void check(LSP_SERVER &s) {
     publish(s);
   } catch (const std::exception &e) {
     // The next change checks again; the server goes on.
-    std::cerr << "rokusho lsp: the check failed: " << e.what() << "\n";
+    std::cerr << "rokusho lsp: " << msg(s.lang, TOOL_MSG::lsp_check_failed, {e.what()}) << "\n";
   }
 }
 
@@ -118,7 +118,7 @@ LSP_PLACE place_of(size_t file, const JSON &params) {
 void find_ghost(LSP_SERVER &s, const std::string &folder) {
   if (!s.ghost.top.empty() || folder.empty()) return;
   if (ghost_find(s.ghost, folder)) {
-    std::cerr << "rokusho lsp: serving the ghost in " << s.ghost.top << "\n";
+    std::cerr << "rokusho lsp: " << msg(s.lang, TOOL_MSG::lsp_serving, {s.ghost.top}) << "\n";
     check_soon(s);
   }
 }
@@ -139,6 +139,7 @@ JSON initialize(LSP_SERVER &s, const JSON &params) {
   s.lang = locale.empty()                    ? s.tool_lang
            : locale.compare(0, 2, "ja") == 0 ? TOOL_LANG::ja
                                              : TOOL_LANG::en;
+  s.ghost.lang = s.lang;
   std::string folder;
   const JSON folders = params.value("workspaceFolders", JSON());
   if (folders.is_array() && !folders.empty()) folder = uri_to_path(folders[0].value("uri", ""));
@@ -164,7 +165,7 @@ void did_open(LSP_SERVER &s, const JSON &params) {
   find_ghost(s, folder_of(path));
   LSP_FILE *f = ghost_file(s.ghost, path);
   if (!f) {
-    std::cerr << "rokusho lsp: " << path << " is no file of the ghost; not checked\n";
+    std::cerr << "rokusho lsp: " << msg(s.lang, TOOL_MSG::lsp_not_ghost_file, {path}) << "\n";
     return;
   }
   f->uri = uri;
@@ -313,7 +314,7 @@ int lsp_main(int argc, char **argv, TOOL_LANG lang) {
   }
   (void)argv;
   LSP_SERVER s;
-  s.tool_lang = lang;
+  s.tool_lang = s.lang = s.ghost.lang = lang;
   s.channel = lsp_channel_open();
   for (;;) {
     const int wait =
@@ -321,7 +322,8 @@ int lsp_main(int argc, char **argv, TOOL_LANG lang) {
     std::string body;
     const LSP_READ read = lsp_read(s.channel, wait, body);
     if (read == LSP_READ::closed) {
-      if (!s.shut_down) std::cerr << "rokusho lsp: the client closed the connection\n";
+      if (!s.shut_down)
+        std::cerr << "rokusho lsp: " << msg(s.lang, TOOL_MSG::lsp_client_closed) << "\n";
       return s.shut_down ? 0 : 1;
     }
     if (read == LSP_READ::timeout) {

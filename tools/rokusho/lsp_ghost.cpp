@@ -146,6 +146,7 @@ bool same_path(const std::string &a, const std::string &b) {
 
 bool ghost_find(LSP_GHOST &g, const std::string &folder) {
   TOOL_HOST host;
+  host.lang = g.lang;
   std::string error;
   if (!resolve_ghost_dir(folder, host, error)) return false;
   g.master = host.ghost_dir;
@@ -202,12 +203,12 @@ void ghost_file_closed(LSP_GHOST &g, LSP_FILE &f) {
 
 bool ghost_refresh(LSP_GHOST &g, std::string &error) {
   if (g.top.empty()) {
-    error = "no ghost folder";
+    error = msg(g.lang, TOOL_MSG::lsp_no_ghost_folder);
     return false;
   }
   if (g.rescan || !g.scratch) {
     auto scratch = std::make_unique<SCRATCH_DIR>();
-    if (!scratch->make(g.top, {}, TOOL_LANG::en, error)) return false;
+    if (!scratch->make(g.top, {}, g.lang, error)) return false;
     g.scratch = std::move(scratch);
     scan_files(g);
     g.rescan = false;
@@ -215,10 +216,11 @@ bool ghost_refresh(LSP_GHOST &g, std::string &error) {
   for (LSP_FILE &f : g.files) {
     if (!f.changed) continue;
     if (!write_scratch(g, f))
-      std::cerr << "rokusho lsp: cannot write the copy of " << f.path << "\n";
+      std::cerr << "rokusho lsp: " << msg(g.lang, TOOL_MSG::lsp_copy_unwritable, {f.path}) << "\n";
     f.changed = false;
   }
   TOOL_HOST host;
+  host.lang = g.lang;
   LINT_FINDINGS found;
   const bool checked = lint_ghost_findings(g.scratch->path, host, found, error);
   g.keys.clear();

@@ -42,6 +42,7 @@ struct LSP_GHOST {
   bool stale = true;                  // the texts changed since the last check
   bool rescan = true;                 // the files on disk changed: copy the ghost again
   std::vector<std::string> published; // URIs that hold diagnostics
+  TOOL_LANG lang = TOOL_LANG::en;     // of the messages about it
 };
 
 // The ghost of a folder (the workspace, or the folder of a file in it): its top folder when

@@ -675,6 +675,13 @@ const MSG_ROW ROWS[] = {
     {M::lsp_fix_swap, "Write '{2}' for '{1}'", "'{1}' を '{2}' にする"},
     {M::lsp_fix_head, "Add \"{1}\" as the first line", "先頭に \"{1}\" を書く"},
     {M::lsp_fix_comma, "Escape the comma as \\,", "カンマを \\, にする"},
+    {M::lsp_serving, "serving the ghost in {1}", "{1} のゴーストを受け持ちます"},
+    {M::lsp_not_ghost_file, "{1} is no file of the ghost; not checked",
+     "{1} はゴーストのファイルではないので、調べません"},
+    {M::lsp_check_failed, "the check failed: {1}", "調べられませんでした: {1}"},
+    {M::lsp_client_closed, "the client closed the connection", "クライアントが接続を閉じました"},
+    {M::lsp_no_ghost_folder, "no ghost folder", "ゴーストのフォルダがありません"},
+    {M::lsp_copy_unwritable, "cannot write the copy of {1}", "{1} のコピーを書けません"},
 };
 // clang-format on
 

@@ -241,6 +241,12 @@ enum class TOOL_MSG {
   lsp_fix_swap,
   lsp_fix_head,
   lsp_fix_comma,
+  lsp_serving,
+  lsp_not_ghost_file,
+  lsp_check_failed,
+  lsp_client_closed,
+  lsp_no_ghost_folder,
+  lsp_copy_unwritable,
   count // the number of messages, no message
 };
 
