@@ -40,7 +40,7 @@ const MSG_ROW ROWS[] = {
      "                             起動して、N 分ぶんのティックを早送りで送ります\n"
      "  lint GHOSTDIR [--strict] [--format plain|json|github|msvc]\n"
      "                             ゴーストの誤りをファイルと行つきで知らせます\n"
-     "  dtx encode|decode IN OUT   辞書の難読化形式を書き出し、読み戻します\n"
+     "  dtx encode|decode IN OUT   辞書のスクランブル形式を書き出し、読み戻します\n"
      "  request GHOSTDIR [FILE]    リクエストをそのままひとつ送り、返事のバイトを表示します\n"
      "  pack GHOSTROOT [-o FILE.nar] [--list] [--updates]\n"
      "                             ベースウェア向けのゴーストのアーカイブか、更新ファイルを作ります\n"
@@ -170,7 +170,7 @@ const MSG_ROW ROWS[] = {
      "encode writes the scrambled form of a plain dictionary or list; decode\n"
      "writes the plain text back. OUT must not be IN.\n",
      "使い方: rokusho dtx encode|decode IN OUT\n"
-     "encode はふつうの辞書かリストの難読化形式を書き出し、decode はもとの文に戻して書き出します。\n"
+     "encode はふつうの辞書かリストのスクランブル形式を書き出し、decode はもとの文に戻して書き出します。\n"
      "OUT に IN と同じファイルは使えません。\n"},
     {M::help_pack,
      "usage: rokusho pack GHOSTROOT [-o FILE.nar] [--list] [--updates] [--force]\n"
@@ -361,7 +361,7 @@ const MSG_ROW ROWS[] = {
     {M::cannot_read, "cannot read {1}", "{1} を読めません"},
     {M::cannot_write, "cannot write {1}", "{1} を書けません"},
     {M::dtx_not_scrambled, "dtx: {1} is not in the scrambled form",
-     "dtx: {1} は難読化形式ではありません"},
+     "dtx: {1} はスクランブル形式ではありません"},
     {M::request_no_reply, "request: the engine gave no reply",
      "request: エンジンは返事をしませんでした"},
     {M::lint_format_bad, "lint: --format is plain, json, github or msvc, not {1}",
@@ -515,7 +515,7 @@ const MSG_ROW ROWS[] = {
      "  string ID | word TYPE  リソースの文字列と単語\n"
      "  words TEXT             TEXT に含まれる辞書の単語を、その種類とともに表示します\n"
      "  ghost [NAME ...]       デスクトップにいるほかのゴーストを知らせます（なし: 消す）\n"
-     "  offscreen on|off       ティックで送るベースウェアの画面外フラグ\n"
+     "  offscreen on|off       ティックで送るベースウェアの見切れフラグ\n"
      "  overlap on|off         ティックで送るベースウェアの重なりフラグ\n"
      "  frequency N            おしゃべりの頻度を決めます（保存しません）\n"
      "  seed N                 エンジンの乱数の種を決めます\n"
