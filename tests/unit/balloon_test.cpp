@@ -39,13 +39,21 @@ TEST(Balloon, RendersScriptsAsOneLinePerPart) {
       {"trailing\\", "Emily: trailing\\\n"},
   };
   for (const CASE &c : cases)
-    EXPECT_EQ(render_balloons(c.script, names), c.shown) << c.script;
+    EXPECT_EQ(render_balloons(c.script, names, TOOL_LANG::en), c.shown) << c.script;
 }
 
 TEST(Balloon, IndentsBreaksUnderWideNames) {
   BALLOON_NAMES names{"\u3053\u306f\u304f", "\u3059\u305a"}; // three and two wide characters
-  EXPECT_EQ(render_balloons("\\ha\\nb\\u\\nc", names),
+  EXPECT_EQ(render_balloons("\\ha\\nb\\u\\nc", names, TOOL_LANG::en),
             "\u3053\u306f\u304f: a\n        b\n\u3059\u305a: c\n");
+}
+
+// The marks are the tool's words: in Japanese, the community's サーフェス.
+TEST(Balloon, MarksSurfacesInTheToolsLanguage) {
+  BALLOON_NAMES names{"\u306f\u306a", "\u304f\u308d"};
+  EXPECT_EQ(
+      render_balloons("\\h\\s[0]a\\s5b", names, TOOL_LANG::ja),
+      "\u306f\u306a: [\u30b5\u30fc\u30d5\u30a7\u30b9 0]a[\u30b5\u30fc\u30d5\u30a7\u30b9 5]b\n");
 }
 
 // The tool is the host here, so it fills in the words a host fills in.
@@ -58,7 +66,7 @@ TEST(Balloon, FillsTheWordsAHostFills) {
       {"\\h\\%username", "Emily: %username\n"},
   };
   for (const CASE &c : cases)
-    EXPECT_EQ(render_balloons(c.script, names), c.shown) << c.script;
+    EXPECT_EQ(render_balloons(c.script, names, TOOL_LANG::en), c.shown) << c.script;
 }
 
 TEST(Balloon, TellsWhatAStatusMeans) {

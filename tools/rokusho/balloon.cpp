@@ -16,6 +16,7 @@ struct PART {
 struct RENDER {
   std::vector<PART> parts;
   PART current;
+  TOOL_LANG lang = TOOL_LANG::en; // of the marks it writes ("[surface N]")
 };
 
 void flush_part(RENDER &r) {
@@ -160,11 +161,11 @@ bool markup(RENDER &r, const std::string &s, size_t &p) {
     break;
   case 's':
     if (p < s.size() && s[p] == '[') {
-      append_text(r, "[surface " + bracket_arg(s, p) + "]");
+      append_text(r, msg(r.lang, TOOL_MSG::balloon_surface, {bracket_arg(s, p)}));
       return true;
     }
     if (p < s.size() && s[p] >= '0' && s[p] <= '9') {
-      append_text(r, std::string("[surface ") + s[p++] + "]");
+      append_text(r, msg(r.lang, TOOL_MSG::balloon_surface, {std::string(1, s[p++])}));
       return true;
     }
     break;
@@ -261,8 +262,9 @@ size_t display_width(const std::string &utf8) {
   return width;
 }
 
-std::string render_balloons(const std::string &script, const BALLOON_NAMES &names) {
+std::string render_balloons(const std::string &script, const BALLOON_NAMES &names, TOOL_LANG lang) {
   RENDER r;
+  r.lang = lang;
   for (size_t p = 0; p < script.size();) {
     if (script[p] == '\\') {
       if (!markup(r, script, p)) break;

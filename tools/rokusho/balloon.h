@@ -11,11 +11,11 @@ struct BALLOON_NAMES {
 };
 
 // Renders a script (UTF-8) as lines "Name: text", each ended by "\n". Surfaces show as
-// "[surface N]", line breaks as indented continuation lines, choices as "[title → id]";
-// timing and balloon markup is dropped; markup it does not know stays as written. The words a
-// host fills in, "%username", "%selfname" and "%keroname", show the user's and the names.
-// An empty result means the script shows nothing.
-std::string render_balloons(const std::string &script, const BALLOON_NAMES &names);
+// "[surface N]" ("[サーフェス N]" in Japanese), line breaks as indented continuation lines, choices
+// as "[title → id]"; timing and balloon markup is dropped; markup it does not know stays as
+// written. The words a host fills in, "%username", "%selfname" and "%keroname", show the user's and
+// the names. An empty result means the script shows nothing.
+std::string render_balloons(const std::string &script, const BALLOON_NAMES &names, TOOL_LANG lang);
 
 // What a reply status other than "200 OK" tells an author; "" for one it does not know.
 std::string status_meaning(const std::string &status, TOOL_LANG lang);

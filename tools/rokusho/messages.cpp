@@ -609,6 +609,7 @@ const MSG_ROW ROWS[] = {
     {M::entries_changed_many, "{1}: {2} entries added, {3} removed\n",
      "{1}: 増えたエントリ {2} 件、減ったエントリ {3} 件\n"},
 
+    {M::balloon_surface, "[surface {1}]", "[サーフェス {1}]"},
     {M::status_204, "the ghost has nothing to say to this",
      "ゴーストはこれに言うことがありません"},
     {M::status_311, "the ghost answered but did not learn the word: its sentence has no \\rk_tc",

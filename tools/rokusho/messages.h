@@ -189,7 +189,8 @@ enum class TOOL_MSG {
   entries_more,
   entries_changed_one,
   entries_changed_many,
-  // balloon: what a reply's status tells
+  // balloon: its marks, and what a reply's status tells
+  balloon_surface,
   status_204,
   status_311,
   status_312,

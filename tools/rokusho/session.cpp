@@ -103,7 +103,7 @@ std::string show_reply(SESSION &s, const REPLY &r) {
   std::string to = r.header("To");
   if (!to.empty()) out += msg(s.host.lang, TOOL_MSG::reply_to, {to});
   std::string sentence = r.header("Sentence");
-  if (!sentence.empty()) out += render_balloons(sentence, s.host.descript.names);
+  if (!sentence.empty()) out += render_balloons(sentence, s.host.descript.names, s.host.lang);
   for (const char *key : {"Word", "String"}) {
     std::string v = r.header(key);
     if (v.empty()) continue;
