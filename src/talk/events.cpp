@@ -91,7 +91,7 @@ bool random_talk_timer(ROKU &roku) {
   ++roku.talk_seconds;
   if (!talk_due(roku.speech_frequency, roku.talk_seconds) || !in_talk_window()) return false;
   roku.talk_seconds = 0;
-  if (roku.trace) trace_note(roku, u"the tick's count reached the talk frequency: random talk");
+  if (roku.trace) trace_talk_due(roku);
   random_talk(roku);
   return true;
 }
@@ -150,7 +150,7 @@ void handle_sentence_event(ROKU &roku) {
     key = second_tick(roku);
     if (key.empty()) return;
     roku.event = key;
-    if (roku.trace) trace_note(roku, u"the tick makes the event " + key);
+    if (roku.trace) trace_tick_event(roku, key);
   } else {
     key = roku.event;
     if (event_pre_checks(roku) == STOP) return;
@@ -253,9 +253,8 @@ void next_news(ROKU &roku, std::u16string &out) {
   }
   out = roku.news[index].text;
   if (roku.trace)
-    trace_note(roku, u"news item " + int_text(roku.news_index + 1) + u" of " +
-                         int_text(static_cast<int32_t>(roku.news.size())) + u": " +
-                         roku.news[index].label);
+    trace_news(roku, roku.news_index, static_cast<int32_t>(roku.news.size()),
+               roku.news[index].label);
   ++roku.news_index;
   save_settings(roku.ghost_dir, roku.speech_frequency, roku.user_name, roku.news_index);
 }

@@ -71,8 +71,17 @@ void trace_request(ROKU &roku) {
   add_header(r, u"other ghost", req.other_ghost);
 }
 
-void trace_note(ROKU &roku, std::u16string text) {
-  add_step(roku, TRACE_NOTE).text = std::move(text);
+void trace_talk_due(ROKU &roku) { add_step(roku, TRACE_TALK_DUE); }
+
+void trace_tick_event(ROKU &roku, const std::u16string &event) {
+  add_step(roku, TRACE_TICK_EVENT).name = event;
+}
+
+void trace_news(ROKU &roku, int32_t index, int32_t count, const std::u16string &label) {
+  TRACE_STEP &step = add_step(roku, TRACE_NEWS);
+  step.index = index;
+  step.count = count;
+  step.name = label;
 }
 
 void trace_lookup(ROKU &roku, const ARRAYRESIMP &list, const std::u16string &key) {

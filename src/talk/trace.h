@@ -14,23 +14,25 @@ struct ICE_APPLIED;
 
 // What happened, in the order it happened.
 enum TRACE_KIND {
-  TRACE_NOTE,    // text: what the engine decided on its own (a tick's event, random talk)
-  TRACE_LOOKUP,  // name: the response list; text: the key; count: the entries of the list
-  TRACE_ENTRY,   // an entry whose condition was evaluated: text the condition, held, priority
-  TRACE_CHOICE,  // count candidates of the winning priority, index the one drawn, text its text
-  TRACE_NOTHING, // the lookup found no entry that holds
-  TRACE_DRAW,    // name: the key; held: from the random-talk list; count, index, the text drawn
-  TRACE_SLOT,    // name: the slot; text: "chains" or "words"; count: its candidates
-  TRACE_PICK,    // a pick of the slot above: name the slot as written, index, text
-  TRACE_COMMAND, // name: the command; text: its argument; held false when refused
-  TRACE_ASSIGN,  // name: the variable; text: the value stored
-  TRACE_WORD,    // a word that "GET Word" found in the sentence: text the word, name its class
-  TRACE_ICE,     // index: the list (0 main, 1 partner); name the pattern; text the replacement;
-                 // count: how many times it was replaced
+  TRACE_TALK_DUE,   // a tick's count reached the talk frequency: random talk comes
+  TRACE_TICK_EVENT, // name: the event a tick makes of its own (OnRKMikireHappen, ...)
+  TRACE_NEWS,       // index: the news item told (from 0) of count; name: its label
+  TRACE_LOOKUP,     // name: the response list; text: the key; count: the entries of the list
+  TRACE_ENTRY,      // an entry whose condition was evaluated: text the condition, held, priority
+  TRACE_CHOICE,     // count candidates of the winning priority, index the one drawn, text its text
+  TRACE_NOTHING,    // the lookup found no entry that holds
+  TRACE_DRAW,       // name: the key; held: from the random-talk list; count, index, the text drawn
+  TRACE_SLOT,       // name: the slot; text: "chains" or "words"; count: its candidates
+  TRACE_PICK,       // a pick of the slot above: name the slot as written, index, text
+  TRACE_COMMAND,    // name: the command; text: its argument; held false when refused
+  TRACE_ASSIGN,     // name: the variable; text: the value stored
+  TRACE_WORD,       // a word that "GET Word" found in the sentence: text the word, name its class
+  TRACE_ICE,        // index: the list (0 main, 1 partner); name the pattern; text the replacement;
+                    // count: how many times it was replaced
 };
 
 struct TRACE_STEP {
-  TRACE_KIND kind = TRACE_NOTE;
+  TRACE_KIND kind = TRACE_TALK_DUE;
   int32_t depth = 0; // expansions in progress when it happened
   std::u16string name, text;
   std::string file; // where the entry was written, relative to the ghost, when known
@@ -57,7 +59,9 @@ void trace_attach(ROKU &roku, TRACE *trace);
 
 // The hooks: each is called only while a trace is attached (roku.trace set).
 void trace_request(ROKU &roku);
-void trace_note(ROKU &roku, std::u16string text);
+void trace_talk_due(ROKU &roku);
+void trace_tick_event(ROKU &roku, const std::u16string &event);
+void trace_news(ROKU &roku, int32_t index, int32_t count, const std::u16string &label);
 void trace_lookup(ROKU &roku, const ARRAYRESIMP &list, const std::u16string &key);
 void trace_entry(ROKU &roku, const RESIMP &entry, bool held);
 void trace_choice(ROKU &roku, const RESIMP &chosen, int32_t index, int32_t count);

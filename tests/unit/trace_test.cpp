@@ -162,9 +162,9 @@ TEST(Trace, ChangesNoReplyLogFileOrDraw) {
     EXPECT_EQ(traced.files, plain.files) << attach;
     // The session reaches every hook, and a trace attached before the load knows where each
     // entry was written; one attached after it does not.
-    for (TRACE_KIND kind :
-         {TRACE_NOTE, TRACE_LOOKUP, TRACE_ENTRY, TRACE_CHOICE, TRACE_NOTHING, TRACE_DRAW,
-          TRACE_SLOT, TRACE_PICK, TRACE_COMMAND, TRACE_ASSIGN, TRACE_WORD, TRACE_ICE})
+    for (TRACE_KIND kind : {TRACE_TALK_DUE, TRACE_TICK_EVENT, TRACE_NEWS, TRACE_LOOKUP, TRACE_ENTRY,
+                            TRACE_CHOICE, TRACE_NOTHING, TRACE_DRAW, TRACE_SLOT, TRACE_PICK,
+                            TRACE_COMMAND, TRACE_ASSIGN, TRACE_WORD, TRACE_ICE})
       EXPECT_TRUE(traced.kinds.count(kind)) << attach << " kind " << kind;
     EXPECT_EQ(traced.entries_placed, attach == BEFORE_LOAD);
   }

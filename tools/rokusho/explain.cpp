@@ -78,8 +78,12 @@ std::string step_line(const TRACE_STEP &s, TOOL_LANG lang) {
   const std::string at = place(s);
   const std::string from = at.empty() ? "" : " (" + at + ")";
   switch (s.kind) {
-  case TRACE_NOTE:
-    return shown(s.text);
+  case TRACE_TALK_DUE:
+    return msg(lang, M::explain_talk_due);
+  case TRACE_TICK_EVENT:
+    return msg(lang, M::explain_tick_event, {shown(s.name)});
+  case TRACE_NEWS:
+    return msg(lang, M::explain_news, {number(s.index + 1), number(s.count), shown(s.name)});
   case TRACE_LOOKUP:
     return msg(lang, M::explain_lookup, {shown(s.name), key_text(s.text), entries(s.count, lang)});
   case TRACE_ENTRY:

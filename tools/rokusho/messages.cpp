@@ -626,6 +626,10 @@ const MSG_ROW ROWS[] = {
      "{1} を作りました: rokusho talk {1} で試し、rokusho lint {1} で調べられます\n"},
 
     {M::explain_why, "why:\n", "理由:\n"},
+    {M::explain_talk_due, "the tick's count reached the talk frequency: random talk",
+     "ティックの数がおしゃべりの頻度に達しました: ランダムトーク"},
+    {M::explain_tick_event, "the tick makes the event {1}", "ティックがイベント {1} を起こします"},
+    {M::explain_news, "news item {1} of {2}: {3}", "ニュース {2} 件のうち {1} 件目: {3}"},
     {M::explain_request, "  request: {1}", "  リクエスト: {1}"},
     {M::explain_event, ", event {1}", "、イベント {1}"},
     {M::explain_id, ", ID {1}", "、ID {1}"},

@@ -201,6 +201,9 @@ enum class TOOL_MSG {
   new_made,
   // explain: why the ghost said what it said
   explain_why,
+  explain_talk_due,
+  explain_tick_event,
+  explain_news,
   explain_request,
   explain_event,
   explain_id,
