@@ -85,7 +85,7 @@ const MSG_ROW ROWS[] = {
      "ベースウェアと同じようにゴーストを読み込んで起動し、入力（端末かパイプ）からコマンドを\n"
      "読みます。端末では行を編集でき、上矢印で前のコマンドを呼び戻せます。Ctrl-C で入力中の\n"
      "行を捨て、空のプロンプトでは quit と同じようにゴーストを終了します。GHOSTDIR はゴースト\n"
-     "のトップのフォルダか、その ghost/master フォルダです。エンジンが書くファイル（変数、設定、\n"
+     "のいちばん上のフォルダか、その ghost/master フォルダです。エンジンが書くファイル（変数、設定、\n"
      "教えた単語）はそこに書かれます。\n"
      "  --raw       バルーンのかわりに返事の文をそのまま表示します\n"
      "  --watch     辞書、ICE リスト、descript.txt が変わるたびに lint をかけて新しい指摘を\n"
@@ -193,7 +193,7 @@ const MSG_ROW ROWS[] = {
      "Exit status: 0 when written, 1 when lint's errors stop it, 2 on bad input.\n",
      "使い方: rokusho pack GHOSTROOT [-o FILE.nar] [--list] [--updates] [--force]\n"
      "            [--include PATTERN] [--exclude PATTERN]\n"
-     "ゴーストのトップのフォルダ（ghost/master/ と、ふつうは shell/ のあるフォルダ）を、\n"
+     "ゴーストのいちばん上のフォルダ（ghost/master/ と、ふつうは shell/ のあるフォルダ）を、\n"
      "ベースウェアにドロップするとインストールされるアーカイブにまとめます。先に lint をかけ、\n"
      "エラーがあれば --force でないかぎり止まります。install.txt は書かれたとおりに入れ、\n"
      "なければ ghost/master/descript.txt から作ります。次のものは、理由をつけて一度ずつ\n"
@@ -219,7 +219,7 @@ const MSG_ROW ROWS[] = {
      "                (default: ROKUSHO_LANG, then the system's language)\n"
      "Exit status: 0 when made, 2 on bad input.\n",
      "使い方: rokusho new DIR [--lang ja|en]\n"
-     "ひな形のゴーストのトップのフォルダ DIR を作ります: install.txt、descript.txt と辞書\n"
+     "ひな形のゴーストのいちばん上のフォルダ DIR を作ります: install.txt、descript.txt と辞書\n"
      "（起動、終了、ダブルクリックのメニュー、ランダムトーク、スロットに入れた単語の種類、\n"
      "マニュアルの章を示すコメント）のある ghost/master/、飾りのないサーフェスのある\n"
      "shell/master/。ゴーストの名前はフォルダの名前になります。DIR はまだないか、空の\n"
@@ -599,7 +599,7 @@ const MSG_ROW ROWS[] = {
     {M::no_ghost_root,
      "{1} holds no ghost/master/descript.txt: give the ghost's top folder, the one that holds "
      "ghost/master/",
-     "{1} に ghost/master/descript.txt がありません: ゴーストのトップのフォルダ（ghost/master/ "
+     "{1} に ghost/master/descript.txt がありません: ゴーストのいちばん上のフォルダ（ghost/master/ "
      "のあるフォルダ）を指定してください"},
 
     {M::file_removed, "{1} (removed)", "{1}（消えました）"},
