@@ -5,10 +5,6 @@
 # generator, built with the build machine's compiler, packs the POSIX tables into a source.
 find_program(ROKUSHO_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 set(ROKUSHO_CODEPAGE_GEN ${PROJECT_BINARY_DIR}/codepage_gen)
-set(ROKUSHO_CODEPAGE_TABLES ${PROJECT_BINARY_DIR}/generated/platform/codepage_tables.cpp)
-set(ROKUSHO_CODEPAGE_GEN_SOURCES ${PROJECT_SOURCE_DIR}/tools/codepage_gen.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/codepage_iconv.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/codepage_builtin.cpp)
 add_custom_command(OUTPUT ${ROKUSHO_CODEPAGE_TABLES}
   COMMAND ${ROKUSHO_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -I${PROJECT_SOURCE_DIR}/src
     ${ROKUSHO_CODEPAGE_GEN_SOURCES} -o ${ROKUSHO_CODEPAGE_GEN}
@@ -29,7 +25,8 @@ function(rokusho_wasm_module)
   set(wrap_after ${PROJECT_SOURCE_DIR}/cmake/wasm-after.js)
   target_link_options(rokusho_wasm PRIVATE
     -fexceptions -sDISABLE_EXCEPTION_CATCHING=0
-    "-sEXPORTED_FUNCTIONS=_load,_request,_unload,_malloc,_free"
+    # load, request, unload and their underscore aliases (so_entry.cpp), as natively.
+    "-sEXPORTED_FUNCTIONS=_load,_request,_unload,__load,__request,__unload,_malloc,_free"
     "-sEXPORTED_RUNTIME_METHODS=cwrap,ccall,intArrayFromString,intArrayToString,UTF8ToString,FS,HEAPU8,HEAP32"
     # The constructor is synchronous, as the hosts expect: the module is compiled at once.
     -sWASM_ASYNC_COMPILATION=0
