@@ -45,6 +45,14 @@ quietly "$wasm_build/wasm-build.log" ninja -C "$wasm_build"
 echo "wasm: built $wasm_build/rokusho.js and rokusho.wasm"
 [ "$build_only" = no ] || exit 0
 
+# The catch-all of load and request, with the exceptions as built.
+node "$wasm_build/rokusho_wasm_exceptions_test.js" >"$wasm_build/exceptions.log" 2>&1 || {
+  cat "$wasm_build/exceptions.log"
+  echo "wasm: errors inside load or request are not caught" >&2
+  exit 1
+}
+tail -1 "$wasm_build/exceptions.log"
+
 # The native side: the shared library and the case runner, which also runs the module's host.
 bash "$here/scripts/install-deps.sh" test
 [ -f "$native_build/build.ninja" ] || quietly "$native_build/wasm-parity.log" \
