@@ -138,8 +138,9 @@ REPLY send(SESSION &s, const std::string &text) {
 
 // Shows the reply just received, then, with --explain, why the ghost gave it: the trace still
 // holds its request.
-void show(SESSION &s, const REPLY &r) {
+void show(SESSION &s, const REPLY &r, const std::string &when = "") {
   print(s, show_reply(s, r));
+  if (s.on_reply) s.on_reply(r, when);
   s.last_explanation = s.tracing ? explain_text(s.trace) : "";
   if (s.explain) print(s, s.last_explanation);
 }
@@ -323,8 +324,9 @@ void session_tick(SESSION &s) {
     std::string label = event == "OnSecondChange"  ? "random talk"
                         : event == "OnRKJumpEntry" ? "jump"
                                                    : event;
-    print(s, "[" + format_clock(clock_now(), false) + " " + label + "]\n");
-    show(s, r);
+    const std::string when = format_clock(clock_now(), false) + " " + label;
+    print(s, "[" + when + "]\n");
+    show(s, r, when);
   }
 }
 

@@ -1,5 +1,6 @@
 // session: the command language shared by talk, run and simulate.
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ struct SESSION {
   bool explain = false;         // print each reply's explanation after it (--explain)
   std::string last_explanation; // of the last reply shown, for "explain"
   GHOST_VIEW view;              // the ghost as the last load gave it, for what a reload changes
+  // Told each reply as it is shown, with when it came ("" for a command's own, the clock and
+  // what it was for a tick's, "10:01 random talk"), for a front end that draws replies itself.
+  std::function<void(const REPLY &, const std::string &when)> on_reply;
 };
 
 // Boots the ghost and prints what it says.

@@ -1,0 +1,94 @@
+// The playground's module: the sample ghost through its calls as the page makes them, and a
+// broken line found by lint, edited and loaded again.
+#include "playground.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+JSON call(const std::string &answer) { return JSON::parse(answer); }
+
+// The pieces of every part of every reply, "kind:text:id" each, for plain expectations.
+std::string pieces(const JSON &answer) {
+  std::string out;
+  for (const JSON &reply : answer["replies"])
+    for (const JSON &part : reply["parts"]) {
+      out += part["speaker"].get<std::string>() + "|";
+      for (const JSON &piece : part["pieces"])
+        out += piece["kind"].get<std::string>() + ":" + piece["text"].get<std::string>() + ":" +
+               piece["id"].get<std::string>() + "|";
+    }
+  return out;
+}
+
+bool has_code(const JSON &findings, const std::string &code, int line) {
+  for (const JSON &f : findings)
+    if (f["code"] == code && f["line"] == line && f["file"] == "ai.txt") return true;
+  return false;
+}
+
+TEST(Playground, TheSampleGhostAnswersChoosesExplainsAndLetsTimePass) {
+  TempDir dir;
+  std::filesystem::copy(std::string(ROKUSHO_SOURCE_DIR) + "/examples/ghost", dir.path,
+                        std::filesystem::copy_options::recursive);
+  PLAYGROUND pg;
+  JSON open = call(playground_open(pg, dir.path));
+  ASSERT_TRUE(open["ok"]) << open.dump();
+  EXPECT_FALSE(open["replies"].empty());
+  EXPECT_TRUE(open["findings"]["en"].is_array());
+  EXPECT_EQ(open["findings"]["en"].size(), open["findings"]["ja"].size());
+
+  JSON head = call(playground_command(pg, "OnMouseDoubleClick 0 0 0 0 Head"));
+  EXPECT_NE(pieces(head).find("surface:1:|text:あたまはだめ！:|"), std::string::npos)
+      << pieces(head);
+  JSON menu = call(playground_command(pg, "OnMouseDoubleClick 0 0 0 0"));
+  EXPECT_NE(pieces(menu).find("choice:おはなしして:chat|"), std::string::npos) << pieces(menu);
+  JSON chosen = call(playground_choose(pg, "chat"));
+  ASSERT_EQ(chosen["replies"].size(), 1u);
+  EXPECT_EQ(chosen["replies"][0]["status"], "200 OK");
+  EXPECT_NE(call(playground_explain(pg))["explanation"].get<std::string>().find("OnChoiceSelect"),
+            std::string::npos);
+
+  JSON taught = call(playground_command(pg, "teach りんご"));
+  EXPECT_EQ(taught["replies"][0]["status"].get<std::string>().substr(0, 3), "311");
+  JSON later = call(playground_command(pg, "minutes 30"));
+  ASSERT_TRUE(later["ok"]) << later.dump();
+  for (const JSON &reply : later["replies"])
+    EXPECT_FALSE(reply["when"].get<std::string>().empty());
+
+  for (const char *bad : {"minutes 0", "minutes 1441", "minutes x", "nonsense", "teach"}) {
+    JSON refused = call(playground_command(pg, bad));
+    EXPECT_FALSE(refused["ok"]) << bad;
+    EXPECT_FALSE(refused["error"].get<std::string>().empty()) << bad;
+  }
+}
+
+TEST(Playground, ABrokenLineIsFoundThenLoadedAgainOnceMended) {
+  TempDir dir;
+  write_file(dir.path + "ai.txt", "#charset: UTF-8\n\\ev,OnBoot,\\h\\s[0]boot\n\\ev\n");
+  PLAYGROUND pg;
+  JSON open = call(playground_open(pg, dir.path));
+  ASSERT_TRUE(open["ok"]) << open.dump();
+  EXPECT_TRUE(has_code(open["findings"]["en"], "entry-empty", 3)) << open.dump();
+  EXPECT_TRUE(has_code(open["findings"]["ja"], "entry-empty", 3));
+  EXPECT_NE(open["findings"]["en"][0]["message"], open["findings"]["ja"][0]["message"]);
+
+  write_file(dir.path + "ai.txt",
+             "#charset: UTF-8\n\\ev,OnBoot,\\h\\s[0]boot\n\\ev,OnHello,\\u\\s[10]hi\n");
+  JSON reloaded = call(playground_reload(pg));
+  ASSERT_TRUE(reloaded["ok"]) << reloaded.dump();
+  EXPECT_TRUE(reloaded["findings"]["en"].empty()) << reloaded.dump();
+  JSON hello = call(playground_command(pg, "OnHello"));
+  EXPECT_EQ(pieces(hello), "kero|surface:10:|text:hi:|");
+
+  JSON missing = call(playground_open(pg, dir.path + "none"));
+  EXPECT_FALSE(missing["ok"]);
+  EXPECT_FALSE(call(playground_command(pg, "OnHello"))["ok"]);
+}
+
+} // namespace

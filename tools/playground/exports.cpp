@@ -1,0 +1,49 @@
+// The playground's C entry points, as the page's JavaScript calls them: UTF-8 text in, the
+// JSON of playground.h out, valid until the next call on the same handle. No exception
+// leaves them.
+#include <exception>
+
+#include "playground.h"
+
+namespace {
+
+template <typename CALL> const char *guarded(PLAYGROUND *pg, CALL call) {
+  try {
+    pg->result = call(*pg);
+  } catch (const std::exception &e) {
+    pg->result = json_text({{"ok", false}, {"error", std::string("internal error: ") + e.what()}});
+  }
+  return pg->result.c_str();
+}
+
+} // namespace
+
+extern "C" {
+
+PLAYGROUND *pg_create() { return new PLAYGROUND; }
+
+void pg_destroy(PLAYGROUND *pg) {
+  guarded(pg, [](PLAYGROUND &p) { return playground_close(p); });
+  delete pg;
+}
+
+const char *pg_open(PLAYGROUND *pg, const char *dir) {
+  return guarded(pg, [dir](PLAYGROUND &p) { return playground_open(p, dir); });
+}
+
+const char *pg_command(PLAYGROUND *pg, const char *line) {
+  return guarded(pg, [line](PLAYGROUND &p) { return playground_command(p, line); });
+}
+
+const char *pg_choose(PLAYGROUND *pg, const char *id) {
+  return guarded(pg, [id](PLAYGROUND &p) { return playground_choose(p, id); });
+}
+
+const char *pg_reload(PLAYGROUND *pg) {
+  return guarded(pg, [](PLAYGROUND &p) { return playground_reload(p); });
+}
+
+const char *pg_explain(PLAYGROUND *pg) {
+  return guarded(pg, [](PLAYGROUND &p) { return playground_explain(p); });
+}
+}

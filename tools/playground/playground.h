@@ -1,0 +1,35 @@
+// playground: the author's tool as the playground page drives it: one ghost, its commands,
+// lint's findings and the last explanation, each call answered in JSON (UTF-8).
+#pragma once
+#include <sstream>
+#include <string>
+
+#include "json.h"
+#include "session.h"
+
+struct PLAYGROUND {
+  SESSION session;
+  std::ostringstream out; // what the session prints during one call
+  JSON replies;           // the replies of that call, as the page draws them
+  std::string result;     // the last call's answer, kept for the caller to read
+};
+
+// Loads the ghost in dir (its top folder or its ghost/master/), lint first, and boots it.
+// Answers {"ok", "error", "name", "replies", "output", "findings", "lint_error"}.
+std::string playground_open(PLAYGROUND &pg, const std::string &dir);
+// One line of the tool's command language (an event with references, say, teach, tick,
+// status, ...), or "minutes N": N minutes of once-a-second ticks. Answers {"ok", "error",
+// "replies", "output"}.
+std::string playground_command(PLAYGROUND &pg, const std::string &line);
+// The choice with this id, as a host sends it: "OnChoiceSelect" with the id in Reference0.
+std::string playground_choose(PLAYGROUND &pg, const std::string &id);
+// Lint, then the ghost loaded again as a host does when its files change (variables and
+// settings stay): after the page has written an edited file. Answers as playground_open.
+std::string playground_reload(PLAYGROUND &pg);
+// Why the ghost gave its last reply: {"explanation"}.
+std::string playground_explain(PLAYGROUND &pg);
+// Closes the ghost as a host does ("OnClose", then unload).
+std::string playground_close(PLAYGROUND &pg);
+
+// The most minutes one call lets pass: a day, so that the page stays responsive.
+constexpr long playground_most_minutes = 1440;
