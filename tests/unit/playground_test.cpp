@@ -61,6 +61,14 @@ TEST(Playground, TheSampleGhostAnswersChoosesExplainsAndLetsTimePass) {
   for (const JSON &reply : later["replies"])
     EXPECT_FALSE(reply["when"].get<std::string>().empty());
 
+  // The editor's round trip leaves a Shift_JIS dictionary byte for byte as it was.
+  const std::string ai = dir.path + "ghost/master/ai.txt", before = read_file(ai);
+  JSON text = call(playground_read_file(pg, ai));
+  ASSERT_NE(text["text"].get<std::string>().find("あたまはだめ"), std::string::npos);
+  EXPECT_TRUE(call(playground_write_file(pg, ai, text["text"]))["ok"]);
+  EXPECT_EQ(read_file(ai), before);
+  EXPECT_FALSE(call(playground_read_file(pg, dir.path + "none.txt"))["ok"]);
+
   for (const char *bad : {"minutes 0", "minutes 1441", "minutes x", "nonsense", "teach"}) {
     JSON refused = call(playground_command(pg, bad));
     EXPECT_FALSE(refused["ok"]) << bad;
@@ -78,8 +86,10 @@ TEST(Playground, ABrokenLineIsFoundThenLoadedAgainOnceMended) {
   EXPECT_TRUE(has_code(open["findings"]["ja"], "entry-empty", 3));
   EXPECT_NE(open["findings"]["en"][0]["message"], open["findings"]["ja"][0]["message"]);
 
-  write_file(dir.path + "ai.txt",
-             "#charset: UTF-8\n\\ev,OnBoot,\\h\\s[0]boot\n\\ev,OnHello,\\u\\s[10]hi\n");
+  JSON mended = call(playground_write_file(
+      pg, dir.path + "ai.txt",
+      "#charset: UTF-8\n\\ev,OnBoot,\\h\\s[0]boot\n\\ev,OnHello,\\u\\s[10]hi\n"));
+  ASSERT_TRUE(mended["ok"]);
   JSON reloaded = call(playground_reload(pg));
   ASSERT_TRUE(reloaded["ok"]) << reloaded.dump();
   EXPECT_TRUE(reloaded["findings"]["en"].empty()) << reloaded.dump();

@@ -46,4 +46,12 @@ const char *pg_reload(PLAYGROUND *pg) {
 const char *pg_explain(PLAYGROUND *pg) {
   return guarded(pg, [](PLAYGROUND &p) { return playground_explain(p); });
 }
+
+const char *pg_read(PLAYGROUND *pg, const char *path) {
+  return guarded(pg, [path](PLAYGROUND &p) { return playground_read_file(p, path); });
+}
+
+const char *pg_write(PLAYGROUND *pg, const char *path, const char *text) {
+  return guarded(pg, [path, text](PLAYGROUND &p) { return playground_write_file(p, path, text); });
+}
 }

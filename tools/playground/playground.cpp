@@ -1,11 +1,14 @@
 #include "playground.h"
 
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
 #include "balloon.h"
 #include "host.h"
 #include "lint.h"
 #include "lint_report.h"
+#include "lsp_text.h"
 
 namespace {
 
@@ -95,6 +98,13 @@ JSON lint_then(PLAYGROUND &pg, JSON result) {
   return result;
 }
 
+bool read_bytes(const std::string &path, std::string &bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
 std::string with_separator(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
@@ -167,5 +177,26 @@ std::string playground_explain(PLAYGROUND &pg) {
 std::string playground_close(PLAYGROUND &pg) {
   begin(pg);
   session_close(pg.session);
+  return answer(pg, {{"ok", true}, {"error", ""}});
+}
+
+std::string playground_read_file(PLAYGROUND &pg, const std::string &path) {
+  begin(pg);
+  std::string bytes;
+  if (!read_bytes(path, bytes)) return failure(pg, "cannot read " + path);
+  FILE_FORM form;
+  return answer(pg,
+                {{"ok", true}, {"error", ""}, {"text", to_utf8(decode_file_text(bytes, form))}});
+}
+
+std::string playground_write_file(PLAYGROUND &pg, const std::string &path,
+                                  const std::string &text) {
+  begin(pg);
+  std::string bytes;
+  FILE_FORM form;
+  if (read_bytes(path, bytes)) decode_file_text(bytes, form);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << encode_file_text(to_utf16(text), form);
+  if (!out.flush()) return failure(pg, "cannot write " + path);
   return answer(pg, {{"ok", true}, {"error", ""}});
 }

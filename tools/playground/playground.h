@@ -28,6 +28,11 @@ std::string playground_choose(PLAYGROUND &pg, const std::string &id);
 std::string playground_reload(PLAYGROUND &pg);
 // Why the ghost gave its last reply: {"explanation"}.
 std::string playground_explain(PLAYGROUND &pg);
+// A ghost's file as the editor shows it, read as the engine reads it: {"ok", "text"}.
+std::string playground_read_file(PLAYGROUND &pg, const std::string &path);
+// The editor's text written back in the file's own character sets, byte-order mark and line
+// ends (CR LF for a new file): {"ok", "error"}.
+std::string playground_write_file(PLAYGROUND &pg, const std::string &path, const std::string &text);
 // Closes the ghost as a host does ("OnClose", then unload).
 std::string playground_close(PLAYGROUND &pg);
 
