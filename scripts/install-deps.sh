@@ -17,6 +17,8 @@
 #   fuzz         clang and its libFuzzer runtime, CMake, Ninja and nlohmann/json
 #   bench        the tests' and Google Benchmark; python3 writes the ghosts and the report
 #   fresh-check  debootstrap and git, for the check on a new Debian root
+#   wasm         the tests' (the native side of the parity) and Emscripten, with the Node.js
+#                it runs on; npm, for the host-side wrapper of the parity, comes with vsix
 #   ci           everything .ci/run uses
 # As root it installs with apt-get, else through sudo when there is one; without either it
 # prints the command to run as root and exits 1.
@@ -33,10 +35,11 @@ packages_of() {
     fuzz) echo cmake ninja-build clang libclang-rt-14-dev nlohmann-json3-dev ;;
     bench) packages_of test; echo libbenchmark-dev ;;
     fresh-check) echo debootstrap git ;;
-    ci) for need in test wine fuzz fresh-check; do packages_of "$need"; done ;;
+    wasm) packages_of test; echo emscripten nodejs ;;
+    ci) for need in test wine fuzz fresh-check wasm; do packages_of "$need"; done ;;
     *)
       echo "install-deps: no need named '$1' (demo, test, pack, vsix, release, wine, fuzz, bench," \
-        "fresh-check, ci)" >&2
+        "fresh-check, wasm, ci)" >&2
       return 2
       ;;
   esac

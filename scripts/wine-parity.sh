@@ -79,7 +79,7 @@ LC_ALL=C grep -aq "OriginalFilenamerokusho.dll" "$work/dll-text" ||
 # The DLL uses the Windows calls, the shared library its stand-ins: the same probe of both
 # must print the same. The probe is built here against each platform file alone.
 g++ -std=c++20 -O2 -I"$here/src" "$here/tools/platform_probe.cpp" \
-  "$here/src/platform/posix.cpp" -o "$work/probe"
+  "$here"/src/platform/{posix,posix_shared,codepage,codepage_iconv}.cpp -o "$work/probe"
 i686-w64-mingw32-g++-posix -std=c++20 -O2 -I"$here/src" "$here/tools/platform_probe.cpp" \
   "$here/src/platform/win32.cpp" -static -o "$work/probe.exe"
 

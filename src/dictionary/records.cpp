@@ -26,7 +26,7 @@ void append_bracket_items(const std::u16string &text, size_t from, size_t bound,
   }
 }
 
-constexpr ARRAYSTR no_strings; // what every empty shared list holds
+const ARRAYSTR no_strings; // what every empty shared list holds
 
 bool contains(const std::u16string &s, const char16_t *part) {
   return s.find(part) != std::u16string::npos;

@@ -40,8 +40,12 @@ public:
     return a.same_as(b) || a.list() == b.list();
   }
   friend bool operator==(const SHARED_LIST &a, const ARRAYSTR &b) { return a.list() == b; }
-  friend auto operator<=>(const SHARED_LIST &a, const SHARED_LIST &b) {
-    return a.list() <=> b.list();
+  // Word by word, as the vectors' own <=> would (which not every standard library has yet).
+  friend std::strong_ordering operator<=>(const SHARED_LIST &a, const SHARED_LIST &b) {
+    const ARRAYSTR &x = a.list(), &y = b.list();
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+      if (int c = x[i].compare(y[i])) return c <=> 0;
+    return x.size() <=> y.size();
   }
 
 private:
