@@ -69,6 +69,10 @@ TEST(Playground, TheSampleGhostAnswersChoosesExplainsAndLetsTimePass) {
   EXPECT_EQ(read_file(ai), before);
   EXPECT_FALSE(call(playground_read_file(pg, dir.path + "none.txt"))["ok"]);
 
+  JSON raw = call(playground_command(pg, "raw\nGET Version SHIORI/2.0\nCharset: UTF-8\n"));
+  ASSERT_EQ(raw["replies"].size(), 1u);
+  EXPECT_EQ(raw["replies"][0]["status"], "200 OK");
+
   for (const char *bad : {"minutes 0", "minutes 1441", "minutes x", "nonsense", "teach"}) {
     JSON refused = call(playground_command(pg, bad));
     EXPECT_FALSE(refused["ok"]) << bad;

@@ -27,8 +27,8 @@ void pg_destroy(PLAYGROUND *pg) {
   delete pg;
 }
 
-const char *pg_open(PLAYGROUND *pg, const char *dir) {
-  return guarded(pg, [dir](PLAYGROUND &p) { return playground_open(p, dir); });
+const char *pg_open(PLAYGROUND *pg, const char *dir, const char *prelude) {
+  return guarded(pg, [dir, prelude](PLAYGROUND &p) { return playground_open(p, dir, prelude); });
 }
 
 const char *pg_command(PLAYGROUND *pg, const char *line) {

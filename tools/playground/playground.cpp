@@ -9,6 +9,7 @@
 #include "lint.h"
 #include "lint_report.h"
 #include "lsp_text.h"
+#include "module/author.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ std::string with_separator(std::string dir) {
 
 } // namespace
 
-std::string playground_open(PLAYGROUND &pg, const std::string &dir) {
+std::string playground_open(PLAYGROUND &pg, const std::string &dir, const std::string &prelude) {
   playground_close(pg);
   pg.session = SESSION{};
   begin(pg);
@@ -120,10 +121,17 @@ std::string playground_open(PLAYGROUND &pg, const std::string &dir) {
   TOOL_HOST &host = pg.session.host;
   if (!resolve_ghost_dir(with_separator(dir), host, error)) return failure(pg, error);
   JSON result = lint_then(pg, {{"ok", true}, {"error", ""}});
+  author_reset_engine(); // as a freshly loaded module starts, not from lint's load
   clock_install(true, int64_t(std::time(nullptr)));
   session_trace(pg.session);
   if (!host_load(host, error)) return failure(pg, error);
   result["name"] = host.descript.name.empty() ? host.fallback_name : host.descript.name;
+  std::istringstream lines(prelude);
+  for (std::string line; std::getline(lines, line);) {
+    COMMAND c;
+    if (!parse_command(line, c, error) || !session_run(pg.session, c, error))
+      return failure(pg, error);
+  }
   session_boot(pg.session);
   return answer(pg, result);
 }
@@ -143,8 +151,15 @@ std::string playground_command(PLAYGROUND &pg, const std::string &line) {
       session_tick(pg.session);
     return answer(pg, {{"ok", true}, {"error", ""}});
   }
-  if (!parse_command(line, c, error) || !session_run(pg.session, c, error))
-    return failure(pg, error);
+  // "raw" takes the lines after it as its request, as a script's raw block does.
+  const size_t end = line.find('\n');
+  if (!parse_command(line.substr(0, end), c, error)) return failure(pg, error);
+  if (c.kind == "raw" && end != std::string::npos) {
+    std::istringstream rest(line.substr(end + 1));
+    for (std::string l; std::getline(rest, l) && !l.empty();)
+      c.raw_request += l + "\r\n";
+  }
+  if (!session_run(pg.session, c, error)) return failure(pg, error);
   return answer(pg, {{"ok", true}, {"error", ""}});
 }
 

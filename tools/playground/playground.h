@@ -14,12 +14,14 @@ struct PLAYGROUND {
   std::string result;     // the last call's answer, kept for the caller to read
 };
 
-// Loads the ghost in dir (its top folder or its ghost/master/), lint first, and boots it.
+// Loads the ghost in dir (its top folder or its ghost/master/), lint first, runs the command
+// lines of prelude (a script's leading time and seed lines, as run does) and boots it.
 // Answers {"ok", "error", "name", "replies", "output", "findings", "lint_error"}.
-std::string playground_open(PLAYGROUND &pg, const std::string &dir);
+std::string playground_open(PLAYGROUND &pg, const std::string &dir,
+                            const std::string &prelude = "");
 // One line of the tool's command language (an event with references, say, teach, tick,
-// status, ...), or "minutes N": N minutes of once-a-second ticks. Answers {"ok", "error",
-// "replies", "output"}.
+// status, ...), or "minutes N": N minutes of once-a-second ticks; "raw" takes the lines after
+// it, up to an empty one, as its request. Answers {"ok", "error", "replies", "output"}.
 std::string playground_command(PLAYGROUND &pg, const std::string &line);
 // The choice with this id, as a host sends it: "OnChoiceSelect" with the id in Reference0.
 std::string playground_choose(PLAYGROUND &pg, const std::string &id);
