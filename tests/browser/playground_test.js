@@ -58,7 +58,7 @@ async function main() {
     args: ['--no-sandbox', '--disable-gpu'],
   });
   const errors = [];
-  const context = await browser.newContext({ locale: 'en-US' });
+  const context = await browser.newContext({ locale: 'en-US', acceptDownloads: true });
   context.setDefaultTimeout(30000);
   const page = await context.newPage();
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -124,6 +124,10 @@ async function main() {
     await finding.waitFor();
     expect((await finding.textContent()).includes('ai.txt:' + line), 'the file and line');
     expect((await finding.textContent()).includes('entry skipped'), 'the English message');
+    const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+    expect(saved.suggestedFilename() === 'ai.txt', 'the download is named after the file');
+    expect(fs.readFileSync(await saved.path()).toString('latin1').endsWith('\\ev\r\n'),
+      'the download holds the edit, with the file\'s own line ends');
     await page.selectOption('#lang', 'ja');
     expect((await finding.textContent()).includes('読み飛ばしました'), 'the Japanese message');
     expect((await page.textContent('#sample')) === 'サンプルゴースト', 'the Japanese page');

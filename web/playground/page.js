@@ -14,6 +14,7 @@ const TEXTS = {
       'Everything stays in this browser: nothing is sent anywhere.',
     dictionary: 'Dictionary',
     apply: 'Save and load again',
+    download: 'Download this file',
     findings: "Lint's findings",
     conversation: 'Conversation',
     event: 'Event',
@@ -62,6 +63,7 @@ const TEXTS = {
       'ドロップしても開けます）。すべてこのブラウザの中で動き、どこにも送られません。',
     dictionary: '辞書',
     apply: '保存して読み込み直す',
+    download: 'このファイルをダウンロード',
     findings: 'lint の指摘',
     conversation: '会話',
     event: 'イベント',
@@ -477,6 +479,19 @@ function goTo(finding) {
   area.scrollTop = Math.max(0, (finding.line - 3) * lineHeight);
 }
 
+// The edited file as the ghost's folder holds it, for the author to put back: the page writes
+// nothing to the disk by itself.
+function download() {
+  if (!ready() || !page.file) return;
+  keepEdits();
+  const blob = new Blob([page.module.FS.readFile(page.master + page.file)]);
+  const link = node('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = page.file;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
 function applyEdits() {
   if (!ready()) return;
   page.edited = true;
@@ -503,6 +518,7 @@ function wire() {
   $('files').addEventListener('change', () => showFile($('files').value));
   $('text').addEventListener('input', () => { page.edited = true; });
   $('apply').addEventListener('click', applyEdits);
+  $('download').addEventListener('click', download);
   const form = (id, line) => $(id).addEventListener('submit', (e) => {
     e.preventDefault();
     const text = line();
