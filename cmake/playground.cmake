@@ -22,7 +22,7 @@ function(rokusho_tool_libraries)
   target_include_directories(rokusho_tool_units SYSTEM PUBLIC ${PROJECT_BINARY_DIR}/third_party)
 
   # The playground page's module: the tool's session, balloons, lint and explain; its C
-  # functions (exports.cpp) go into the WebAssembly, and natively into its unit test.
+  # functions (playground_api.cpp) go into the WebAssembly, and natively into its unit test.
   add_library(rokusho_playground STATIC ${PROJECT_SOURCE_DIR}/tools/playground/playground.cpp)
   target_include_directories(rokusho_playground PUBLIC ${PROJECT_SOURCE_DIR}/tools/playground)
   target_link_libraries(rokusho_playground PUBLIC rokusho_tool_units)
@@ -31,7 +31,7 @@ endfunction()
 # playground.js and playground.wasm for the page: createPlayground() gives the module, whose
 # FS holds the ghosts the page opens and whose pg_* functions answer in JSON.
 function(rokusho_playground_wasm)
-  add_executable(rokusho_playground_wasm ${PROJECT_SOURCE_DIR}/tools/playground/exports.cpp)
+  add_executable(rokusho_playground_wasm ${PROJECT_SOURCE_DIR}/tools/playground/playground_api.cpp)
   target_link_libraries(rokusho_playground_wasm PRIVATE rokusho_playground)
   set_target_properties(rokusho_playground_wasm PROPERTIES OUTPUT_NAME playground SUFFIX .js)
   set(exports pg_create pg_destroy pg_open pg_command pg_choose pg_reload pg_explain pg_read

@@ -47,6 +47,8 @@ function expect(ok, what) {
 
 async function main() {
   const [pageDir, manualDir] = process.argv.slice(2).map((d) => path.resolve(d));
+  // The sample ghost's folder, as an author opens theirs.
+  const ghostDir = path.resolve(__dirname, '../../examples/ghost');
   // The release's layout: playground/ beside manual/.
   const site = fs.mkdtempSync(path.join(require('os').tmpdir(), 'rokusho-site-'));
   fs.symlinkSync(pageDir, path.join(site, 'playground'));
@@ -132,6 +134,15 @@ async function main() {
     expect((await finding.textContent()).includes('読み飛ばしました'), 'the Japanese message');
     expect((await page.textContent('#sample')) === 'サンプルゴースト', 'the Japanese page');
     await page.selectOption('#lang', 'en');
+  });
+
+  await check('a ghost folder opens', async () => {
+    await page.click('#clear');
+    await page.setInputFiles('#folder', ghostDir);
+    await page.waitForFunction(() => document.querySelector('#notice').textContent.includes('ghost'));
+    await page.locator('#log .balloon').first().waitFor();
+    expect((await page.textContent('#ghost-name')) === 'こはく', 'the folder\'s ghost');
+    expect((await page.inputValue('#files')) === 'ai.txt', 'its dictionary in the editor');
   });
 
   await check('a .nar dropped on the page boots', async () => {

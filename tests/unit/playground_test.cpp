@@ -2,6 +2,8 @@
 // broken line found by lint, edited and loaded again.
 #include "playground.h"
 
+#include "playground_api.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,6 +105,26 @@ TEST(Playground, ABrokenLineIsFoundThenLoadedAgainOnceMended) {
   JSON missing = call(playground_open(pg, dir.path + "none"));
   EXPECT_FALSE(missing["ok"]);
   EXPECT_FALSE(call(playground_command(pg, "OnHello"))["ok"]);
+}
+
+// The page's calls: each answer is JSON, a refusal too, and the handle outlives a failed open.
+TEST(Playground, TheEntryPointsAnswerInJson) {
+  TempDir dir;
+  write_file(dir.path + "ai.txt", "#charset: UTF-8\n\\ev,OnBoot,\\h\\s[0]boot\n");
+  PLAYGROUND *pg = pg_create();
+  EXPECT_FALSE(call(pg_command(pg, "OnBoot"))["ok"]);
+  EXPECT_FALSE(call(pg_open(pg, (dir.path + "none").c_str(), ""))["ok"]);
+  JSON open = call(pg_open(pg, dir.path.c_str(), "seed 1\ntime 2026-12-18 09:30"));
+  ASSERT_TRUE(open["ok"]) << open.dump();
+  EXPECT_EQ(pieces(open), "sakura|surface:0:|text:boot:|");
+  EXPECT_FALSE(call(pg_open(pg, dir.path.c_str(), "nonsense"))["ok"]);
+  EXPECT_TRUE(call(pg_open(pg, dir.path.c_str(), ""))["ok"]);
+  EXPECT_TRUE(call(pg_choose(pg, "x"))["ok"]);
+  EXPECT_TRUE(call(pg_reload(pg))["ok"]);
+  EXPECT_TRUE(call(pg_explain(pg))["explanation"].is_string());
+  EXPECT_TRUE(call(pg_write(pg, (dir.path + "ai.txt").c_str(), "x"))["ok"]);
+  EXPECT_EQ(call(pg_read(pg, (dir.path + "ai.txt").c_str()))["text"], "x");
+  pg_destroy(pg);
 }
 
 } // namespace

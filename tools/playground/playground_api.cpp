@@ -1,6 +1,5 @@
-// The playground's C entry points, as the page's JavaScript calls them: UTF-8 text in, the
-// JSON of playground.h out, valid until the next call on the same handle. No exception
-// leaves them.
+#include "playground_api.h"
+
 #include <exception>
 
 #include "playground.h"
@@ -12,6 +11,8 @@ template <typename CALL> const char *guarded(PLAYGROUND *pg, CALL call) {
     pg->result = call(*pg);
   } catch (const std::exception &e) {
     pg->result = json_text({{"ok", false}, {"error", std::string("internal error: ") + e.what()}});
+  } catch (...) {
+    pg->result = json_text({{"ok", false}, {"error", "internal error"}});
   }
   return pg->result.c_str();
 }
