@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "dictionary/index.h"
-#include "engine_host.h"
 #include "dictionary/loader.h"
+#include "engine_host.h"
 #include "module/roku.h"
 #include "platform/platform.h"
 #include "talk/events.h"
@@ -122,84 +122,46 @@ void BM_ReadAndConvert(benchmark::State &state, int size) {
 }
 
 struct REQUEST_CASE {
-  const char *name;
+  std::string name;
   std::string bytes;
-  const char *status; // the reply must start with this, or the case is wrong
+  std::string status; // the reply must start with this, or the case is wrong
 };
 
-std::string sjis_request(std::initializer_list<std::string> lines) {
+// A line of bench/requests.txt with each "\xNN" made its byte.
+std::string request_line(const std::string &line) {
   std::string out;
-  for (const std::string &line : lines)
-    out += line + "\r\n";
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line.compare(i, 2, "\\x") == 0 && i + 3 < line.size()) {
+      out += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      out += line[i];
+    }
+  }
   return out + "\r\n";
 }
 
+// The rows of bench/requests.txt, which the WebAssembly benchmark times too.
+std::vector<REQUEST_CASE> read_request_cases() {
+  std::vector<REQUEST_CASE> cases;
+  std::ifstream in(ROKUSHO_BENCH_REQUESTS);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line.rfind("== ", 0) == 0) {
+      size_t space = line.find(' ', 3);
+      std::string code = space == std::string::npos ? "any" : line.substr(space + 1);
+      cases.push_back({line.substr(3, space - 3), "", "SHIORI/2.6 " + (code == "any" ? "" : code)});
+    } else if (!cases.empty()) {
+      cases.back().bytes += request_line(line);
+    }
+  }
+  for (REQUEST_CASE &c : cases)
+    c.bytes += "\r\n";
+  return cases;
+}
+
 const std::vector<REQUEST_CASE> &request_cases() {
-  static const std::vector<REQUEST_CASE> cases = {
-      {"OnSecondChange204",
-       sjis_request({"GET Sentence SHIORI/2.2", "Charset: Shift_JIS", "Sender: SSP",
-                     "Event: OnSecondChange", "Reference0: 1", "Reference1: 0", "Reference2: 0",
-                     "Reference3: 1"}),
-       "SHIORI/2.6 204"},
-      {"GetVersion", sjis_request({"GET Version SHIORI/2.6", "Sender: SSP"}), "SHIORI/2.6 200"},
-      {"NotifyOtherGhosts",
-       sjis_request({"NOTIFY OtherGhostName SHIORI/2.0", "Sender: SSP",
-                     "GhostEx: Emily\x01"
-                     "Emily\x01"
-                     "Teddy\x01"
-                     "0\x01"
-                     "10",
-                     "GhostEx: Sakura\x01"
-                     "Sakura\x01"
-                     "Unyu\x01"
-                     "0\x01"
-                     "10"}),
-       "SHIORI/2.6 200"},
-      {"OnMouseMoveArea",
-       sjis_request({"GET Sentence SHIORI/2.2", "Event: OnMouseMove", "Reference0: 120",
-                     "Reference1: 80", "Reference2: 0", "Reference3: 0", "Reference4: Head"}),
-       "SHIORI/2.6 "},
-      {"EventWithConditions",
-       sjis_request({"GET Sentence SHIORI/2.2", "Event: OnBench", "Reference0: Head"}),
-       "SHIORI/2.6 200"},
-      {"RandomTalk", sjis_request({"GET Sentence SHIORI/2.2", "Sender: SSP"}), "SHIORI/2.6 "},
-      {"Communicate",
-       sjis_request({"COMMUNICATE Sentence SHIORI/2.0", "Sender: user",
-                     "Sentence: \x83\x78\x83\x93\x83\x60"}), // "ベンチ"
-       "SHIORI/2.6 200"},
-      {"GetWordByClass",
-       sjis_request({"GET Word SHIORI/2.0", "Sentence: \x82\xa0\x82\xa2\x82\xa4\x82\xa6"}),
-       "SHIORI/2.6 "},
-      {"QuietSentence", sjis_request({"GET Sentence SHIORI/2.2", "Event: OnQuietTen"}),
-       "SHIORI/2.6 200"},
-      // Ten assignments: the variables file replaced once, flushed to the disk.
-      {"AssigningSentence", sjis_request({"GET Sentence SHIORI/2.2", "Event: OnAssignTen"}),
-       "SHIORI/2.6 200"},
-      // 10,000 entries of one event comparing Reference0 with 100 values: 100 hold.
-      {"EventConditions10000",
-       sjis_request({"GET Sentence SHIORI/2.2", "Event: OnCond", "Reference0: 7"}),
-       "SHIORI/2.6 200"},
-      {"Pick1000", sjis_request({"GET Sentence SHIORI/2.2", "Event: OnPick"}), "SHIORI/2.6 200"},
-      // The same 10,000 comparisons of Reference2, each beside a test of the clock, of a
-      // variable or of the surface: 100 hold.
-      {"EventMixHour10000",
-       sjis_request({"GET Sentence SHIORI/2.2", "Event: OnMixHour", "Reference2: w42"}),
-       "SHIORI/2.6 200"},
-      {"EventMixGet10000",
-       sjis_request({"GET Sentence SHIORI/2.2", "Event: OnMixGet", "Reference2: w42"}),
-       "SHIORI/2.6 200"},
-      {"EventMixSurf10000",
-       sjis_request({"GET Sentence SHIORI/2.2", "Event: OnMixSurf", "Reference2: w42"}),
-       "SHIORI/2.6 200"},
-      // A sentence whose words are the same two entries in every ghost.
-      {"GetWordByClassSameWords",
-       sjis_request({"GET Word SHIORI/2.0", "Sentence: \x8a\xf7\x82\xc6\x88\xd6\x8e\x71"}),
-       "SHIORI/2.6 200"}, // "机と椅子"
-      {"GetStatus", sjis_request({"GET Status SHIORI/2.0"}), "SHIORI/2.6 200"},
-      // One of the many string requests a menu sends at once.
-      {"GetString", sjis_request({"GET String SHIORI/2.5", "Sender: SSP", "ID: version"}),
-       "SHIORI/2.6 200"},
-  };
+  static const std::vector<REQUEST_CASE> cases = read_request_cases();
   return cases;
 }
 

@@ -39,7 +39,7 @@ function(rokusho_playground_wasm)
   list(TRANSFORM exports PREPEND _)
   list(JOIN exports "," exports)
   target_link_options(rokusho_playground_wasm PRIVATE
-    -fexceptions -sDISABLE_EXCEPTION_CATCHING=0
+    ${ROKUSHO_WASM_EXCEPTIONS}
     "-sEXPORTED_FUNCTIONS=${exports}"
     "-sEXPORTED_RUNTIME_METHODS=cwrap,ccall,UTF8ToString,FS"
     -sMODULARIZE=1 -sEXPORT_NAME=createPlayground

@@ -5,10 +5,6 @@
 # generator, built with the build machine's compiler, packs the POSIX tables into a source.
 find_program(ROKUSHO_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 set(ROKUSHO_CODEPAGE_GEN ${PROJECT_BINARY_DIR}/codepage_gen)
-set(ROKUSHO_CODEPAGE_TABLES ${PROJECT_BINARY_DIR}/generated/platform/codepage_tables.cpp)
-set(ROKUSHO_CODEPAGE_GEN_SOURCES ${PROJECT_SOURCE_DIR}/tools/codepage_gen.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/codepage_iconv.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/codepage_builtin.cpp)
 add_custom_command(OUTPUT ${ROKUSHO_CODEPAGE_TABLES}
   COMMAND ${ROKUSHO_HOST_CXX} -std=c++20 -O2 -Wall -Wextra -I${PROJECT_SOURCE_DIR}/src
     ${ROKUSHO_CODEPAGE_GEN_SOURCES} -o ${ROKUSHO_CODEPAGE_GEN}
@@ -18,8 +14,11 @@ add_custom_command(OUTPUT ${ROKUSHO_CODEPAGE_TABLES}
     ${PROJECT_SOURCE_DIR}/src/platform/codepage_builtin.h
   COMMENT "Packing the code-page tables")
 
-# Exceptions caught as natively: the request path's catch-all must hold.
-add_compile_options(-fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
+# Exceptions caught as natively: the request path's catch-all must hold. WebAssembly's own
+# exceptions (browsers since 2021-2022, Node.js 17) cost a fraction of Emscripten's older
+# JavaScript ones (-fexceptions), which route every call that may throw through JavaScript.
+set(ROKUSHO_WASM_EXCEPTIONS -fwasm-exceptions CACHE STRING "How exceptions are compiled")
+add_compile_options(${ROKUSHO_WASM_EXCEPTIONS})
 
 function(rokusho_wasm_module)
   add_executable(rokusho_wasm src/module/so_entry.cpp)
@@ -28,8 +27,9 @@ function(rokusho_wasm_module)
   set(wrap_before ${PROJECT_SOURCE_DIR}/cmake/wasm-before.js)
   set(wrap_after ${PROJECT_SOURCE_DIR}/cmake/wasm-after.js)
   target_link_options(rokusho_wasm PRIVATE
-    -fexceptions -sDISABLE_EXCEPTION_CATCHING=0
-    "-sEXPORTED_FUNCTIONS=_load,_request,_unload,_malloc,_free"
+    ${ROKUSHO_WASM_EXCEPTIONS}
+    # load, request, unload and their underscore aliases (so_entry.cpp), as natively.
+    "-sEXPORTED_FUNCTIONS=_load,_request,_unload,__load,__request,__unload,_malloc,_free"
     "-sEXPORTED_RUNTIME_METHODS=cwrap,ccall,intArrayFromString,intArrayToString,UTF8ToString,FS,HEAPU8,HEAP32"
     # The constructor is synchronous, as the hosts expect: the module is compiled at once.
     -sWASM_ASYNC_COMPILATION=0
@@ -40,4 +40,13 @@ function(rokusho_wasm_module)
     -sNODEJS_CATCH_EXIT=0 -sNODEJS_CATCH_REJECTION=0
     --extern-pre-js=${wrap_before} --extern-post-js=${wrap_after})
   set_property(TARGET rokusho_wasm APPEND PROPERTY LINK_DEPENDS ${wrap_before} ${wrap_after})
+endfunction()
+
+# The catch-all of load and request with the exceptions as built, run under Node.js by
+# scripts/wasm.sh.
+function(rokusho_wasm_exceptions_test)
+  add_executable(rokusho_wasm_exceptions_test tests/wasm/exceptions_test.cpp)
+  target_link_libraries(rokusho_wasm_exceptions_test PRIVATE rokusho_core)
+  target_link_options(rokusho_wasm_exceptions_test PRIVATE ${ROKUSHO_WASM_EXCEPTIONS}
+    -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
 endfunction()

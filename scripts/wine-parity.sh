@@ -20,8 +20,6 @@ mkdir -p "$1" "$2"
 native=$(cd "$1" && pwd)
 win=$(cd "$2" && pwd)
 
-# The files a ghost writes into its directory.
-WRITTEN_FILES=(rkvar.txt rkconf.txt ai.teach.txt)
 # What the DLL may import and must export.
 ALLOWED_IMPORTS="KERNEL32.dll msvcrt.dll USER32.dll"
 EXPORTS="_load _request _unload load request unload"
@@ -38,6 +36,7 @@ quietly() {
 }
 
 bash "$here/scripts/install-deps.sh" wine
+. "$here/scripts/case-compare.sh"
 [ -f "$native/build.ninja" ] || quietly "$native/parity-build.log" cmake -S "$here" -B "$native" -G Ninja
 quietly "$native/parity-build.log" ninja -C "$native" rokusho_shared rokusho_runner
 [ -f "$win/build.ninja" ] || quietly "$win/parity-build.log" \
@@ -133,13 +132,6 @@ done
 
 # ---- the cases ----
 
-# same LABEL NATIVE WINE [NATIVE_TEXT WINE_TEXT]: two files are equal, else the difference.
-same() {
-  cmp -s "$2" "$3" && return 0
-  fail "$1 differ (- native, + wine):"
-  diff -u --label native --label wine "${4:-$2}" "${5:-$3}" | sed -n '1,80s/^/    /p' || true
-}
-
 fixtures="$here/tests/fixtures"
 run_case() {
   local case_dir=$1 name dir before=$failures status=0 f
@@ -161,20 +153,7 @@ run_case() {
     fail "$name: the native run failed:"
     cat "$dir/native.out"
   fi
-  # A side whose host failed has nothing to compare.
-  [ -f "$dir/native/compare/replies" ] && [ -f "$dir/wine/compare/replies" ] || return 0
-
-  same "$name: replies" "$dir"/{native,wine}/compare/replies "$dir"/{native,wine}/compare/replies.txt
-  for f in "${WRITTEN_FILES[@]}"; do
-    if [ -f "$dir/native/ghost/$f" ] || [ -f "$dir/wine/ghost/$f" ]; then
-      same "$name: $f" "$dir/native/ghost/$f" "$dir/wine/ghost/$f"
-    fi
-  done
-  # Nothing else may appear or go, such as a temporary file left by a failed write.
-  same "$name: the ghost's files" "$dir"/{native,wine}/compare/files
-  if [ -f "$dir/native/compare/log" ] && [ -f "$dir/wine/compare/log" ]; then
-    same "$name: logs" "$dir"/{native,wine}/compare/log "$dir"/{native,wine}/compare/log.txt
-  fi
+  compare_case "$name" "$dir" native wine
   [ "$failures" -ne "$before" ] || echo "ok: $name"
 }
 

@@ -3,6 +3,7 @@
 //   codepage_gen OUT.cpp
 #include "platform/codepage_builtin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -57,6 +58,11 @@ void write_numbers(FILE *f, const char *type, const std::string &name,
 
 bool write_code_page(FILE *f, const char *iconv_name, const std::string &cp) {
   const CP_TABLES t = cp_tables_from_iconv(iconv_name);
+  // Without the code page iconv gives ASCII alone, which would lose every other character.
+  if (std::find(t.single.begin(), t.single.end(), CP_LEAD_BYTE) == t.single.end()) {
+    std::fprintf(stderr, "codepage_gen: the C library's iconv has no %s\n", iconv_name);
+    return false;
+  }
   PACKED_SOURCE p;
   if (!pack(t, p)) return false;
   std::fprintf(f, "\nnamespace {\n\n");

@@ -27,11 +27,27 @@ void plat_pages_free(void *p, size_t) { std::free(p); }
 
 // ---- files ----
 
-// Under Node.js the host program is the script node runs; a page has none.
+namespace {
+
+// Under Node.js the host program is the script node runs; a page has none. Not through eval,
+// which a page's content security policy may forbid.
+EM_JS(char *, node_script_path, (), {
+  var path = typeof process == "object" && process.argv && process.argv[1] || "";
+  var size = lengthBytesUTF8(path) + 1;
+  var out = _malloc(size);
+  if (out) stringToUTF8(path, out, size);
+  return out;
+});
+
+} // namespace
+
 std::string plat_host_exe_path() {
   if (!plat_seam().host_exe_path.empty()) return plat_seam().host_exe_path;
-  return emscripten_run_script_string(
-      "typeof process === 'object' && process.argv && process.argv[1] || ''");
+  char *path = node_script_path();
+  if (!path) return {};
+  std::string out = path;
+  std::free(path);
+  return out;
 }
 
 // ---- time ----

@@ -15,6 +15,10 @@ namespace {
 // The log's first line.
 const std::string VERSION_LINE = std::string("ROKUSHO version ") + ROKUSHO_LOG_VERSION;
 const char *const LOG_NAMES[] = {"SHIORI.log", "SHIORI_U.log"};
+// The host of the WebAssembly build, beside this program: a script that Node.js runs.
+const char WASM_HOST[] = "rokusho_wasm_host.js";
+const char *const PROGRAM_OPTIONS[] = {"--mutex-at", "--close-at", "--window-at",
+                                       "--window-close-at"};
 
 struct CASE {
   std::string name, dir;
@@ -23,6 +27,17 @@ struct CASE {
   std::string log; // the log's name, or "" for none
   bool windows_only = false;
 };
+
+// A library named *.js is the WebAssembly build.
+bool is_wasm(const std::string &library) { return library.ends_with(".js"); }
+
+// The case's host opens other programs, which the WebAssembly build never sees.
+bool opens_programs(const CASE &c) {
+  for (const std::string &option : c.host_options)
+    for (const char *name : PROGRAM_OPTIONS)
+      if (option == name) return true;
+  return false;
+}
 
 // One run of a case: where it happens and what went wrong.
 struct RUN {
@@ -167,9 +182,10 @@ void check_log(RUN &run, const CASE &c) {
   expect_lines(run, run.label + ", " + c.log, text, join(c.dir, "expect-log"));
 }
 
-// A fresh work directory: the ghost, the host's directory with a copy of this program, and
-// the log file the case asks for. false when it cannot be made.
-bool prepare(RUN &run, const CASE &c, const std::string &fixtures, std::string &host) {
+// A fresh work directory: the ghost, the host's directory with a copy of this program (or of
+// the WebAssembly build's host script), and the log file the case asks for. false when it
+// cannot be made.
+bool prepare(RUN &run, const CASE &c, const std::string &fixtures, bool wasm, std::string &host) {
   std::error_code ec;
   fs::remove_all(run.work, ec);
   if (!ec) fs::create_directories(run.host_dir, ec);
@@ -187,7 +203,8 @@ bool prepare(RUN &run, const CASE &c, const std::string &fixtures, std::string &
     fs::copy(fixture, join(run.work, "ghost"), fs::copy_options::recursive, ec);
   }
   if (!c.log.empty()) write_file(join(run.host_dir, c.log), "");
-  const std::string self = own_executable();
+  std::string self = own_executable();
+  if (wasm) self = (fs::path(self).parent_path() / WASM_HOST).string();
   host = join(run.host_dir, fs::path(self).filename().string());
   if (!ec) fs::copy_file(self, host, ec);
   if (ec) {
@@ -205,9 +222,11 @@ int case_main(const std::vector<std::string> &args) {
     return CASE_BROKEN;
   }
   const std::string &library = args[0], &fixtures = args[2];
+  const bool wasm = is_wasm(library);
+  const std::string side = wasm ? "wasm" : SIDE;
   CASE c = read_case(args[1]);
   RUN run;
-  run.label = c.name + " (" + SIDE + ")";
+  run.label = c.name + " (" + side + ")";
   run.work = args[3];
   run.ghost_dir = join(run.work, "ghost") + PATH_SEPARATOR; // as the host hands it to load
   run.host_dir = join(run.work, "host");
@@ -217,21 +236,26 @@ int case_main(const std::vector<std::string> &args) {
                 file_text(join(c.dir, "windows-only")).c_str());
     return CASE_NOT_HERE;
   }
+  if (wasm && opens_programs(c)) {
+    std::printf("skipped: %s: the WebAssembly build sees no other program\n", run.label.c_str());
+    return CASE_NOT_HERE;
+  }
   std::string host;
-  if (!prepare(run, c, fixtures, host)) return CASE_BROKEN;
+  if (!prepare(run, c, fixtures, wasm, host)) return CASE_BROKEN;
 
   const std::string replies_path = join(run.work, "replies");
   std::vector<std::string> host_args{"host", library, run.ghost_dir, join(c.dir, "requests.txt"),
                                      replies_path};
   host_args.insert(host_args.end(), c.host_options.begin(), c.host_options.end());
-  if (run_program(host, host_args) != 0) {
+  if (wasm) host_args.insert(host_args.begin(), {"node", host});
+  if (run_program(wasm ? "/usr/bin/env" : host, host_args) != 0) {
     fail(run, run.label, "the host failed");
     return 1;
   }
   std::string replies = file_text(replies_path), text = readable(replies);
   write_file(join(run.work, "replies.txt"), text);
   expect_lines(run, run.label, text, join(c.dir, "expect"));
-  expect_lines(run, run.label, text, join(c.dir, std::string("expect-") + SIDE));
+  expect_lines(run, run.label, text, join(c.dir, "expect-" + side));
   check_log(run, c);
 
   const std::string compared = without_facts(replies);

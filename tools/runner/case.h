@@ -15,6 +15,10 @@
 //   expect-log     UTF-8 lines that must appear in that log, in this order; a line that
 //                  begins with "!" must appear nowhere in it
 //   windows-only   the native host cannot run it (the file says why)
+//   expect-wasm    expectations of the WebAssembly build's replies alone
+// LIBRARY may be the WebAssembly build's rokusho.js: the host is then rokusho_wasm_host.js,
+// beside this program, run by Node.js (NODE_PATH finding nativeshiori); a case whose host
+// opens other programs is not run there, since the module sees none.
 // Without a "log" file the host may write no log.
 //
 // WORK_DIR is made afresh. ghost/ is the engine's directory, a copy of the fixture; host/
