@@ -120,6 +120,11 @@ async function main() {
     await page.selectOption('#files', 'ai.txt');
     const text = await page.inputValue('#text');
     await page.fill('#text', text + '\n\\ev\n');
+    // Another ghost would lose the edit, which was not downloaded: the page asks first.
+    const [dialog] = await Promise.all([page.waitForEvent('dialog'), page.click('#sample')]);
+    expect(dialog.message().includes('ai.txt'), 'asked before the edit is lost');
+    await dialog.dismiss();
+    expect((await page.inputValue('#text')).endsWith('\\ev\n'), 'the edit kept');
     await page.click('#apply');
     const line = text.split('\n').length + 1;
     const finding = page.locator('#findings li[data-code=entry-empty]');

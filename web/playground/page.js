@@ -35,6 +35,7 @@ const TEXTS = {
     ready: 'Ready.',
     opened: 'Opened {1}.',
     noGhost: 'Open a ghost first.',
+    discard: 'The edits of {1} are only in this page, not downloaded. Open another ghost and lose them?',
     noFiles: 'No ghost was found in these files: a ghost has ghost/master/ with its dictionaries.',
     notZip: 'This file is not a .nar (zip) that can be read: {1}',
     surface: 'surface',
@@ -84,6 +85,7 @@ const TEXTS = {
     ready: '準備ができました。',
     opened: '{1} を開きました。',
     noGhost: '先にゴーストを開いてください。',
+    discard: '{1} の書き換えはこのページの中だけにあり、ダウンロードされていません。ほかのゴーストを開いて書き換えを捨てますか？',
     noFiles: 'ゴーストが見つかりません。ゴーストには辞書の入った ghost/master/ があります。',
     notZip: 'このファイルは読める .nar（zip）ではありません：{1}',
     surface: 'サーフェス',
@@ -119,6 +121,7 @@ const page = {
   master: '',     // its ghost/master/ folder
   file: '',       // the file in the editor, relative to master
   edited: false,  // the editor holds text not yet written
+  changed: new Set(), // files edited since they were last downloaded
   findings: null, // {en: [...], ja: [...]} from the last load
   lintError: '',
 };
@@ -217,6 +220,9 @@ function openGhost(files, title, prelude) {
     notice(say('noFiles'), true);
     return null;
   }
+  keepEdits();
+  if (page.changed.size && !confirm(say('discard', [...page.changed].join(', ')))) return null;
+  page.changed.clear();
   const fs = page.module.FS;
   const root = '/ghosts/' + ++page.opened + '/';
   for (const f of files) {
@@ -484,6 +490,7 @@ function goTo(finding) {
 function download() {
   if (!ready() || !page.file) return;
   keepEdits();
+  page.changed.delete(page.file);
   const blob = new Blob([page.module.FS.readFile(page.master + page.file)]);
   const link = node('a');
   link.href = URL.createObjectURL(blob);
@@ -516,7 +523,10 @@ function wire() {
     if (file) file.arrayBuffer().then((b) => openNar(new Uint8Array(b), file.name));
   });
   $('files').addEventListener('change', () => showFile($('files').value));
-  $('text').addEventListener('input', () => { page.edited = true; });
+  $('text').addEventListener('input', () => {
+    page.edited = true;
+    page.changed.add(page.file);
+  });
   $('apply').addEventListener('click', applyEdits);
   $('download').addEventListener('click', download);
   const form = (id, line) => $(id).addEventListener('submit', (e) => {
@@ -560,7 +570,13 @@ function wire() {
     const file = e.dataTransfer.files[0];
     if (file && page.handle) file.arrayBuffer().then((b) => openNar(new Uint8Array(b), file.name));
   });
-  window.addEventListener('beforeunload', keepEdits);
+  // Leaving the page loses what was not downloaded: the browser asks first.
+  window.addEventListener('beforeunload', (e) => {
+    keepEdits();
+    if (!page.changed.size) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
 }
 
 page.lang = chooseLanguage();
