@@ -192,6 +192,14 @@ async function main() {
   }
 
   await check('no errors on the page', async () => expect(errors.length === 0, errors.join('; ')));
+
+  await check('the page opened as a file says how to serve it', async () => {
+    const local = await context.newPage();
+    await local.goto('file://' + path.join(pageDir, 'index.html'));
+    await local.waitForFunction(() => document.querySelector('#notice.error'));
+    expect((await local.textContent('#notice')).includes('static file server'), 'the advice');
+    await local.close();
+  });
   await browser.close();
   server.close();
   fs.rmSync(site, { recursive: true, force: true });

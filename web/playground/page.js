@@ -32,6 +32,9 @@ const TEXTS = {
     footer: 'Rokusho playground: the engine and the author\'s tool (rokusho) in WebAssembly. ' +
       'The manual tells the commands (chapter 14) and this page (chapter 17).',
     loading: 'Loading the engine…',
+    fromFile: 'Browsers do not run WebAssembly from a page opened as a file: serve this folder ' +
+      'with any static file server, e.g. python -m http.server -d playground 8000, and open ' +
+      'http://localhost:8000/ (manual, chapter 17).',
     ready: 'Ready.',
     opened: 'Opened {1}.',
     noGhost: 'Open a ghost first.',
@@ -46,13 +49,9 @@ const TEXTS = {
     noExplanation: '(no reply to explain yet)',
     choose: 'Choice: {1}',
     tryIt: 'Example from the manual: {1}',
-    severity: { error: 'error', warning: 'warning', note: 'note' },
-    status: {
-      204: 'the ghost has nothing to say to this',
-      311: 'the ghost answered but did not learn the word: its sentence has no \\rk_tc',
-      312: 'the ghost answered about the word instead of learning it',
-      400: 'the engine did not understand the request',
-    },
+    // The severities and the statuses in English are the module's own words.
+    severity: {},
+    status: {},
   },
   ja: {
     title: 'Rokusho プレイグラウンド',
@@ -82,6 +81,9 @@ const TEXTS = {
     footer: 'Rokusho プレイグラウンド：エンジンと作者用ツール（rokusho）を WebAssembly で動かします。' +
       'コマンドはマニュアルの 14 章、このページは 17 章にあります。',
     loading: 'エンジンを読み込んでいます…',
+    fromFile: 'ブラウザはファイルとして開いたページでは WebAssembly を動かしません。静的なファイルを' +
+      '配るサーバーでこのフォルダを配り（例：python -m http.server -d playground 8000）、' +
+      'http://localhost:8000/ を開いてください（マニュアルの 17 章）。',
     ready: '準備ができました。',
     opened: '{1} を開きました。',
     noGhost: '先にゴーストを開いてください。',
@@ -97,6 +99,7 @@ const TEXTS = {
     choose: '選択肢：{1}',
     tryIt: 'マニュアルの例：{1}',
     severity: { error: 'エラー', warning: '警告', note: 'メモ' },
+    // What the module says of a status (balloon.cpp), in Japanese.
     status: {
       204: 'ゴーストはこれに言うことがありません',
       311: 'ゴーストは答えましたが、単語を覚えませんでした（文に \\rk_tc がありません）',
@@ -585,4 +588,4 @@ wire();
 startModule().then(() => {
   const example = location.hash.match(/^#example=([A-Za-z0-9_-]+)/);
   if (example) openExample(example[1]);
-}).catch((e) => notice(String(e), true));
+}).catch((e) => notice(location.protocol === 'file:' ? say('fromFile') : String(e), true));
