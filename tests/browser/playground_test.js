@@ -141,6 +141,14 @@ async function main() {
     await page.selectOption('#lang', 'en');
   });
 
+  await check('a new ghost starts in the page\'s language, without lint errors', async () => {
+    await page.click('#new');
+    await page.waitForFunction(() => document.querySelector('#ghost-name').textContent === 'hana');
+    await page.locator('#log .balloon').first().waitFor();
+    expect(!(await page.locator('#findings li.error').count()), 'no errors');
+    expect((await page.inputValue('#text')).includes('chapter'), 'the English dictionary');
+  });
+
   await check('a ghost folder opens', async () => {
     await page.click('#clear');
     await page.setInputFiles('#folder', ghostDir);

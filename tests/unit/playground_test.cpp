@@ -124,6 +124,18 @@ TEST(Playground, TheEntryPointsAnswerInJson) {
   EXPECT_TRUE(call(pg_explain(pg))["explanation"].is_string());
   EXPECT_TRUE(call(pg_write(pg, (dir.path + "ai.txt").c_str(), "x"))["ok"]);
   EXPECT_EQ(call(pg_read(pg, (dir.path + "ai.txt").c_str()))["text"], "x");
+
+  // A ghost to start from boots, its findings without an error, in either language.
+  for (const char *lang : {"ja", "en"}) {
+    const std::string made = dir.path + "new-" + lang;
+    ASSERT_TRUE(call(pg_new(pg, made.c_str(), lang))["ok"]);
+    JSON started = call(pg_open(pg, made.c_str(), ""));
+    ASSERT_TRUE(started["ok"]) << started.dump();
+    EXPECT_FALSE(started["replies"][0]["parts"].empty());
+    for (const JSON &f : started["findings"]["en"])
+      EXPECT_NE(f["severity"], "error") << f.dump();
+  }
+  EXPECT_FALSE(call(pg_new(pg, (dir.path + "new-en").c_str(), "en"))["ok"]);
   pg_destroy(pg);
 }
 

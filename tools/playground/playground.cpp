@@ -10,6 +10,7 @@
 #include "lint_report.h"
 #include "lsp_text.h"
 #include "module/author.h"
+#include "newghost.h"
 
 namespace {
 
@@ -213,5 +214,12 @@ std::string playground_write_file(PLAYGROUND &pg, const std::string &path,
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << encode_file_text(to_utf16(text), form);
   if (!out.flush()) return failure(pg, "cannot write " + path);
+  return answer(pg, {{"ok", true}, {"error", ""}});
+}
+
+std::string playground_new_ghost(PLAYGROUND &pg, const std::string &dir, const std::string &lang) {
+  begin(pg);
+  if (new_ghost_main(dir, lang == "ja" ? "ja" : "en") != 0)
+    return failure(pg, "cannot make a ghost in " + dir);
   return answer(pg, {{"ok", true}, {"error", ""}});
 }

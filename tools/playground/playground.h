@@ -35,6 +35,9 @@ std::string playground_read_file(PLAYGROUND &pg, const std::string &path);
 // The editor's text written back in the file's own character sets, byte-order mark and line
 // ends (CR LF for a new file): {"ok", "error"}.
 std::string playground_write_file(PLAYGROUND &pg, const std::string &path, const std::string &text);
+// A ghost to start from in dir, as "rokusho new" makes it, in lang ("ja" or "en"): {"ok",
+// "error"}; playground_open opens it.
+std::string playground_new_ghost(PLAYGROUND &pg, const std::string &dir, const std::string &lang);
 // Closes the ghost as a host does ("OnClose", then unload).
 std::string playground_close(PLAYGROUND &pg);
 

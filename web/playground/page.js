@@ -7,10 +7,12 @@ const TEXTS = {
   en: {
     title: 'Rokusho playground',
     sample: 'Sample ghost',
+    newGhost: 'New ghost',
     folder: 'Open a ghost folder',
     nar: 'Open a .nar',
     language: 'Language',
-    drop: 'Open the sample ghost, a ghost folder or a .nar (or drop a .nar on the page). ' +
+    drop: 'Open the sample ghost, a new ghost to start from, a ghost folder or a .nar (or drop ' +
+      'a .nar on the page). ' +
       'Everything stays in this browser: nothing is sent anywhere.',
     dictionary: 'Dictionary',
     apply: 'Save and load again',
@@ -56,10 +58,11 @@ const TEXTS = {
   ja: {
     title: 'Rokusho プレイグラウンド',
     sample: 'サンプルゴースト',
+    newGhost: '新しいゴースト',
     folder: 'ゴーストのフォルダを開く',
     nar: '.nar を開く',
     language: '言語',
-    drop: 'サンプルゴースト、ゴーストのフォルダ、.nar のどれかを開いてください（.nar はページに' +
+    drop: 'サンプルゴースト、新しいゴースト、ゴーストのフォルダ、.nar のどれかを開いてください（.nar はページに' +
       'ドロップしても開けます）。すべてこのブラウザの中で動き、どこにも送られません。',
     dictionary: '辞書',
     apply: '保存して読み込み直す',
@@ -175,6 +178,7 @@ function startModule() {
       explain: call('pg_explain', []),
       read: call('pg_read', ['string']),
       write: call('pg_write', ['string', 'string']),
+      new: call('pg_new', ['string', 'string']),
     };
     page.handle = module.ccall('pg_create', 'number', [], []);
     notice(say('ready'));
@@ -223,9 +227,7 @@ function openGhost(files, title, prelude) {
     notice(say('noFiles'), true);
     return null;
   }
-  keepEdits();
-  if (page.changed.size && !confirm(say('discard', [...page.changed].join(', ')))) return null;
-  page.changed.clear();
+  if (!mayDiscard()) return null;
   const fs = page.module.FS;
   const root = '/ghosts/' + ++page.opened + '/';
   for (const f of files) {
@@ -233,7 +235,32 @@ function openGhost(files, title, prelude) {
     mkdirs(fs, path.slice(0, path.lastIndexOf('/')));
     fs.writeFile(path, f.bytes);
   }
-  page.top = root + top;
+  return openTop(root + top, title, prelude);
+}
+
+// Edits not downloaded are lost only when the author says so.
+function mayDiscard() {
+  keepEdits();
+  if (page.changed.size && !confirm(say('discard', [...page.changed].join(', ')))) return false;
+  page.changed.clear();
+  return true;
+}
+
+// A new ghost as rokusho new makes it, in the page's language.
+function openNew() {
+  if (!page.handle || !mayDiscard()) return null;
+  const top = '/ghosts/' + ++page.opened + '/hana';
+  const made = call('new', top, page.lang);
+  if (!made.ok) {
+    notice(made.error, true);
+    return null;
+  }
+  return openTop(top + '/', say('newGhost'), '');
+}
+
+// top: the ghost's top folder in the module's file system, ending with "/".
+function openTop(top, title, prelude) {
+  page.top = top;
   page.master = isDirectory(page.top + 'ghost/master') ? page.top + 'ghost/master/' : page.top;
   $('log').textContent = '';
   const answer = call('open', page.top, prelude || '');
@@ -520,6 +547,7 @@ function wire() {
     showTexts();
   });
   $('sample').addEventListener('click', openSample);
+  $('new').addEventListener('click', openNew);
   $('folder').addEventListener('change', (e) => readFolder(e.target.files));
   $('nar').addEventListener('change', (e) => {
     const file = e.target.files[0];
