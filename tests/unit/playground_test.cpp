@@ -99,6 +99,10 @@ TEST(Playground, ABrokenLineIsFoundThenLoadedAgainOnceMended) {
   JSON reloaded = call(playground_reload(pg));
   ASSERT_TRUE(reloaded["ok"]) << reloaded.dump();
   EXPECT_TRUE(reloaded["findings"]["en"].empty()) << reloaded.dump();
+  EXPECT_EQ(reloaded["output"],
+            "ai.txt: 1 entry added, 1 removed\n  + 3: \\ev,OnHello,\\u\\s[10]hi\n  - 3: \\ev\n"
+            "(reloaded " +
+                open["name"].get<std::string>() + ")\n");
   JSON hello = call(playground_command(pg, "OnHello"));
   EXPECT_EQ(pieces(hello), "kero|surface:10:|text:hi:|");
 

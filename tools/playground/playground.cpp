@@ -127,6 +127,7 @@ std::string playground_open(PLAYGROUND &pg, const std::string &dir, const std::s
   session_trace(pg.session);
   if (!host_load(host, error)) return failure(pg, error);
   result["name"] = host.descript.name.empty() ? host.fallback_name : host.descript.name;
+  view_entries(pg.session.view, host.engine_dir); // what a reload then changes
   std::istringstream lines(prelude);
   for (std::string line; std::getline(lines, line);) {
     COMMAND c;
@@ -181,7 +182,7 @@ std::string playground_reload(PLAYGROUND &pg) {
   if (!pg.session.host.loaded) return failure(pg, "no ghost is open");
   JSON result = lint_then(pg, {{"ok", true}, {"error", ""}});
   std::string error;
-  if (!session_reload(pg.session, false, error)) return failure(pg, error);
+  if (!session_reload(pg.session, false, error, false)) return failure(pg, error);
   return answer(pg, result);
 }
 

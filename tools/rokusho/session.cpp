@@ -337,10 +337,10 @@ void session_close(SESSION &s) {
   if (s.tracing) author_attach_trace(nullptr);
 }
 
-bool session_reload(SESSION &s, bool only_new, std::string &error) {
+bool session_reload(SESSION &s, bool only_new, std::string &error, bool lint) {
   GHOST_VIEW after;
   const bool linted_before = s.view.linted;
-  view_lint(after, s.host.ghost_dir); // lint tells on stderr why a ghost does not load
+  if (lint) view_lint(after, s.host.ghost_dir); // lint tells on stderr why a ghost does not load
   view_entries(after, s.host.engine_dir);
   host_unload(s.host);
   if (!host_load(s.host, error)) return false;

@@ -55,8 +55,9 @@ void session_tick(SESSION &s);
 // Loads the ghost again as a host does when its dictionaries change (variables and settings
 // stay), after lint; prints lint's findings (only those not found before when only_new, and
 // lint ran before), its counts and the entries added and removed, by file. false (error set)
-// when the ghost does not load.
-bool session_reload(SESSION &s, bool only_new, std::string &error);
+// when the ghost does not load. Without lint (a front end that shows the findings itself)
+// only the counts of entries added and removed are printed.
+bool session_reload(SESSION &s, bool only_new, std::string &error, bool lint = true);
 // Ends as a host closes: "OnClose", then unload.
 void session_close(SESSION &s);
 // Attaches the session's trace to the built-in engine; before the load, so that the
