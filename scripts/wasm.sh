@@ -20,8 +20,9 @@ for arg in "$@"; do
   *) dirs+=("$arg") ;;
   esac
 done
-wasm_build=${dirs[0]:-$here/build-wasm}
-native_build=${dirs[1]:-$here/build}
+mkdir -p "${dirs[0]:-$here/build-wasm}" "${dirs[1]:-$here/build}"
+wasm_build=$(cd "${dirs[0]:-$here/build-wasm}" && pwd)
+native_build=$(cd "${dirs[1]:-$here/build}" && pwd)
 
 # quietly LOG COMMAND...: the command's output only when it fails.
 quietly() {
@@ -38,7 +39,6 @@ bash "$here/scripts/install-deps.sh" wasm
 # Debian's Emscripten runs its JavaScript tools on Node.js with modules (acorn) from Debian's
 # own folder, where a Node.js from elsewhere does not look.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-mkdir -p "$wasm_build"
 [ -f "$wasm_build/build.ninja" ] || quietly "$wasm_build/wasm-build.log" \
   emcmake cmake -S "$here" -B "$wasm_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 quietly "$wasm_build/wasm-build.log" ninja -C "$wasm_build"

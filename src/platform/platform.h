@@ -1,4 +1,5 @@
-// platform: the only interface to the operating system; win32.cpp and posix.cpp implement it.
+// platform: the only interface to the operating system; win32.cpp, posix.cpp and
+// emscripten.cpp (the WebAssembly build) implement it.
 #pragma once
 #include <cstdint>
 #include <ctime>
@@ -49,7 +50,7 @@ bool plat_localtime(int64_t t, std::tm &out);
 // platform (runtimes differ: some give the name, some a numeric offset).
 std::string plat_format_time(const char *pattern, const std::tm &tm, size_t max);
 
-// Code pages: PLAT_CP_SYSTEM is the system's ANSI code page (932 on POSIX).
+// Code pages: PLAT_CP_SYSTEM is the system's ANSI code page (932 on POSIX and Emscripten).
 enum { PLAT_CP_SYSTEM = 0, PLAT_CP_JAPANESE = 932, PLAT_CP_KOREAN = 949 };
 int plat_system_codepage();
 // Whole-text conversions; false when the bytes or some code unit cannot be converted
