@@ -131,6 +131,7 @@ async function main() {
     await finding.waitFor();
     expect((await finding.textContent()).includes('ai.txt:' + line), 'the file and line');
     expect((await finding.textContent()).includes('entry skipped'), 'the English message');
+    expect((await page.textContent('#lint-summary')).startsWith('1 error, 0 warnings'), 'the counts');
     const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     expect(saved.suggestedFilename() === 'ai.txt', 'the download is named after the file');
     expect(fs.readFileSync(await saved.path()).toString('latin1').endsWith('\\ev\r\n'),

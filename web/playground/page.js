@@ -46,7 +46,8 @@ const TEXTS = {
     surface: 'surface',
     quiet: '(the ghost said nothing)',
     noFindings: 'No findings.',
-    counts: '{1} errors, {2} warnings, {3} notes',
+    counts: (errors, warnings, notes) => [[errors, 'error'], [warnings, 'warning'], [notes, 'note']]
+      .map(([n, word]) => n + ' ' + word + (n === 1 ? '' : 's')).join(', '),
     lintFailed: 'Lint could not load the ghost: {1}',
     noExplanation: '(no reply to explain yet)',
     choose: 'Choice: {1}',
@@ -96,12 +97,12 @@ const TEXTS = {
     surface: 'サーフェス',
     quiet: '（ゴーストは何も言いませんでした）',
     noFindings: '指摘はありません。',
-    counts: 'エラー {1} 件、警告 {2} 件、メモ {3} 件',
+    counts: 'エラー {1} 件、警告 {2} 件、注意 {3} 件',
     lintFailed: 'lint がゴーストを読み込めませんでした：{1}',
     noExplanation: '（説明する返事がまだありません）',
     choose: '選択肢：{1}',
     tryIt: 'マニュアルの例：{1}',
-    severity: { error: 'エラー', warning: '警告', note: 'メモ' },
+    severity: { error: 'エラー', warning: '警告', note: '注意' },
     // What the module says of a status (balloon.cpp), in Japanese.
     status: {
       204: 'ゴーストはこれに言うことがありません',
@@ -136,6 +137,7 @@ const $ = (id) => document.getElementById(id);
 
 function say(key, ...args) {
   let text = TEXTS[page.lang][key];
+  if (typeof text === 'function') return text(...args);
   args.forEach((a, i) => { text = text.replace('{' + (i + 1) + '}', a); });
   return text;
 }
