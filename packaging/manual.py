@@ -26,6 +26,7 @@ table { border-collapse: collapse; margin: 1em 0; }
 th, td { border: 1px solid #ccc; padding: 0.2em 0.5em; vertical-align: top; }
 th { background: #f2f2f2; }
 blockquote { border-left: 4px solid #ddd; margin-left: 0; padding-left: 1em; color: #444; }
+p.try { margin: -0.6em 0 1em; font-size: 0.9em; }
 """
 
 CONTENTS = {"en": "Contents", "ja": "目次"}
