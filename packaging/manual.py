@@ -2,11 +2,16 @@
 
 Converts the markdown the manual uses: headings, paragraphs, lists, tables, fenced code
 blocks (the example blocks get their file path or kind as a caption), block quotes, inline
-code, links and emphasis. Relative links to .md files point to the .html pages instead.
+code, links and emphasis. Relative links to .md files point to the .html pages instead. After
+an example's script or lint block, a "try it" link opens the playground (playground/ beside
+manual/ in the release) with the example's files and script.
 """
+import base64
 import html
+import json
 import os
 import re
+import sys
 
 STYLE = """body { font-family: sans-serif; max-width: 50em; margin: 2em auto; padding: 0 1em;
   line-height: 1.6; color: #222; }
@@ -21,6 +26,7 @@ table { border-collapse: collapse; margin: 1em 0; }
 th, td { border: 1px solid #ccc; padding: 0.2em 0.5em; vertical-align: top; }
 th { background: #f2f2f2; }
 blockquote { border-left: 4px solid #ddd; margin-left: 0; padding-left: 1em; color: #444; }
+p.try { margin: -0.6em 0 1em; font-size: 0.9em; }
 """
 
 CONTENTS = {"en": "Contents", "ja": "目次"}
@@ -33,6 +39,11 @@ CAPTIONS = {
            "log": "ログの内容", "pack": "rokusho pack --list の表示",
            "lsp": "エディタが rokusho lsp に送るもの", "lsp-reply": "rokusho lsp の答え"},
 }
+
+TRY_IT = {"en": "Try it in the playground", "ja": "プレイグラウンドで試す"}
+PLAYGROUND = "../../playground/index.html"
+# The files an example writes in Shift_JIS unless its block says utf-8, as the docs test does.
+SHIFT_JIS_FILE = re.compile(r"^(ai.*\.txt|ice.*\.lst|descript\.txt)$")
 
 FENCE = re.compile(r"^(`{3,})(.*)$")
 HEADING = re.compile(r"^(#{1,6})\s+(.*?)\s*#*\s*$")
@@ -97,18 +108,41 @@ def table_cells(line):
     return cells
 
 
-def code_block(info, lines, lang):
+def try_it(name, files, script, lang):
+    """The link that opens the playground with an example's files and script."""
+    example = {"name": name, "script": script, "files": [
+        {"path": path, "text": "\n".join(text) + "\n", "sjis": sjis}
+        for path, (sjis, text) in files.items()]}
+    data = json.dumps(example, ensure_ascii=False).encode("utf-8")
+    encoded = base64.urlsafe_b64encode(data).decode("ascii").rstrip("=")
+    return '<p class="try"><a class="try-it" href="%s?lang=%s#example=%s">%s</a></p>' % (
+        PLAYGROUND, lang, encoded, TRY_IT.get(lang, TRY_IT["en"]))
+
+
+def code_block(info, lines, lang, examples=None):
+    """examples gathers each example's files (path to Shift_JIS or not, and lines) for the
+    "try it" links of a chapter's page; None where the page has none."""
     words = info.split()
     caption = ""
+    link = ""
     if words and words[0].startswith("rokusho-"):
         kind = words[0][len("rokusho-"):]
         fields = dict(w.split("=", 1) for w in words[1:] if "=" in w)
         caption = fields.get("path", "") if kind == "file" else \
             CAPTIONS.get(lang, CAPTIONS["en"]).get(kind, kind)
+        name = fields.get("example", "")
+        if examples is not None and name:
+            files = examples.setdefault(name, {})
+            if kind == "file" and "path" in fields:
+                sjis = SHIFT_JIS_FILE.match(os.path.basename(fields["path"])) is not None
+                sjis = sjis and fields.get("encoding", "shift_jis") != "utf-8"
+                files.setdefault(fields["path"], (sjis, []))[1].extend(lines)
+            elif kind in ("run", "lint") and files:
+                link = try_it(name, files, "\n".join(lines) if kind == "run" else "", lang)
     body = "<pre><code>%s</code></pre>" % html.escape("\n".join(lines), quote=False)
     if not caption:
         return body
-    return "<figure><figcaption>%s</figcaption>%s</figure>" % (html.escape(caption), body)
+    return "<figure><figcaption>%s</figcaption>%s</figure>%s" % (html.escape(caption), body, link)
 
 
 def join_lines(lines):
@@ -132,7 +166,7 @@ def is_table(lines, i):
             and TABLE_RULE.match(lines[i + 1].strip()) is not None)
 
 
-def list_block(lines, i, lang):
+def list_block(lines, i, lang, examples):
     first = LIST_ITEM.match(lines[i])
     indent = len(first.group(1))
     tag = "ol" if first.group(2)[0].isdigit() else "ul"
@@ -158,7 +192,7 @@ def list_block(lines, i, lang):
                 break
             item.append(line[min(width, len(line) - len(line.lstrip())):])
             i += 1
-        body = blocks(item, lang)
+        body = blocks(item, lang, examples)
         if body.count("<p>") == 1 and body.startswith("<p>") and body.endswith("</p>"):
             body = body[3:-4]
         items.append("<li>%s</li>" % body)
@@ -169,7 +203,7 @@ def list_block(lines, i, lang):
     return "<%s>%s</%s>" % (tag, "".join(items), tag), i
 
 
-def blocks(lines, lang):
+def blocks(lines, lang, examples=None):
     out = []
     i = 0
     while i < len(lines):
@@ -185,7 +219,7 @@ def blocks(lines, lang):
                                           and lines[i].strip().strip("`") == ""):
                 body.append(lines[i])
                 i += 1
-            out.append(code_block(fence.group(2).strip(), body, lang))
+            out.append(code_block(fence.group(2).strip(), body, lang, examples))
             i += 1
             continue
         heading = HEADING.match(line)
@@ -207,7 +241,7 @@ def blocks(lines, lang):
             out.append("<table>%s</table>" % "".join(html_rows))
             continue
         if LIST_ITEM.match(line):
-            text, i = list_block(lines, i, lang)
+            text, i = list_block(lines, i, lang, examples)
             out.append(text)
             continue
         if line.startswith(">"):
@@ -215,7 +249,7 @@ def blocks(lines, lang):
             while i < len(lines) and lines[i].startswith(">"):
                 quoted.append(re.sub(r"^> ?", "", lines[i]))
                 i += 1
-            out.append("<blockquote>%s</blockquote>" % blocks(quoted, lang))
+            out.append("<blockquote>%s</blockquote>" % blocks(quoted, lang, examples))
             continue
         paragraph = [line.strip()]
         i += 1
@@ -230,7 +264,7 @@ def page(markdown, lang, contents=None):
     """One markdown text as a whole HTML page (UTF-8); contents links to the chapter list."""
     lines = markdown.replace("\r\n", "\n").split("\n")
     title = next((HEADING.match(l).group(2) for l in lines if HEADING.match(l)), "Rokusho")
-    body = blocks(lines, lang)
+    body = blocks(lines, lang, {} if contents else None)
     if contents:
         nav = '<p><a href="%s">%s</a></p>' % (contents, CONTENTS.get(lang, CONTENTS["en"]))
         body = "%s\n%s\n%s" % (nav, body, nav)
@@ -256,3 +290,12 @@ def manual_members(docs_dir):
             members["manual/" + relative[:-3] + ".html"] = page(
                 markdown, lang, "00-index.html" if chapter else None)
     return members
+
+
+if __name__ == "__main__":
+    # manual.py DOCS OUT: the pages written under OUT, as the release holds them under manual/.
+    for name, data in manual_members(sys.argv[1]).items():
+        path = os.path.join(sys.argv[2], *name.split("/")[1:])
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)

@@ -3,12 +3,14 @@
 author's tool when given, the readme and manual, and the sample ghost's .nar.
 
 usage: pack.py --dll PATH --ghost DIR --stage ROOT
-       pack.py --dll PATH --nar PATH --docs DIR [--exe PATH] [--vsix PATH] --version X.Y.Z --out DIR
+       pack.py --dll PATH --nar PATH --docs DIR --playground DIR [--exe PATH] [--vsix PATH]
+               --version X.Y.Z --out DIR
 
 --stage writes the sample's top folder: the ghost's tree from the repository with the DLL, and
 from this folder its install.txt, the shell's definitions and the images drawn by
 draw_surfaces.py; `rokusho pack` makes the .nar of it, as an author would. The release archive
-takes that .nar, the DLL and the manual (docs/, made into HTML pages by manual.py).
+takes that .nar, the DLL, the manual (docs/, made into HTML pages by manual.py) and the
+playground page as built (playground/, which the manual's "try it" links open).
 Members are stored in a fixed order with one fixed time stamp, so the same inputs give the
 same bytes.
 """
@@ -95,6 +97,7 @@ def main(argv):
     parser.add_argument("--stage", help="the sample's top folder to write")
     parser.add_argument("--nar", help="the sample's .nar, made by rokusho pack")
     parser.add_argument("--docs")
+    parser.add_argument("--playground", help="the built playground page")
     parser.add_argument("--exe", help="the author's tool for Windows, packed beside the DLL")
     parser.add_argument("--vsix", help="the VS Code extension, packed beside the tool")
     parser.add_argument("--version")
@@ -107,8 +110,8 @@ def main(argv):
             parser.error("--stage needs --ghost")
         stage(sample_members(dll, args.ghost), args.stage)
         return 0
-    if not (args.nar and args.docs and args.version and args.out):
-        parser.error("the release needs --nar, --docs, --version and --out")
+    if not (args.nar and args.docs and args.playground and args.version and args.out):
+        parser.error("the release needs --nar, --docs, --playground, --version and --out")
     readme = read(os.path.join(HERE, "readme.txt")).replace(b"@VERSION@", args.version.encode())
     release = {
         "rokusho.dll": dll,
@@ -121,6 +124,8 @@ def main(argv):
     if args.vsix:
         release["rokusho.vsix"] = read(args.vsix)
     release.update(manual.manual_members(args.docs))
+    for name in sorted(os.listdir(args.playground)):
+        release["playground/" + name] = read(os.path.join(args.playground, name))
     os.makedirs(args.out, exist_ok=True)
     target = os.path.join(args.out, "rokusho-%s-win32.zip" % args.version)
     # Written beside the target and renamed, so a failed run never leaves half an archive.

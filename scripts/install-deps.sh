@@ -19,6 +19,9 @@
 #   fresh-check  debootstrap and git, for the check on a new Debian root
 #   wasm         the tests' (the native side of the parity) and Emscripten, with the Node.js
 #                it runs on; npm, for the host-side wrapper of the parity, comes with vsix
+#   playground   the WebAssembly build's, npm for the page's zip reader (unless the Node.js
+#                installed brings its own), and python3, which lays the page out
+#   browser      the playground's and Chromium, which its tests drive headless
 #   ci           everything .ci/run uses
 # As root it installs with apt-get, else through sudo when there is one; without either it
 # prints the command to run as root and exits 1.
@@ -36,10 +39,16 @@ packages_of() {
     bench) packages_of test; echo libbenchmark-dev ;;
     fresh-check) echo debootstrap git ;;
     wasm) packages_of test; echo emscripten nodejs ;;
-    ci) for need in test wine fuzz fresh-check wasm; do packages_of "$need"; done ;;
+    playground)
+      packages_of wasm
+      command -v npm > /dev/null || echo npm
+      echo python3
+      ;;
+    browser) packages_of playground; echo chromium ;;
+    ci) for need in test wine fuzz fresh-check wasm browser; do packages_of "$need"; done ;;
     *)
       echo "install-deps: no need named '$1' (demo, test, pack, vsix, release, wine, fuzz, bench," \
-        "fresh-check, wasm, ci)" >&2
+        "fresh-check, wasm, playground, browser, ci)" >&2
       return 2
       ;;
   esac

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds rokusho.dll and rokusho.exe and packs dist/rokusho-<version>-win32.zip: the DLL, the
-# author's tool, the VS Code extension (rokusho.vsix), the readme and manual, and the sample
-# ghost as an installable .nar with a plain shell, which `rokusho pack` makes as it does an
-# author's.
+# author's tool, the VS Code extension (rokusho.vsix), the readme and manual, the playground
+# page (playground/, built by scripts/playground.sh), and the sample ghost as an installable
+# .nar with a plain shell, which `rokusho pack` makes as it does an author's.
 #
-#   bash scripts/release.sh [--dll PATH] [--tool PATH] [--out DIR] [--build DIR]
+#   bash scripts/release.sh [--dll PATH] [--tool PATH] [--playground DIR] [--out DIR] [--build DIR]
 #
 # --dll packs that file instead of building one, without the Windows tool and the extension
 # (the packing alone, as the tests run it);
 # --tool is the native rokusho that packs the sample (default: built in DIR-native, beside the
 # cross-build);
+# --playground packs that built page instead of building one;
 # --out is where the zip goes (default dist/); --build is the cross-build directory
 # (default build-release/). Installs what is missing first (scripts/install-deps.sh).
 set -euo pipefail
@@ -17,21 +18,24 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dll=""
 packer=""
+playground=""
 out="$root/dist"
 build="$root/build-release"
 
 usage() {
-  echo "usage: bash scripts/release.sh [--dll PATH] [--tool PATH] [--out DIR] [--build DIR]" >&2
+  echo "usage: bash scripts/release.sh [--dll PATH] [--tool PATH] [--playground DIR] [--out DIR]" \
+    "[--build DIR]" >&2
   exit 2
 }
 
 while [ $# -gt 0 ]; do
   case "$1" in
-    --dll | --tool | --out | --build)
+    --dll | --tool | --playground | --out | --build)
       [ $# -ge 2 ] || usage
       case "$1" in
         --dll) dll="$2" ;;
         --tool) packer="$2" ;;
+        --playground) playground="$2" ;;
         --out) out="$2" ;;
         --build) build="$2" ;;
       esac
@@ -103,6 +107,14 @@ elif [ ! -x "$packer" ]; then
   exit 1
 fi
 
+if [ -z "$playground" ]; then
+  playground="$staging/playground"
+  bash "$root/scripts/playground.sh" "$playground"
+elif [ ! -f "$playground/index.html" ]; then
+  echo "release: no playground page at $playground" >&2
+  exit 1
+fi
+
 # The sample's top folder, packed by the tool as an author's is.
 sample="$staging/sample/rokusho-sample"
 python3 -B "$root/packaging/pack.py" --dll "$dll" --ghost "$root/examples/ghost" --stage "$sample"
@@ -112,4 +124,4 @@ if ! "$packer" pack "$sample" -o "$staging/rokusho-sample.nar" > "$staging/pack.
   exit 1
 fi
 python3 -B "$root/packaging/pack.py" --dll "$dll" --nar "$staging/rokusho-sample.nar" \
-  --docs "$root/docs" "${tool[@]}" --version "$version" --out "$out"
+  --docs "$root/docs" --playground "$playground" "${tool[@]}" --version "$version" --out "$out"

@@ -26,23 +26,29 @@ for f in rkvar.txt rkconf.txt ai.teach.txt rkvar.txt.tmp; do
   printf 'left by a run\r\n' > "$master/$f"
 done
 printf 'MZ not really a DLL\n' > "$work/dummy.dll"
+# A stand-in for the built playground page (scripts/playground.sh builds the real one).
+page_files="fflate-LICENSE.txt fflate.js index.html page.js playground.js playground.wasm sample.nar style.css"
+mkdir -p "$work/page"
+for f in $page_files; do
+  printf 'page file %s\n' "$f" > "$work/page/$f"
+done
 version=$(sed -n 's/^project(rokusho VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 zipname="rokusho-$version-win32.zip"
 
 for run in 1 2; do
-  if ! bash "$repo/scripts/release.sh" --dll "$work/dummy.dll" --tool "$tool" --out "$work/out$run" \
-    > "$work/log$run" 2>&1; then
+  if ! bash "$repo/scripts/release.sh" --dll "$work/dummy.dll" --tool "$tool" \
+    --playground "$work/page" --out "$work/out$run" > "$work/log$run" 2>&1; then
     fail "packing run $run"
     cat "$work/log$run"
   fi
 done
 cmp -s "$work/out1/$zipname" "$work/out2/$zipname" || fail "two runs give different archives"
 
-python3 - "$work/out1/$zipname" "$work/dummy.dll" "$master" "$version" "$src/docs" \
+python3 - "$work/out1/$zipname" "$work/dummy.dll" "$master" "$version" "$src/docs" "$work/page" \
   > "$work/check" 2>&1 <<'PY' ||
-import io, os, posixpath, re, struct, sys, zipfile, zlib
+import base64, io, json, os, posixpath, re, struct, sys, zipfile, zlib
 
-path, dll_path, master, version, docs = sys.argv[1:]
+path, dll_path, master, version, docs, page_dir = sys.argv[1:]
 dll = open(dll_path, "rb").read()
 problems = []
 
@@ -52,9 +58,27 @@ def check(ok, what):
 
 release = zipfile.ZipFile(path)
 pages = sorted(n for n in release.namelist() if n.startswith("manual/"))
-check(sorted(set(release.namelist()) - set(pages)) == ["readme.txt", "rokusho-sample.nar",
-                                                        "rokusho.dll"],
-      "release members: %s" % release.namelist())
+playground = sorted(n for n in release.namelist() if n.startswith("playground/"))
+check(sorted(set(release.namelist()) - set(pages) - set(playground)) == [
+      "readme.txt", "rokusho-sample.nar", "rokusho.dll"], "release members: %s" % release.namelist())
+check(playground == sorted("playground/" + n for n in os.listdir(page_dir)),
+      "playground members: %s" % playground)
+for name in playground:
+    check(release.read(name) == open(os.path.join(page_dir, name[11:]), "rb").read(),
+          "%s is not the page's file" % name)
+
+# The manual's "try it" links lead to the playground in the zip, with an example's files.
+tries = 0
+for page in pages:
+    for link in re.findall(r'class="try-it" href="([^"]+)"', release.read(page).decode("utf-8")):
+        tries += 1
+        target, _, example = link.partition("#example=")
+        target = posixpath.normpath(posixpath.join(posixpath.dirname(page), target.split("?")[0]))
+        check(target == "playground/index.html", "%s: a try-it link leads to %s" % (page, target))
+        data = json.loads(base64.urlsafe_b64decode(example + "=" * (-len(example) % 4)))
+        check(data["files"] and all(f["path"] and "text" in f for f in data["files"]),
+              "%s: a try-it link without files: %s" % (page, data))
+check(tries > 0, "no try-it links in the manual")
 
 # The manual: a page for the entry page and for every chapter of each language, in UTF-8,
 # whose links point to pages, not to markdown files.
@@ -221,7 +245,8 @@ cases=(
   "$repo|--dll|usage"
   "$repo|--frob x|usage"
   "$repo|--dll $work/dummy.dll --tool $work/missing|no tool at $work/missing"
-  "$work/nodll|--dll $work/dummy.dll|does not name shiori,rokusho.dll"
+  "$work/nodll|--dll $work/dummy.dll --playground $work/page|does not name shiori,rokusho.dll"
+  "$repo|--dll $work/dummy.dll --playground $work/missing|no playground page at $work/missing"
 )
 n=0
 for c in "${cases[@]}"; do

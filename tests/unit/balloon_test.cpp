@@ -42,6 +42,34 @@ TEST(Balloon, RendersScriptsAsOneLinePerPart) {
     EXPECT_EQ(render_balloons(c.script, names, TOOL_LANG::en), c.shown) << c.script;
 }
 
+// The parts a page draws: the same reading, each piece by its kind.
+TEST(Balloon, GivesThePartsAsPieces) {
+  BALLOON_NAMES names{"Emily", "Teddy"};
+  auto shown = [&](const std::string &script) {
+    std::string out;
+    for (const BALLOON_PART &part : balloon_parts(script, names)) {
+      out += part.speaker + "(" + std::to_string(part.scope) + ")";
+      const char *kinds[] = {"text", "surface", "choice", "break", "mark"};
+      for (const BALLOON_PIECE &piece : part.pieces)
+        out += " " + std::string(kinds[int(piece.kind)]) + "[" + piece.text +
+               (piece.id.empty() ? "" : "," + piece.id) + "]";
+      out += ";";
+    }
+    return out;
+  };
+  const std::vector<CASE> cases = {
+      {"", ""},
+      {"\\h\\s[0]Hi %username\\n\\q[Yes,OnYes]\\q0[OnOld][Old]\\u\\s10x\\-",
+       "Emily(0) surface[0] text[Hi user] break[] choice[Yes,OnYes] choice[Old,OnOld];"
+       "Teddy(1) surface[1] text[0x] mark[[exit]];"},
+      {"\\n\\h\\n lead \\n\\n", "Emily(0) text[ lead];"},
+      {"\\hA \\s[2] \\n ", "Emily(0) text[A ] surface[2];"},
+      {"\\p[3]\\__q[OnA]Anchor\\__q\\__t", "char 3(3) choice[Anchor,OnA] mark[[teach box]];"},
+  };
+  for (const CASE &c : cases)
+    EXPECT_EQ(shown(c.script), c.shown) << c.script;
+}
+
 TEST(Balloon, IndentsBreaksUnderWideNames) {
   BALLOON_NAMES names{"\u3053\u306f\u304f", "\u3059\u305a"}; // three and two wide characters
   EXPECT_EQ(render_balloons("\\ha\\nb\\u\\nc", names, TOOL_LANG::en),

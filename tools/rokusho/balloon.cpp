@@ -8,25 +8,33 @@
 
 namespace {
 
-struct PART {
-  int scope = 0;
-  std::string text;
-};
+using KIND = BALLOON_PIECE_KIND;
 
 struct RENDER {
-  std::vector<PART> parts;
-  PART current;
-  TOOL_LANG lang = TOOL_LANG::en; // of the marks it writes ("[surface N]")
+  std::vector<BALLOON_PART> parts;
+  BALLOON_PART current;
 };
 
+// Blanks and line breaks at a part's end, and line breaks at its start, show nothing.
+void trim_part(std::vector<BALLOON_PIECE> &pieces) {
+  while (!pieces.empty()) {
+    BALLOON_PIECE &last = pieces.back();
+    if (last.kind == KIND::text)
+      while (!last.text.empty() && last.text.back() == ' ')
+        last.text.pop_back();
+    if (last.kind != KIND::line_break && !(last.kind == KIND::text && last.text.empty())) break;
+    pieces.pop_back();
+  }
+  size_t lead = 0;
+  while (lead < pieces.size() && pieces[lead].kind == KIND::line_break)
+    ++lead;
+  pieces.erase(pieces.begin(), pieces.begin() + lead);
+}
+
 void flush_part(RENDER &r) {
-  std::string &t = r.current.text;
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\n'))
-    t.pop_back();
-  size_t lead = t.find_first_not_of('\n');
-  t.erase(0, lead == std::string::npos ? t.size() : lead);
-  if (!t.empty()) r.parts.push_back(r.current);
-  r.current = PART{};
+  trim_part(r.current.pieces);
+  if (!r.current.pieces.empty()) r.parts.push_back(r.current);
+  r.current = BALLOON_PART{};
 }
 
 // Switching to the character already speaking goes on in the same balloon, as in a host.
@@ -34,6 +42,16 @@ void switch_scope(RENDER &r, int scope) {
   if (scope == r.current.scope) return;
   flush_part(r);
   r.current.scope = scope;
+}
+
+void append_piece(RENDER &r, KIND kind, const std::string &text, const std::string &id = "") {
+  r.current.pieces.push_back(BALLOON_PIECE{kind, text, id});
+}
+
+void append_text(RENDER &r, const std::string &text) {
+  std::vector<BALLOON_PIECE> &pieces = r.current.pieces;
+  if (pieces.empty() || pieces.back().kind != KIND::text) append_piece(r, KIND::text, "");
+  pieces.back().text += text;
 }
 
 // The bracketed argument starting at s[p] == '[': its text, "\]" kept as "]"; p moves past "]".
@@ -66,26 +84,27 @@ void append_utf8(std::string &out, uint32_t cp) {
   }
 }
 
-void append_text(RENDER &r, const std::string &text) { r.current.text += text; }
-
-std::string choice_text(const std::string &title, const std::string &id) {
-  return id.empty() ? "[" + title + "]" : "[" + title + " \u2192 " + id + "]";
-}
-
 // "\q[title,id]", "\q[title][id]" and the older "\qN[id][title]"; p is past "\q".
-std::string choice(const std::string &s, size_t &p) {
+void choice(RENDER &r, const std::string &s, size_t &p) {
   if (p < s.size() && s[p] >= '0' && s[p] <= '9') {
     ++p;
     std::string id = p < s.size() && s[p] == '[' ? bracket_arg(s, p) : "";
     std::string title = p < s.size() && s[p] == '[' ? bracket_arg(s, p) : "";
-    return choice_text(title, id);
+    append_piece(r, KIND::choice, title, id);
+    return;
   }
-  if (p >= s.size() || s[p] != '[') return "\\q";
+  if (p >= s.size() || s[p] != '[') {
+    append_text(r, "\\q");
+    return;
+  }
   std::string arg = bracket_arg(s, p);
   size_t comma = arg.find(',');
-  if (comma != std::string::npos) return choice_text(arg.substr(0, comma), arg.substr(comma + 1));
+  if (comma != std::string::npos) {
+    append_piece(r, KIND::choice, arg.substr(0, comma), arg.substr(comma + 1));
+    return;
+  }
   std::string id = p < s.size() && s[p] == '[' ? bracket_arg(s, p) : "";
-  return choice_text(arg, id);
+  append_piece(r, KIND::choice, arg, id);
 }
 
 // "\_..." forms; p is past "\_". Returns false when the form is unknown (kept as written).
@@ -97,12 +116,12 @@ bool underscore(RENDER &r, const std::string &s, size_t &p) {
     size_t end = s.find("\\__q", q);
     std::string title = s.substr(q, end == std::string::npos ? std::string::npos : end - q);
     p = end == std::string::npos ? s.size() : end + 4;
-    append_text(r, choice_text(title, id));
+    append_piece(r, KIND::choice, title, id);
     return true;
   }
   if (at("_t")) { // the teach input box
     p += 2;
-    append_text(r, "[teach box]");
+    append_piece(r, KIND::mark, "[teach box]");
     return true;
   }
   if (at("_w[") || at("w[")) {
@@ -122,7 +141,9 @@ bool underscore(RENDER &r, const std::string &s, size_t &p) {
     unsigned long cp = std::strtoul(code.c_str(), &end, 16);
     if (end == code.c_str() || *end != '\0' || cp > 0xFFFF) return false;
     p = q;
-    append_utf8(r.current.text, uint32_t(cp));
+    std::string character;
+    append_utf8(character, uint32_t(cp));
+    append_text(r, character);
     return true;
   }
   return false;
@@ -161,17 +182,17 @@ bool markup(RENDER &r, const std::string &s, size_t &p) {
     break;
   case 's':
     if (p < s.size() && s[p] == '[') {
-      append_text(r, msg(r.lang, TOOL_MSG::balloon_surface, {bracket_arg(s, p)}));
+      append_piece(r, KIND::surface, bracket_arg(s, p));
       return true;
     }
     if (p < s.size() && s[p] >= '0' && s[p] <= '9') {
-      append_text(r, msg(r.lang, TOOL_MSG::balloon_surface, {std::string(1, s[p++])}));
+      append_piece(r, KIND::surface, std::string(1, s[p++]));
       return true;
     }
     break;
   case 'n':
     skip_optional_arg(s, p);
-    append_text(r, "\n");
+    append_piece(r, KIND::line_break, "");
     return true;
   case 'w':
     if (p < s.size() && s[p] >= '1' && s[p] <= '9') {
@@ -182,10 +203,10 @@ bool markup(RENDER &r, const std::string &s, size_t &p) {
   case 'e':
     return false;
   case '-':
-    append_text(r, "[exit]");
+    append_piece(r, KIND::mark, "[exit]");
     return true;
   case 'q':
-    append_text(r, choice(s, p));
+    choice(r, s, p);
     return true;
   case 't':
   case 'x':
@@ -239,6 +260,21 @@ const std::string &scope_name(int scope, const BALLOON_NAMES &names, std::string
   return other;
 }
 
+// A piece as the console shows it; a line break goes on under the text, past the name.
+std::string piece_text(const BALLOON_PIECE &piece, const std::string &indent, TOOL_LANG lang) {
+  switch (piece.kind) {
+  case KIND::surface:
+    return msg(lang, TOOL_MSG::balloon_surface, {piece.text});
+  case KIND::choice:
+    return piece.id.empty() ? "[" + piece.text + "]"
+                            : "[" + piece.text + " \u2192 " + piece.id + "]";
+  case KIND::line_break:
+    return "\n" + indent;
+  default:
+    return piece.text;
+  }
+}
+
 } // namespace
 
 size_t display_width(const std::string &utf8) {
@@ -262,29 +298,31 @@ size_t display_width(const std::string &utf8) {
   return width;
 }
 
-std::string render_balloons(const std::string &script, const BALLOON_NAMES &names, TOOL_LANG lang) {
+std::vector<BALLOON_PART> balloon_parts(const std::string &script, const BALLOON_NAMES &names) {
   RENDER r;
-  r.lang = lang;
   for (size_t p = 0; p < script.size();) {
     if (script[p] == '\\') {
       if (!markup(r, script, p)) break;
     } else if (script[p] == '\r' || script[p] == '\n') {
       ++p; // raw line ends are not line breaks in a script
     } else if (script[p] != '%' || !host_word(r, script, p, names)) {
-      r.current.text += script[p++];
+      append_text(r, std::string(1, script[p++]));
     }
   }
   flush_part(r);
+  std::string other;
+  for (BALLOON_PART &part : r.parts)
+    part.speaker = scope_name(part.scope, names, other);
+  return r.parts;
+}
 
-  std::string out, other;
-  for (const PART &part : r.parts) {
-    const std::string &name = scope_name(part.scope, names, other);
-    std::string indent(display_width(name) + 2, ' ');
-    out += name + ": ";
-    for (char c : part.text) {
-      out += c;
-      if (c == '\n') out += indent;
-    }
+std::string render_balloons(const std::string &script, const BALLOON_NAMES &names, TOOL_LANG lang) {
+  std::string out;
+  for (const BALLOON_PART &part : balloon_parts(script, names)) {
+    std::string indent(display_width(part.speaker) + 2, ' ');
+    out += part.speaker + ": ";
+    for (const BALLOON_PIECE &piece : part.pieces)
+      out += piece_text(piece, indent, lang);
     out += '\n';
   }
   return out;

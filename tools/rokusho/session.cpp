@@ -138,8 +138,9 @@ REPLY send(SESSION &s, const std::string &text) {
 
 // Shows the reply just received, then, with --explain, why the ghost gave it: the trace still
 // holds its request.
-void show(SESSION &s, const REPLY &r) {
+void show(SESSION &s, const REPLY &r, const std::string &when = "") {
   print(s, show_reply(s, r));
+  if (s.on_reply) s.on_reply(r, when);
   s.last_explanation = s.tracing ? explain_text(s.trace, s.host.lang) : "";
   if (s.explain) print(s, s.last_explanation);
 }
@@ -333,8 +334,9 @@ void session_tick(SESSION &s) {
     std::string label = event == "OnSecondChange"  ? msg(s.host.lang, TOOL_MSG::label_random_talk)
                         : event == "OnRKJumpEntry" ? msg(s.host.lang, TOOL_MSG::label_jump)
                                                    : event;
-    print(s, "[" + format_clock(clock_now(), false) + " " + label + "]\n");
-    show(s, r);
+    const std::string when = format_clock(clock_now(), false) + " " + label;
+    print(s, "[" + when + "]\n");
+    show(s, r, when);
   }
 }
 
@@ -345,10 +347,12 @@ void session_close(SESSION &s) {
   if (s.tracing) author_attach_trace(nullptr);
 }
 
-bool session_reload(SESSION &s, bool only_new, std::string &error) {
+bool session_reload(SESSION &s, bool only_new, std::string &error, bool lint) {
   GHOST_VIEW after;
   const bool linted_before = s.view.linted;
-  view_lint(after, s.host.ghost_dir, s.host.lang); // lint tells on stderr why a ghost does not load
+  if (lint)
+    view_lint(after, s.host.ghost_dir,
+              s.host.lang); // lint tells on stderr why a ghost does not load
   view_entries(after, s.host.engine_dir);
   host_unload(s.host);
   if (!host_load(s.host, error)) return false;

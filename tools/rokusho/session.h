@@ -1,5 +1,6 @@
 // session: the command language shared by talk, run and simulate.
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ struct SESSION {
   bool explain = false;         // print each reply's explanation after it (--explain)
   std::string last_explanation; // of the last reply shown, for "explain"
   GHOST_VIEW view;              // the ghost as the last load gave it, for what a reload changes
+  // Told each reply as it is shown, with when it came ("" for a command's own, the clock and
+  // what it was for a tick's, "10:01 random talk"), for a front end that draws replies itself.
+  std::function<void(const REPLY &, const std::string &when)> on_reply;
 };
 
 // Boots the ghost and prints what it says.
@@ -52,8 +56,9 @@ void session_tick(SESSION &s);
 // Loads the ghost again as a host does when its dictionaries change (variables and settings
 // stay), after lint; prints lint's findings (only those not found before when only_new, and
 // lint ran before), its counts and the entries added and removed, by file. false (error set)
-// when the ghost does not load.
-bool session_reload(SESSION &s, bool only_new, std::string &error);
+// when the ghost does not load. Without lint (a front end that shows the findings itself)
+// only the counts of entries added and removed are printed.
+bool session_reload(SESSION &s, bool only_new, std::string &error, bool lint = true);
 // Ends as a host closes: "OnClose", then unload.
 void session_close(SESSION &s);
 // Attaches the session's trace to the built-in engine; before the load, so that the
