@@ -35,7 +35,7 @@ function(rokusho_playground_wasm)
   target_link_libraries(rokusho_playground_wasm PRIVATE rokusho_playground)
   set_target_properties(rokusho_playground_wasm PROPERTIES OUTPUT_NAME playground SUFFIX .js)
   set(exports pg_create pg_destroy pg_open pg_command pg_choose pg_reload pg_explain pg_read
-    pg_write pg_new malloc free)
+    pg_write pg_new pg_language malloc free)
   list(TRANSFORM exports PREPEND _)
   list(JOIN exports "," exports)
   target_link_options(rokusho_playground_wasm PRIVATE

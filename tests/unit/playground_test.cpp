@@ -144,3 +144,23 @@ TEST(Playground, TheEntryPointsAnswerInJson) {
 }
 
 } // namespace
+
+// The page's language reaches what the module says: the session's errors, a status's meaning
+// and explain; an unknown language is refused and changes nothing.
+TEST(Playground, SpeaksThePagesLanguage) {
+  TempDir dir;
+  write_file(dir.path + "ai.txt", "#charset: UTF-8\n\\ev,OnBoot,\\h\\s[0]boot\n");
+  PLAYGROUND pg;
+  EXPECT_FALSE(call(playground_language(pg, "fr"))["ok"]);
+  ASSERT_TRUE(call(playground_language(pg, "ja"))["ok"]);
+  EXPECT_EQ(call(playground_command(pg, "OnBoot"))["error"], "ゴーストが開かれていません");
+  ASSERT_TRUE(call(playground_open(pg, dir.path))["ok"]);
+  JSON none = call(playground_command(pg, "OnNothing"));
+  EXPECT_EQ(none["replies"][0]["meaning"], msg(TOOL_LANG::ja, TOOL_MSG::status_204));
+  const std::string ja = call(playground_explain(pg))["explanation"];
+  ASSERT_TRUE(call(playground_language(pg, "en"))["ok"]);
+  call(playground_command(pg, "OnNothing"));
+  EXPECT_NE(call(playground_explain(pg))["explanation"], ja);
+  EXPECT_EQ(call(playground_command(pg, "minutes 0"))["error"],
+            msg(TOOL_LANG::en, TOOL_MSG::pg_minutes_range, {"1440", "minutes 0"}));
+}

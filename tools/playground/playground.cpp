@@ -118,6 +118,7 @@ std::string with_separator(std::string dir) {
 std::string playground_open(PLAYGROUND &pg, const std::string &dir, const std::string &prelude) {
   playground_close(pg);
   pg.session = SESSION{};
+  pg.session.host.lang = pg.lang;
   begin(pg);
   std::string error;
   TOOL_HOST &host = pg.session.host;
@@ -141,7 +142,7 @@ std::string playground_open(PLAYGROUND &pg, const std::string &dir, const std::s
 
 std::string playground_command(PLAYGROUND &pg, const std::string &line) {
   begin(pg);
-  if (!pg.session.host.loaded) return failure(pg, "no ghost is open");
+  if (!pg.session.host.loaded) return failure(pg, msg(pg.lang, TOOL_MSG::pg_no_ghost));
   COMMAND c;
   std::string error;
   if (line.rfind("minutes", 0) == 0) {
@@ -149,8 +150,8 @@ std::string playground_command(PLAYGROUND &pg, const std::string &line) {
       return failure(pg, error);
     long minutes = c.args.empty() ? 1 : std::stol(c.args[0]);
     if (minutes < 1 || minutes > playground_most_minutes)
-      return failure(pg, "minutes: a number from 1 to " + std::to_string(playground_most_minutes) +
-                             ": " + line);
+      return failure(pg, msg(pg.lang, TOOL_MSG::pg_minutes_range,
+                             {std::to_string(playground_most_minutes), line}));
     for (long t = 0; t < minutes * 60; ++t)
       session_tick(pg.session);
     return answer(pg, {{"ok", true}, {"error", ""}});
@@ -170,7 +171,7 @@ std::string playground_command(PLAYGROUND &pg, const std::string &line) {
 
 std::string playground_choose(PLAYGROUND &pg, const std::string &id) {
   begin(pg);
-  if (!pg.session.host.loaded) return failure(pg, "no ghost is open");
+  if (!pg.session.host.loaded) return failure(pg, msg(pg.lang, TOOL_MSG::pg_no_ghost));
   COMMAND c;
   c.kind = "event";
   c.args = {"OnChoiceSelect", id};
@@ -182,7 +183,7 @@ std::string playground_choose(PLAYGROUND &pg, const std::string &id) {
 
 std::string playground_reload(PLAYGROUND &pg) {
   begin(pg);
-  if (!pg.session.host.loaded) return failure(pg, "no ghost is open");
+  if (!pg.session.host.loaded) return failure(pg, msg(pg.lang, TOOL_MSG::pg_no_ghost));
   JSON result = lint_then(pg, {{"ok", true}, {"error", ""}});
   std::string error;
   if (!session_reload(pg.session, false, error, false)) return failure(pg, error);
@@ -192,6 +193,13 @@ std::string playground_reload(PLAYGROUND &pg) {
 std::string playground_explain(PLAYGROUND &pg) {
   begin(pg);
   return answer(pg, {{"ok", true}, {"explanation", pg.session.last_explanation}});
+}
+
+std::string playground_language(PLAYGROUND &pg, const std::string &lang) {
+  begin(pg);
+  if (!parse_tool_lang(lang, pg.lang)) return failure(pg, msg(pg.lang, TOOL_MSG::lang_bad, {lang}));
+  pg.session.host.lang = pg.lang;
+  return answer(pg, {{"ok", true}, {"error", ""}});
 }
 
 std::string playground_close(PLAYGROUND &pg) {
@@ -217,13 +225,13 @@ std::string playground_write_file(PLAYGROUND &pg, const std::string &path,
   if (read_bytes(path, bytes)) decode_file_text(bytes, form);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << encode_file_text(to_utf16(text), form);
-  if (!out.flush()) return failure(pg, "cannot write " + path);
+  if (!out.flush()) return failure(pg, msg(pg.lang, TOOL_MSG::pg_cannot_write, {path}));
   return answer(pg, {{"ok", true}, {"error", ""}});
 }
 
 std::string playground_new_ghost(PLAYGROUND &pg, const std::string &dir, const std::string &lang) {
   begin(pg);
   if (new_ghost_main(dir, lang == "ja" ? TOOL_LANG::ja : TOOL_LANG::en) != 0)
-    return failure(pg, "cannot make a ghost in " + dir);
+    return failure(pg, msg(pg.lang, TOOL_MSG::pg_cannot_make, {dir}));
   return answer(pg, {{"ok", true}, {"error", ""}});
 }

@@ -9,9 +9,10 @@
 
 struct PLAYGROUND {
   SESSION session;
-  std::ostringstream out; // what the session prints during one call
-  JSON replies;           // the replies of that call, as the page draws them
-  std::string result;     // the last call's answer, kept for the caller to read
+  std::ostringstream out;         // what the session prints during one call
+  JSON replies;                   // the replies of that call, as the page draws them
+  std::string result;             // the last call's answer, kept for the caller to read
+  TOOL_LANG lang = TOOL_LANG::en; // of the session's messages, explain and the module's errors
 };
 
 // Loads the ghost in dir (its top folder or its ghost/master/), lint first, runs the command
@@ -38,6 +39,9 @@ std::string playground_write_file(PLAYGROUND &pg, const std::string &path, const
 // A ghost to start from in dir, as "rokusho new" makes it, in lang ("ja" or "en"): {"ok",
 // "error"}; playground_open opens it.
 std::string playground_new_ghost(PLAYGROUND &pg, const std::string &dir, const std::string &lang);
+// The language ("ja" or "en") of what the session prints, explain and the errors, from the next
+// call on: {"ok", "error"}.
+std::string playground_language(PLAYGROUND &pg, const std::string &lang);
 // Closes the ghost as a host does ("OnClose", then unload).
 std::string playground_close(PLAYGROUND &pg);
 

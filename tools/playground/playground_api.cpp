@@ -56,6 +56,10 @@ const char *pg_write(PLAYGROUND *pg, const char *path, const char *text) {
   return guarded(pg, [path, text](PLAYGROUND &p) { return playground_write_file(p, path, text); });
 }
 
+const char *pg_language(PLAYGROUND *pg, const char *lang) {
+  return guarded(pg, [lang](PLAYGROUND &p) { return playground_language(p, lang); });
+}
+
 const char *pg_new(PLAYGROUND *pg, const char *dir, const char *lang) {
   return guarded(pg, [dir, lang](PLAYGROUND &p) { return playground_new_ghost(p, dir, lang); });
 }

@@ -16,4 +16,5 @@ const char *pg_explain(PLAYGROUND *pg);
 const char *pg_read(PLAYGROUND *pg, const char *path);
 const char *pg_write(PLAYGROUND *pg, const char *path, const char *text);
 const char *pg_new(PLAYGROUND *pg, const char *dir, const char *lang);
+const char *pg_language(PLAYGROUND *pg, const char *lang);
 }

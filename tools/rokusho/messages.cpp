@@ -687,6 +687,12 @@ const MSG_ROW ROWS[] = {
     {M::lsp_client_closed, "the client closed the connection", "クライアントが接続を閉じました"},
     {M::lsp_no_ghost_folder, "no ghost folder", "ゴーストのフォルダがありません"},
     {M::lsp_copy_unwritable, "cannot write the copy of {1}", "{1} のコピーを書けません"},
+
+    {M::pg_no_ghost, "no ghost is open", "ゴーストが開かれていません"},
+    {M::pg_minutes_range, "minutes: a number from 1 to {1}: {2}",
+     "minutes には 1 から {1} までの数を書いてください: {2}"},
+    {M::pg_cannot_write, "cannot write {1}", "{1} を書けません"},
+    {M::pg_cannot_make, "cannot make a ghost in {1}", "{1} にゴーストを作れません"},
 };
 // clang-format on
 

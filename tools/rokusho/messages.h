@@ -251,6 +251,11 @@ enum class TOOL_MSG {
   lsp_client_closed,
   lsp_no_ghost_folder,
   lsp_copy_unwritable,
+  // the playground's module
+  pg_no_ghost,
+  pg_minutes_range,
+  pg_cannot_write,
+  pg_cannot_make,
   count // the number of messages, no message
 };
 

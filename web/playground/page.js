@@ -52,9 +52,8 @@ const TEXTS = {
     noExplanation: '(no reply to explain yet)',
     choose: 'Choice: {1}',
     tryIt: 'Example from the manual: {1}',
-    // The severities and the statuses in English are the module's own words.
+    // The severities in English are the module's own words.
     severity: {},
-    status: {},
   },
   ja: {
     title: 'Rokusho プレイグラウンド',
@@ -103,13 +102,6 @@ const TEXTS = {
     choose: '選択肢：{1}',
     tryIt: 'マニュアルの例：{1}',
     severity: { error: 'エラー', warning: '警告', note: '注意' },
-    // What the module says of a status (balloon.cpp), in Japanese.
-    status: {
-      204: 'ゴーストはこれに言うことがありません',
-      311: 'ゴーストは答えましたが、単語を覚えませんでした（文に \\rk_tc がありません）',
-      312: 'ゴーストは単語を覚えずに、単語について答えました',
-      400: 'エンジンはリクエストを理解できませんでした',
-    },
   },
 };
 
@@ -181,8 +173,10 @@ function startModule() {
       read: call('pg_read', ['string']),
       write: call('pg_write', ['string', 'string']),
       new: call('pg_new', ['string', 'string']),
+      language: call('pg_language', ['string']),
     };
     page.handle = module.ccall('pg_create', 'number', [], []);
+    page.api.language(page.handle, page.lang);
     notice(say('ready'));
     document.body.dataset.ready = 'yes';
   });
@@ -419,9 +413,8 @@ function balloon(part) {
 }
 
 function statusText(reply) {
-  const code = reply.status.slice(0, 3);
-  const meaning = TEXTS[page.lang].status[code] || reply.meaning;
-  return '(' + reply.status + ')' + (meaning ? ' ' + meaning : '');
+  // The module says what a status means, in the page's language.
+  return '(' + reply.status + ')' + (reply.meaning ? ' ' + reply.meaning : '');
 }
 
 function showAnswer(answer, sent) {
@@ -546,6 +539,7 @@ function wire() {
   $('lang').addEventListener('change', () => {
     page.lang = $('lang').value;
     localStorage.setItem('rokusho-playground-lang', page.lang);
+    if (page.api) call('language', page.lang);
     showTexts();
   });
   $('sample').addEventListener('click', openSample);
