@@ -28,8 +28,9 @@ function(rokusho_tool_libraries)
   target_link_libraries(rokusho_playground PUBLIC rokusho_tool_units)
 endfunction()
 
-# playground.js and playground.wasm for the page: createPlayground() gives the module, whose
-# FS holds the ghosts the page opens and whose pg_* functions answer in JSON.
+# playground.js for the page, its WebAssembly inside (SINGLE_FILE) so that the page opens as a
+# file: createPlayground() gives the module, whose FS holds the ghosts the page opens and whose
+# pg_* functions answer in JSON.
 function(rokusho_playground_wasm)
   add_executable(rokusho_playground_wasm ${PROJECT_SOURCE_DIR}/tools/playground/playground_api.cpp)
   target_link_libraries(rokusho_playground_wasm PRIVATE rokusho_playground)
@@ -43,7 +44,7 @@ function(rokusho_playground_wasm)
     "-sEXPORTED_FUNCTIONS=${exports}"
     "-sEXPORTED_RUNTIME_METHODS=cwrap,ccall,UTF8ToString,FS"
     -sMODULARIZE=1 -sEXPORT_NAME=createPlayground
-    -sENVIRONMENT=web,node -sFORCE_FILESYSTEM=1
+    -sENVIRONMENT=web,node -sFORCE_FILESYSTEM=1 -sSINGLE_FILE=1
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sNODEJS_CATCH_EXIT=0 -sNODEJS_CATCH_REJECTION=0)
 endfunction()

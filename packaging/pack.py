@@ -3,14 +3,15 @@
 author's tool when given, the readme and manual, and the sample ghost's .nar.
 
 usage: pack.py --dll PATH --ghost DIR --stage ROOT
-       pack.py --dll PATH --nar PATH --docs DIR --playground DIR [--exe PATH] [--vsix PATH]
-               --version X.Y.Z --out DIR
+       pack.py --dll PATH --nar PATH --docs DIR --playground DIR --wasm DIR [--exe PATH]
+               [--vsix PATH] --version X.Y.Z --out DIR
 
 --stage writes the sample's top folder: the ghost's tree from the repository with the DLL, and
 from this folder its install.txt, the shell's definitions and the images drawn by
 draw_surfaces.py; `rokusho pack` makes the .nar of it, as an author would. The release archive
 takes that .nar, the DLL, the manual (docs/, made into HTML pages by manual.py) and the
-playground page as built (playground/, which the manual's "try it" links open).
+playground page as built (playground/, which the manual's "try it" links open) and the
+WebAssembly build for web hosts (wasm/rokusho.js and rokusho.wasm).
 Members are stored in a fixed order with one fixed time stamp, so the same inputs give the
 same bytes.
 """
@@ -26,6 +27,7 @@ import manual  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 STAMP = (1980, 1, 1, 0, 0, 0)
+WASM_FILES = ("rokusho.js", "rokusho.wasm")
 
 
 def crlf(data):
@@ -98,6 +100,7 @@ def main(argv):
     parser.add_argument("--nar", help="the sample's .nar, made by rokusho pack")
     parser.add_argument("--docs")
     parser.add_argument("--playground", help="the built playground page")
+    parser.add_argument("--wasm", help="the folder of rokusho.js and rokusho.wasm, for web hosts")
     parser.add_argument("--exe", help="the author's tool for Windows, packed beside the DLL")
     parser.add_argument("--vsix", help="the VS Code extension, packed beside the tool")
     parser.add_argument("--version")
@@ -110,8 +113,8 @@ def main(argv):
             parser.error("--stage needs --ghost")
         stage(sample_members(dll, args.ghost), args.stage)
         return 0
-    if not (args.nar and args.docs and args.playground and args.version and args.out):
-        parser.error("the release needs --nar, --docs, --playground, --version and --out")
+    if not (args.nar and args.docs and args.playground and args.wasm and args.version and args.out):
+        parser.error("the release needs --nar, --docs, --playground, --wasm, --version and --out")
     readme = read(os.path.join(HERE, "readme.txt")).replace(b"@VERSION@", args.version.encode())
     release = {
         "rokusho.dll": dll,
@@ -126,6 +129,8 @@ def main(argv):
     release.update(manual.manual_members(args.docs))
     for name in sorted(os.listdir(args.playground)):
         release["playground/" + name] = read(os.path.join(args.playground, name))
+    for name in WASM_FILES:
+        release["wasm/" + name] = read(os.path.join(args.wasm, name))
     os.makedirs(args.out, exist_ok=True)
     target = os.path.join(args.out, "rokusho-%s-win32.zip" % args.version)
     # Written beside the target and renamed, so a failed run never leaves half an archive.

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Lays out the playground page: the page's files, the module Emscripten built, the zip reader
-copied from npm with its licence, and the sample ghost as sample.nar, which the page opens
-with one click. Any static file server serves the folder; nothing is fetched from elsewhere.
+copied from npm with its licence, and the sample ghost as sample.nar and, for the page's
+one-click sample, inside sample.js. The module carries its WebAssembly inside playground.js and
+the page fetches nothing, so index.html opens as a file as well as from any static server.
 
 usage: playground.py --page DIR --module DIR --fflate DIR --ghost DIR --out DIR
 """
 import argparse
+import base64
 import os
 import shutil
 import sys
@@ -14,7 +16,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean of caches
 import pack  # noqa: E402
 
 PAGE_FILES = ("index.html", "page.js", "style.css")
-MODULE_FILES = ("playground.js", "playground.wasm")
+MODULE_FILES = ("playground.js",)  # the WebAssembly is inside it
 
 
 def sample_nar(ghost_dir):
@@ -39,8 +41,13 @@ def main(argv):
         if not os.path.isfile(source):
             raise SystemExit("playground: %s is missing" % source)
         shutil.copyfile(source, os.path.join(args.out, name))
+    nar = sample_nar(args.ghost)
     with open(os.path.join(args.out, "sample.nar"), "wb") as f:
-        f.write(sample_nar(args.ghost))
+        f.write(nar)
+    # A script, not a fetch: a page opened as a file may not fetch its neighbours.
+    with open(os.path.join(args.out, "sample.js"), "w", encoding="ascii") as f:
+        f.write("// The sample ghost as sample.nar holds it, for the page's one-click sample.\n")
+        f.write("var ROKUSHO_SAMPLE_NAR = '%s';\n" % base64.b64encode(nar).decode("ascii"))
     return 0
 
 

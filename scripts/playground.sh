@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the playground page into OUT (default build-wasm/playground/): the page of
-# web/playground/, playground.js and playground.wasm built with Emscripten (scripts/wasm.sh),
-# the zip reader installed from web/playground/package-lock.json, and the sample ghost.
+# web/playground/, playground.js (the module, its WebAssembly inside) built with Emscripten
+# (scripts/wasm.sh), the zip reader installed from web/playground/package-lock.json, and the
+# sample ghost.
 #   bash scripts/playground.sh [OUT]
-# Serve OUT with any static file server (python3 -m http.server -d OUT) and open index.html.
+# Open OUT/index.html as a file, or serve OUT with any static file server.
 # Installs what it needs first (scripts/install-deps.sh playground).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

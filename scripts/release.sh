@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds rokusho.dll and rokusho.exe and packs dist/rokusho-<version>-win32.zip: the DLL, the
 # author's tool, the VS Code extension (rokusho.vsix), the readme and manual, the playground
-# page (playground/, built by scripts/playground.sh), and the sample ghost as an installable
-# .nar with a plain shell, which `rokusho pack` makes as it does an author's.
+# page (playground/, built by scripts/playground.sh), the WebAssembly build for web hosts
+# (wasm/rokusho.js and rokusho.wasm, built by scripts/wasm.sh), and the sample ghost as an
+# installable .nar with a plain shell, which `rokusho pack` makes as it does an author's.
 #
-#   bash scripts/release.sh [--dll PATH] [--tool PATH] [--playground DIR] [--out DIR] [--build DIR]
+#   bash scripts/release.sh [--dll PATH] [--tool PATH] [--playground DIR] [--wasm DIR]
+#                           [--out DIR] [--build DIR]
 #
 # --dll packs that file instead of building one, without the Windows tool and the extension
 # (the packing alone, as the tests run it);
 # --tool is the native rokusho that packs the sample (default: built in DIR-native, beside the
 # cross-build);
-# --playground packs that built page instead of building one;
+# --playground packs that built page instead of building one; --wasm takes rokusho.js and
+# rokusho.wasm from DIR instead of building them;
 # --out is where the zip goes (default dist/); --build is the cross-build directory
 # (default build-release/). Installs what is missing first (scripts/install-deps.sh).
 set -euo pipefail
@@ -19,23 +22,25 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dll=""
 packer=""
 playground=""
+wasm=""
 out="$root/dist"
 build="$root/build-release"
 
 usage() {
-  echo "usage: bash scripts/release.sh [--dll PATH] [--tool PATH] [--playground DIR] [--out DIR]" \
-    "[--build DIR]" >&2
+  echo "usage: bash scripts/release.sh [--dll PATH] [--tool PATH] [--playground DIR] [--wasm DIR]" \
+    "[--out DIR] [--build DIR]" >&2
   exit 2
 }
 
 while [ $# -gt 0 ]; do
   case "$1" in
-    --dll | --tool | --playground | --out | --build)
+    --dll | --tool | --playground | --wasm | --out | --build)
       [ $# -ge 2 ] || usage
       case "$1" in
         --dll) dll="$2" ;;
         --tool) packer="$2" ;;
         --playground) playground="$2" ;;
+        --wasm) wasm="$2" ;;
         --out) out="$2" ;;
         --build) build="$2" ;;
       esac
@@ -115,6 +120,18 @@ elif [ ! -f "$playground/index.html" ]; then
   exit 1
 fi
 
+# The build for web hosts; playground.sh has built it already when it built the page.
+if [ -z "$wasm" ]; then
+  wasm="$root/build-wasm"
+  bash "$root/scripts/wasm.sh" --build-only "$wasm" > /dev/null
+fi
+for f in rokusho.js rokusho.wasm; do
+  if [ ! -f "$wasm/$f" ]; then
+    echo "release: no $f in $wasm" >&2
+    exit 1
+  fi
+done
+
 # The sample's top folder, packed by the tool as an author's is.
 sample="$staging/sample/rokusho-sample"
 python3 -B "$root/packaging/pack.py" --dll "$dll" --ghost "$root/examples/ghost" --stage "$sample"
@@ -124,4 +141,4 @@ if ! "$packer" pack "$sample" -o "$staging/rokusho-sample.nar" > "$staging/pack.
   exit 1
 fi
 python3 -B "$root/packaging/pack.py" --dll "$dll" --nar "$staging/rokusho-sample.nar" \
-  --docs "$root/docs" --playground "$playground" "${tool[@]}" --version "$version" --out "$out"
+  --docs "$root/docs" --playground "$playground" --wasm "$wasm" "${tool[@]}" --version "$version" --out "$out"

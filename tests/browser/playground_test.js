@@ -121,9 +121,13 @@ async function main() {
     const text = await page.inputValue('#text');
     await page.fill('#text', text + '\n\\ev\n');
     // Another ghost would lose the edit, which was not downloaded: the page asks first.
-    const [dialog] = await Promise.all([page.waitForEvent('dialog'), page.click('#sample')]);
-    expect(dialog.message().includes('ai.txt'), 'asked before the edit is lost');
-    await dialog.dismiss();
+    // The question comes inside the click, which waits for its answer.
+    const asked = new Promise((resolve) => page.once('dialog', (dialog) => {
+      resolve(dialog.message());
+      dialog.dismiss();
+    }));
+    await page.click('#sample');
+    expect((await asked).includes('ai.txt'), 'asked before the edit is lost');
     expect((await page.inputValue('#text')).endsWith('\\ev\n'), 'the edit kept');
     await page.click('#apply');
     const line = text.split('\n').length + 1;
@@ -202,11 +206,16 @@ async function main() {
 
   await check('no errors on the page', async () => expect(errors.length === 0, errors.join('; ')));
 
-  await check('the page opened as a file says how to serve it', async () => {
+  // As an author opens it from the unpacked release zip: a double-click, no server.
+  await check('the page opened as a file boots the sample ghost', async () => {
     const local = await context.newPage();
+    const problems = [];
+    local.on('pageerror', (e) => problems.push(String(e)));
     await local.goto('file://' + path.join(pageDir, 'index.html'));
-    await local.waitForFunction(() => document.querySelector('#notice.error'));
-    expect((await local.textContent('#notice')).includes('static file server'), 'the advice');
+    await local.waitForSelector('body[data-ready=yes]');
+    await local.click('#sample');
+    await local.locator('#log .balloon').first().waitFor();
+    expect(problems.length === 0, problems.join('; '));
     await local.close();
   });
   await browser.close();

@@ -27,28 +27,32 @@ for f in rkvar.txt rkconf.txt ai.teach.txt rkvar.txt.tmp; do
 done
 printf 'MZ not really a DLL\n' > "$work/dummy.dll"
 # A stand-in for the built playground page (scripts/playground.sh builds the real one).
-page_files="fflate-LICENSE.txt fflate.js index.html page.js playground.js playground.wasm sample.nar style.css"
+page_files="fflate-LICENSE.txt fflate.js index.html page.js playground.js sample.js sample.nar style.css"
 mkdir -p "$work/page"
 for f in $page_files; do
   printf 'page file %s\n' "$f" > "$work/page/$f"
+done
+mkdir -p "$work/wasm"
+for f in rokusho.js rokusho.wasm; do
+  printf 'module file %s\n' "$f" > "$work/wasm/$f"
 done
 version=$(sed -n 's/^project(rokusho VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
 zipname="rokusho-$version-win32.zip"
 
 for run in 1 2; do
   if ! bash "$repo/scripts/release.sh" --dll "$work/dummy.dll" --tool "$tool" \
-    --playground "$work/page" --out "$work/out$run" > "$work/log$run" 2>&1; then
+    --playground "$work/page" --wasm "$work/wasm" --out "$work/out$run" > "$work/log$run" 2>&1; then
     fail "packing run $run"
     cat "$work/log$run"
   fi
 done
 cmp -s "$work/out1/$zipname" "$work/out2/$zipname" || fail "two runs give different archives"
 
-python3 - "$work/out1/$zipname" "$work/dummy.dll" "$master" "$version" "$src/docs" "$work/page" \
+python3 - "$work/out1/$zipname" "$work/dummy.dll" "$master" "$version" "$src/docs" "$work/page" "$work/wasm" \
   > "$work/check" 2>&1 <<'PY' ||
 import base64, io, json, os, posixpath, re, struct, sys, zipfile, zlib
 
-path, dll_path, master, version, docs, page_dir = sys.argv[1:]
+path, dll_path, master, version, docs, page_dir, wasm_dir = sys.argv[1:]
 dll = open(dll_path, "rb").read()
 problems = []
 
@@ -60,7 +64,11 @@ release = zipfile.ZipFile(path)
 pages = sorted(n for n in release.namelist() if n.startswith("manual/"))
 playground = sorted(n for n in release.namelist() if n.startswith("playground/"))
 check(sorted(set(release.namelist()) - set(pages) - set(playground)) == [
-      "readme.txt", "rokusho-sample.nar", "rokusho.dll"], "release members: %s" % release.namelist())
+      "readme.txt", "rokusho-sample.nar", "rokusho.dll", "wasm/rokusho.js", "wasm/rokusho.wasm"],
+      "release members: %s" % release.namelist())
+for name in ("rokusho.js", "rokusho.wasm"):
+    check(release.read("wasm/" + name) == open(os.path.join(wasm_dir, name), "rb").read(),
+          "wasm/%s is not the build's file" % name)
 check(playground == sorted("playground/" + n for n in os.listdir(page_dir)),
       "playground members: %s" % playground)
 for name in playground:
@@ -245,8 +253,9 @@ cases=(
   "$repo|--dll|usage"
   "$repo|--frob x|usage"
   "$repo|--dll $work/dummy.dll --tool $work/missing|no tool at $work/missing"
-  "$work/nodll|--dll $work/dummy.dll --playground $work/page|does not name shiori,rokusho.dll"
+  "$work/nodll|--dll $work/dummy.dll --playground $work/page --wasm $work/wasm|does not name shiori,rokusho.dll"
   "$repo|--dll $work/dummy.dll --playground $work/missing|no playground page at $work/missing"
+  "$repo|--dll $work/dummy.dll --playground $work/page --wasm $work/missing|no rokusho.js in $work/missing"
 )
 n=0
 for c in "${cases[@]}"; do
@@ -280,6 +289,7 @@ exe = release.read("rokusho.exe")
 vsix = zipfile.ZipFile(io.BytesIO(release.read("rokusho.vsix")))
 extension = [n for n in vsix.namelist() if n.startswith("extension/")]
 sys.exit(0 if dll[:2] == b"MZ" and exe[:2] == b"MZ" and nar.read("ghost/master/rokusho.dll") == dll
+         and release.read("wasm/rokusho.wasm")[:4] == b"\0asm"
          and vsix.read("extension/bin/rokusho.exe") == exe and "extension.vsixmanifest" in vsix.namelist()
          and "extension/node_modules/vscode-languageclient/package.json" in extension
          else 1)

@@ -34,9 +34,6 @@ const TEXTS = {
     footer: 'Rokusho playground: the engine and the author\'s tool (rokusho) in WebAssembly. ' +
       'The manual tells the commands (chapter 14) and this page (chapter 17).',
     loading: 'Loading the engine…',
-    fromFile: 'Browsers do not run WebAssembly from a page opened as a file: serve this folder ' +
-      'with any static file server, e.g. python -m http.server -d playground 8000, and open ' +
-      'http://localhost:8000/ (manual, chapter 17).',
     ready: 'Ready.',
     opened: 'Opened {1}.',
     noGhost: 'Open a ghost first.',
@@ -84,9 +81,6 @@ const TEXTS = {
     footer: 'Rokusho プレイグラウンド：エンジンと作者用ツール（rokusho）を WebAssembly で動かします。' +
       'コマンドはマニュアルの 14 章、このページは 17 章にあります。',
     loading: 'エンジンを読み込んでいます…',
-    fromFile: 'ブラウザはファイルとして開いたページでは WebAssembly を動かしません。静的なファイルを' +
-      '配るサーバーでこのフォルダを配り（例：python -m http.server -d playground 8000）、' +
-      'http://localhost:8000/ を開いてください（マニュアルの 17 章）。',
     ready: '準備ができました。',
     opened: '{1} を開きました。',
     noGhost: '先にゴーストを開いてください。',
@@ -324,10 +318,10 @@ function openNar(bytes, title) {
   return openGhost(files, title);
 }
 
+// sample.js holds the sample as base64: a page opened as a file cannot fetch sample.nar.
 function openSample() {
-  return fetch('sample.nar')
-    .then((r) => r.arrayBuffer())
-    .then((b) => openNar(new Uint8Array(b), say('sample')));
+  const bytes = Uint8Array.from(atob(ROKUSHO_SAMPLE_NAR), (c) => c.charCodeAt(0));
+  return Promise.resolve(openNar(bytes, say('sample')));
 }
 
 // A manual's example: #example= its files and script, as manual.py writes the link.
@@ -612,4 +606,4 @@ wire();
 startModule().then(() => {
   const example = location.hash.match(/^#example=([A-Za-z0-9_-]+)/);
   if (example) openExample(example[1]);
-}).catch((e) => notice(location.protocol === 'file:' ? say('fromFile') : String(e), true));
+}).catch((e) => notice(String(e), true));
