@@ -30,6 +30,7 @@ cases=(
   "simulate $work/top --minutes 1 --time 2026-12-18T10:00|ゴーストは 0 回話しました|the ghost spoke 0 times"
   "pack $work/top --list|入れる: ghost/master/ai.txt|in: ghost/master/ai.txt"
   "run $work/top $work/none.txt|スクリプト $work/none.txt を読めません|cannot read script"
+  "request $work/top --lib $work/none.so|--lib: $work/none.so を読み込めません|--lib: cannot load $work/none.so"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r args ja en <<< "$c"

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 Host::Host(bool underscore) {
-  std::string error;
+  ENGINE_OPEN_ERROR error;
   if (!engine_open(ROKUSHO_LIBRARY, underscore, engine, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+    std::fprintf(stderr, "%s\n", engine_open_text(ROKUSHO_LIBRARY, underscore, error).c_str());
     std::abort();
   }
 }
@@ -24,6 +24,7 @@ int Host::unload() { return engine_unload(engine); }
 
 std::string crlf_request(std::initializer_list<std::string> lines) {
   std::string out;
-  for (const auto &l : lines) out += l + "\r\n";
+  for (const auto &l : lines)
+    out += l + "\r\n";
   return out + "\r\n";
 }

@@ -14,9 +14,9 @@ namespace {
 
 #ifdef _WIN32
 
-void *open_library(const std::string &path, std::string &error) {
+void *open_library(const std::string &path, std::string &detail) {
   HMODULE m = LoadLibraryA(path.c_str());
-  if (!m) error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+  if (!m) detail = "error " + std::to_string(GetLastError());
   return m;
 }
 
@@ -36,9 +36,9 @@ std::string check_size(ENGINE_BLOCK h, long len) {
 
 #else
 
-void *open_library(const std::string &path, std::string &error) {
+void *open_library(const std::string &path, std::string &detail) {
   void *h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!h) error = "cannot load " + path + ": " + dlerror();
+  if (!h) detail = dlerror();
   return h;
 }
 
@@ -60,21 +60,38 @@ ENGINE_BLOCK host_block(const std::string &bytes) {
 
 } // namespace
 
-bool engine_open(const std::string &path, bool underscore, ENGINE &out, std::string &error) {
-  void *library = open_library(path, error);
-  if (!library) return false;
+bool engine_open(const std::string &path, bool underscore, ENGINE &out, ENGINE_OPEN_ERROR &error) {
+  error = ENGINE_OPEN_ERROR{};
+  void *library = open_library(path, error.detail);
+  if (!library) {
+    error.fault = ENGINE_OPEN_FAULT::cannot_load;
+    return false;
+  }
   const std::string prefix = underscore ? "_" : "";
   void *load = find_symbol(library, prefix + "load");
   void *request = find_symbol(library, prefix + "request");
   void *unload = find_symbol(library, prefix + "unload");
   if (!load || !request || !unload) {
-    error = path + " lacks " + prefix + "load, " + prefix + "request or " + prefix + "unload";
+    error.fault = ENGINE_OPEN_FAULT::lacks_entry_points;
     return false;
   }
   out.load = reinterpret_cast<decltype(out.load)>(load);
   out.request = reinterpret_cast<decltype(out.request)>(request);
   out.unload = reinterpret_cast<decltype(out.unload)>(unload);
   return true;
+}
+
+std::string engine_open_text(const std::string &path, bool underscore,
+                             const ENGINE_OPEN_ERROR &error) {
+  const std::string prefix = underscore ? "_" : "";
+  switch (error.fault) {
+  case ENGINE_OPEN_FAULT::cannot_load:
+    return "cannot load " + path + ": " + error.detail;
+  case ENGINE_OPEN_FAULT::lacks_entry_points:
+    return path + " lacks " + prefix + "load, " + prefix + "request or " + prefix + "unload";
+  default:
+    return "";
+  }
 }
 
 int engine_load(const ENGINE &engine, const std::string &ghost_dir) {

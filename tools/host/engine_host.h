@@ -23,9 +23,20 @@ struct ENGINE_REPLY {
   std::string fault; // a broken memory contract, when the system can tell ("" when none)
 };
 
+// Why a library did not open: the system refused it (detail holds the system's words), or it
+// lacks one of the entry points. A tool words it in its own language.
+enum class ENGINE_OPEN_FAULT { none, cannot_load, lacks_entry_points };
+struct ENGINE_OPEN_ERROR {
+  ENGINE_OPEN_FAULT fault = ENGINE_OPEN_FAULT::none;
+  std::string detail;
+};
+
 // Opens the library and finds load, request and unload, or the names with a leading
-// underscore; false (error set) when any is missing.
-bool engine_open(const std::string &path, bool underscore, ENGINE &out, std::string &error);
+// underscore; false (error set) when it cannot be loaded or any is missing.
+bool engine_open(const std::string &path, bool underscore, ENGINE &out, ENGINE_OPEN_ERROR &error);
+// The error in English, as the test programs print it.
+std::string engine_open_text(const std::string &path, bool underscore,
+                             const ENGINE_OPEN_ERROR &error);
 // Hands the ghost's directory to load, as given (a host ends it with a separator).
 int engine_load(const ENGINE &engine, const std::string &ghost_dir);
 ENGINE_REPLY engine_request(const ENGINE &engine, const std::string &request);

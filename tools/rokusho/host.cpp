@@ -244,18 +244,21 @@ ENGINE linked_engine() {
 
 bool host_use_library(TOOL_HOST &host, const std::string &path, std::string &error) {
   // A Windows build may export the names with a leading underscore.
-  std::string plain_error;
+  ENGINE_OPEN_ERROR plain_error, underscore_error;
   std::string file;
   if (!engine_path(path, file)) {
     error = msg(host.lang, TOOL_MSG::lib_cannot_name, {path, unspellable_note(host.lang)});
     return false;
   }
   if (!engine_open(file, false, host.engine, plain_error) &&
-      !engine_open(file, true, host.engine, error)) {
-    // The message names the file as the system was given it; say it as the user wrote it.
-    const size_t at = plain_error.find(file);
-    if (at != std::string::npos) plain_error.replace(at, file.size(), path);
-    error = "--lib: " + plain_error;
+      !engine_open(file, true, host.engine, underscore_error)) {
+    // The system's words name the file as it was given it; say it as the user wrote it.
+    std::string &detail = plain_error.detail;
+    const size_t at = detail.find(file);
+    if (at != std::string::npos) detail.replace(at, file.size(), path);
+    error = plain_error.fault == ENGINE_OPEN_FAULT::cannot_load
+                ? msg(host.lang, TOOL_MSG::lib_cannot_load, {path, detail})
+                : msg(host.lang, TOOL_MSG::lib_lacks_entry_points, {path});
     return false;
   }
   host.from_library = true;

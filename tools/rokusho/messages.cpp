@@ -688,6 +688,10 @@ const MSG_ROW ROWS[] = {
     {M::lsp_no_ghost_folder, "no ghost folder", "ゴーストのフォルダがありません"},
     {M::lsp_copy_unwritable, "cannot write the copy of {1}", "{1} のコピーを書けません"},
 
+    {M::lib_cannot_load, "--lib: cannot load {1}: {2}", "--lib: {1} を読み込めません: {2}"},
+    {M::lib_lacks_entry_points, "--lib: {1} lacks load, request or unload",
+     "--lib: {1} には load、request、unload のどれかがありません"},
+
     {M::pg_no_ghost, "no ghost is open", "ゴーストが開かれていません"},
     {M::pg_minutes_range, "minutes: a number from 1 to {1}: {2}",
      "minutes には 1 から {1} までの数を書いてください: {2}"},

@@ -252,6 +252,8 @@ enum class TOOL_MSG {
   lsp_no_ghost_folder,
   lsp_copy_unwritable,
   // the playground's module
+  lib_cannot_load,
+  lib_lacks_entry_points,
   pg_no_ghost,
   pg_minutes_range,
   pg_cannot_write,

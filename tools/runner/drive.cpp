@@ -131,7 +131,9 @@ int drive_main(const std::vector<std::string> &args) {
   if (!read_file(o.requests, text)) fail("cannot read " + o.requests);
   std::vector<std::string> requests = split_requests(text);
   ENGINE engine;
-  if (!engine_open(o.library, o.underscore, engine, error)) fail(error);
+  ENGINE_OPEN_ERROR open_error;
+  if (!engine_open(o.library, o.underscore, engine, open_error))
+    fail(engine_open_text(o.library, o.underscore, open_error));
 
   std::string dir = o.ghost_dir;
   if (dir.empty() || dir.back() != PATH_SEPARATOR) dir += PATH_SEPARATOR;
