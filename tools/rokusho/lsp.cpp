@@ -139,7 +139,7 @@ JSON initialize(LSP_SERVER &s, const JSON &params) {
   s.lang = locale.empty()                    ? s.tool_lang
            : locale.compare(0, 2, "ja") == 0 ? TOOL_LANG::ja
                                              : TOOL_LANG::en;
-  s.ghost.lang = s.lang;
+  s.ghost.lang = s.channel.lang = s.lang;
   std::string folder;
   const JSON folders = params.value("workspaceFolders", JSON());
   if (folders.is_array() && !folders.empty()) folder = uri_to_path(folders[0].value("uri", ""));
@@ -316,6 +316,7 @@ int lsp_main(int argc, char **argv, TOOL_LANG lang) {
   LSP_SERVER s;
   s.tool_lang = s.lang = s.ghost.lang = lang;
   s.channel = lsp_channel_open();
+  s.channel.lang = s.lang;
   for (;;) {
     const int wait =
         s.check_due < 0 ? -1 : static_cast<int>(std::max(0LL, s.check_due - lsp_now_ms()));

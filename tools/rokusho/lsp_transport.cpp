@@ -116,19 +116,20 @@ bool take_message(LSP_CHANNEL &c, std::string &body) {
     const size_t end = c.pending.find("\r\n\r\n");
     if (end == std::string::npos) {
       if (c.pending.size() > 64 * 1024) {
-        std::cerr << "rokusho lsp: input without a header end; dropped\n";
+        std::cerr << "rokusho lsp: " << msg(c.lang, TOOL_MSG::lsp_no_header_end) << "\n";
         c.pending.clear();
       }
       return false;
     }
     const long long length = content_length(c.pending.substr(0, end));
     if (length < 0) {
-      std::cerr << "rokusho lsp: a message without Content-Length; skipped\n";
+      std::cerr << "rokusho lsp: " << msg(c.lang, TOOL_MSG::lsp_no_length) << "\n";
       c.pending.erase(0, end + 4);
       continue;
     }
     if (static_cast<unsigned long long>(length) > MOST_MESSAGE_BYTES) {
-      std::cerr << "rokusho lsp: a message of " << length << " bytes is too long; skipped\n";
+      std::cerr << "rokusho lsp: " << msg(c.lang, TOOL_MSG::lsp_too_long, {std::to_string(length)})
+                << "\n";
       c.pending.erase(0, end + 4);
       // The body is read and dropped as it comes.
       size_t left = static_cast<size_t>(length);
@@ -198,7 +199,7 @@ void lsp_write(LSP_CHANNEL &c, const std::string &body) {
     const long long n = write(c.out, frame.data() + done, frame.size() - done);
 #endif
     if (n <= 0) {
-      std::cerr << "rokusho lsp: the client's output is closed\n";
+      std::cerr << "rokusho lsp: " << msg(c.lang, TOOL_MSG::lsp_output_closed) << "\n";
       c.closed = true;
       return;
     }

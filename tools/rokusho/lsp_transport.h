@@ -5,12 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "messages.h"
+
 struct LSP_READER;
 
 struct LSP_CHANNEL {
-  int out = -1;        // the client's end: the standard output as it was opened
-  std::string pending; // bytes read and not yet taken
-  bool closed = false; // the input ended or a write failed
+  int out = -1;                   // the client's end: the standard output as it was opened
+  std::string pending;            // bytes read and not yet taken
+  bool closed = false;            // the input ended or a write failed
+  TOOL_LANG lang = TOOL_LANG::en; // of the notes on stderr about frames it cannot take
   // On Windows a pipe cannot be waited for everywhere (wine's cannot be peeked), so a thread
   // of the tool reads the input and the loop waits for what it read.
   std::shared_ptr<LSP_READER> reader;

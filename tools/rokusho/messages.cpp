@@ -687,6 +687,13 @@ const MSG_ROW ROWS[] = {
     {M::lsp_client_closed, "the client closed the connection", "クライアントが接続を閉じました"},
     {M::lsp_no_ghost_folder, "no ghost folder", "ゴーストのフォルダがありません"},
     {M::lsp_copy_unwritable, "cannot write the copy of {1}", "{1} のコピーを書けません"},
+    {M::lsp_no_header_end, "input without a header end; dropped",
+     "ヘッダーの終わりがない入力なので、捨てました"},
+    {M::lsp_no_length, "a message without Content-Length; skipped",
+     "Content-Length のないメッセージなので、飛ばしました"},
+    {M::lsp_too_long, "a message of {1} bytes is too long; skipped",
+     "{1} バイトのメッセージは長すぎるので、飛ばしました"},
+    {M::lsp_output_closed, "the client's output is closed", "クライアントへの出力が閉じられました"},
 
     {M::lib_cannot_load, "--lib: cannot load {1}: {2}", "--lib: {1} を読み込めません: {2}"},
     {M::lib_lacks_entry_points, "--lib: {1} lacks load, request or unload",

@@ -251,6 +251,10 @@ enum class TOOL_MSG {
   lsp_client_closed,
   lsp_no_ghost_folder,
   lsp_copy_unwritable,
+  lsp_no_header_end,
+  lsp_no_length,
+  lsp_too_long,
+  lsp_output_closed,
   // the playground's module
   lib_cannot_load,
   lib_lacks_entry_points,
