@@ -57,11 +57,16 @@ std::u16string W(const std::string &utf8) {
     unsigned char c = utf8[i];
     char32_t cp;
     int len;
-    if (c < 0x80) cp = c, len = 1;
-    else if (c < 0xE0) cp = c & 0x1F, len = 2;
-    else if (c < 0xF0) cp = c & 0x0F, len = 3;
-    else cp = c & 0x07, len = 4;
-    for (int k = 1; k < len && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
+    if (c < 0x80)
+      cp = c, len = 1;
+    else if (c < 0xE0)
+      cp = c & 0x1F, len = 2;
+    else if (c < 0xF0)
+      cp = c & 0x0F, len = 3;
+    else
+      cp = c & 0x07, len = 4;
+    for (int k = 1; k < len && i + k < utf8.size(); ++k)
+      cp = (cp << 6) | (utf8[i + k] & 0x3F);
     i += len;
     if (cp >= 0x10000) {
       cp -= 0x10000;
@@ -77,13 +82,23 @@ std::u16string W(const std::string &utf8) {
 std::string U8(const std::u16string &wide) {
   std::string out;
   for (char16_t u : wide) {
-    if (u < 0x80) out += static_cast<char>(u);
-    else if (u < 0x800) out += static_cast<char>(0xC0 | (u >> 6)), out += static_cast<char>(0x80 | (u & 0x3F));
+    if (u < 0x80)
+      out += static_cast<char>(u);
+    else if (u < 0x800)
+      out += static_cast<char>(0xC0 | (u >> 6)), out += static_cast<char>(0x80 | (u & 0x3F));
     else
-      out += static_cast<char>(0xE0 | (u >> 12)), out += static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+      out += static_cast<char>(0xE0 | (u >> 12)),
+          out += static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
           out += static_cast<char>(0x80 | (u & 0x3F));
   }
   return out;
+}
+
+std::set<char> placeholders(const char *text) {
+  std::set<char> found;
+  for (const char *p = text; *p; ++p)
+    if (p[0] == '{' && p[1] >= '1' && p[1] <= '9' && p[2] == '}') found.insert(p[1]);
+  return found;
 }
 
 std::string SJIS(const std::string &utf8) {

@@ -1,6 +1,7 @@
 // Shared helpers for unit tests: temporary ghost directories, files, text literals, the seam.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 
 // A fresh directory under the system's temporary directory, removed with its content.
@@ -33,6 +34,9 @@ std::u16string W(const std::string &utf8);
 std::string U8(const std::u16string &wide);
 // UTF-8 to Shift_JIS (code page 932) bytes, for fixtures.
 std::string SJIS(const std::string &utf8);
+
+// The placeholders a message names: "{1}", "{2}", ...
+std::set<char> placeholders(const char *text);
 
 // A controllable clock and tick for the platform seam; set_fake_time installs it.
 void set_fake_time(int64_t seconds_since_epoch);

@@ -14,14 +14,6 @@
 
 namespace {
 
-// The placeholders a text names: "{1}", "{2}", ...
-std::set<char> placeholders(const char *text) {
-  std::set<char> found;
-  for (const char *p = text; *p; ++p)
-    if (p[0] == '{' && p[1] >= '1' && p[1] <= '9' && p[2] == '}') found.insert(p[1]);
-  return found;
-}
-
 TEST(LintTable, EveryCodeOnceInBothLanguages) {
   std::set<std::string> codes;
   for (const LINT_ROW *row : lint_codes()) {

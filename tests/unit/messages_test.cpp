@@ -7,16 +7,9 @@
 #include <string>
 
 #include "messages.h"
+#include "test_support.h"
 
 namespace {
-
-// The placeholders a text names: "{1}", "{2}", ...
-std::set<char> placeholders(const char *text) {
-  std::set<char> found;
-  for (const char *p = text; *p; ++p)
-    if (p[0] == '{' && p[1] >= '1' && p[1] <= '9' && p[2] == '}') found.insert(p[1]);
-  return found;
-}
 
 bool has_japanese(const char *text) {
   for (const char *p = text; *p; ++p)
