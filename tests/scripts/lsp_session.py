@@ -317,9 +317,12 @@ def main():
     huge = "\\ev,OnBoot,\\h\\s[0]" + "あ" * 200000 + "\\e\n"
     c.notify("textDocument/didChange", {"textDocument": {"uri": ai_uri, "version": 4},
                                         "contentChanges": [{"text": huge * 20}]})
-    d = c.diagnostics(ai_uri)
-    check(d is not None and any(x["code"] == "line-too-long" for x in d),
-          "a huge file is checked", [x["code"] for x in d or []])
+    # Publications of the checks before this one may still be on their way: wait for the one
+    # of the huge text itself, however long a loaded machine takes to check it.
+    m = c.wait(lambda m: m.get("method") == "textDocument/publishDiagnostics" and
+               m["params"]["uri"] == ai_uri and
+               any(x["code"] == "line-too-long" for x in m["params"]["diagnostics"]))
+    check(m is not None, "a huge file is checked")
 
     r = c.request("shutdown", None)
     check(r is not None and "error" not in r, "shutdown", r)
