@@ -136,6 +136,10 @@ async function main() {
     expect((await finding.textContent()).includes('ai.txt:' + line), 'the file and line');
     expect((await finding.textContent()).includes('entry skipped'), 'the English message');
     expect((await page.textContent('#lint-summary')).startsWith('1 error, 0 warnings'), 'the counts');
+    const marked = await page.$$eval('#gutter span.error', (s) => s.map((n) => n.dataset.line));
+    expect(marked.length === 1 && marked[0] === String(line), 'the line marked beside the text: ' + marked);
+    expect((await page.getAttribute('#gutter span.error', 'title')).includes('[entry-empty]'),
+      'the mark names its finding');
     const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     expect(saved.suggestedFilename() === 'ai.txt', 'the download is named after the file');
     expect(fs.readFileSync(await saved.path()).toString('latin1').endsWith('\\ev\r\n'),

@@ -288,6 +288,33 @@ function showFile(name) {
   const answer = name ? call('read', page.master + name) : { ok: true, text: '' };
   $('text').value = answer.ok ? answer.text : '';
   page.edited = false;
+  drawGutter();
+}
+
+// The line numbers beside the editor; a line with findings of the file shown is marked by
+// the worst of them and names them when pointed at.
+const SEVERITY_ORDER = ['note', 'warning', 'error'];
+function drawGutter() {
+  const gutter = $('gutter');
+  const found = page.findings && !page.lintError ? page.findings[page.lang] : [];
+  const marks = new Map();
+  for (const f of found) {
+    if (f.file !== page.file || !f.line) continue;
+    const mark = marks.get(f.line) || { severity: 'note', messages: [] };
+    if (SEVERITY_ORDER.indexOf(f.severity) > SEVERITY_ORDER.indexOf(mark.severity)) mark.severity = f.severity;
+    mark.messages.push(f.message + ' [' + f.code + ']');
+    marks.set(f.line, mark);
+  }
+  gutter.textContent = '';
+  const count = $('text').value.split('\n').length;
+  for (let line = 1; line <= count; line++) {
+    const mark = marks.get(line);
+    const number = node('span', mark ? mark.severity : '', String(line));
+    number.dataset.line = line;
+    if (mark) number.title = mark.messages.join('\n');
+    gutter.append(number);
+  }
+  gutter.scrollTop = $('text').scrollTop;
 }
 
 // The editor's text goes into the module's file, in the file's own encoding.
@@ -463,6 +490,7 @@ function takeFindings(answer) {
 }
 
 function showFindings() {
+  drawGutter();
   const list = $('findings');
   list.textContent = '';
   const summary = $('lint-summary');
@@ -547,6 +575,10 @@ function wire() {
   $('text').addEventListener('input', () => {
     page.edited = true;
     page.changed.add(page.file);
+    drawGutter();
+  });
+  $('text').addEventListener('scroll', () => {
+    $('gutter').scrollTop = $('text').scrollTop;
   });
   $('apply').addEventListener('click', applyEdits);
   $('download').addEventListener('click', download);
