@@ -180,6 +180,30 @@ async function main() {
     expect(!(await page.locator('#findings li[data-code=entry-empty]').count()), 'a fresh ghost');
   });
 
+  await check('a ghost folder dropped on the page boots', async () => {
+    await page.click('#clear');
+    // The browser's entries of a dropped folder, as the page reads them: a batch at a time.
+    await page.evaluate(() => {
+      const file = (name, text) => ({ isFile: true, isDirectory: false, name,
+        file: (done) => done(new File([text], name)) });
+      const folder = (name, children) => ({ isFile: false, isDirectory: true, name,
+        createReader: () => {
+          const batches = children.map((c) => [c]);
+          return { readEntries: (done) => done(batches.shift() || []) };
+        } });
+      const ghost = folder('dropped-ghost', [folder('ghost', [folder('master', [
+        file('ai.txt', '#charset: UTF-8\n\\ev,OnBoot,\\h\\s[0]from a dropped folder\n'),
+        file('descript.txt', 'charset,UTF-8\nname,Dropped\nshiori,rokusho.dll\n')])])]);
+      const drop = new DragEvent('drop', { bubbles: true, cancelable: true });
+      Object.defineProperty(drop, 'dataTransfer', { value: {
+        files: [], items: [{ webkitGetAsEntry: () => ghost }] } });
+      document.dispatchEvent(drop);
+    });
+    await page.locator('#log .balloon').first().waitFor();
+    expect((await page.textContent('#log')).includes('from a dropped folder'), 'the ghost answers');
+    expect((await page.textContent('#notice')).includes('dropped-ghost'), 'the notice names it');
+  });
+
   if (manualDir) {
     // Every example a link opens runs as the manual's test runs it: no error, every expect held.
     for (const lang of ['en', 'ja']) {

@@ -331,6 +331,28 @@ function readFolder(fileList) {
   return Promise.all(reads).then((files) => openGhost(files, fileList[0] && fileList[0].webkitRelativePath.split('/')[0]));
 }
 
+// The files under a dropped folder's entry, named from the folder as the folder button names
+// them ("hana/ghost/master/ai.txt").
+function entryFiles(entry, prefix) {
+  if (entry.isFile) {
+    return new Promise((resolve, reject) => entry.file(resolve, reject))
+      .then((f) => f.arrayBuffer())
+      .then((b) => [{ path: prefix + entry.name, bytes: new Uint8Array(b) }]);
+  }
+  const reader = entry.createReader();
+  const children = [];
+  // A folder's entries come a batch at a time, until a batch is empty.
+  const more = () => new Promise((resolve, reject) => reader.readEntries(resolve, reject)).then((batch) => {
+    if (batch.length) {
+      children.push(...batch);
+      return more();
+    }
+    const under = prefix + entry.name + '/';
+    return Promise.all(children.map((child) => entryFiles(child, under))).then((lists) => lists.flat());
+  });
+  return more();
+}
+
 function openNar(bytes, title) {
   let entries;
   try {
@@ -611,7 +633,7 @@ function wire() {
     $('log').textContent = '';
     $('explanation').hidden = true;
   });
-  // A .nar dropped anywhere on the page opens.
+  // A .nar or a ghost's folder dropped anywhere on the page opens.
   document.addEventListener('dragover', (e) => {
     e.preventDefault();
     document.body.classList.add('dragging');
@@ -620,8 +642,18 @@ function wire() {
   document.addEventListener('drop', (e) => {
     e.preventDefault();
     document.body.classList.remove('dragging');
+    if (!page.handle) return;
+    // The entry is to be taken now: the drop's items are gone once the handler returns.
+    const item = e.dataTransfer.items && e.dataTransfer.items[0];
+    const entry = item && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+    if (entry && entry.isDirectory) {
+      entryFiles(entry, '')
+        .then((files) => openGhost(files, entry.name))
+        .catch((error) => notice(String(error), true));
+      return;
+    }
     const file = e.dataTransfer.files[0];
-    if (file && page.handle) file.arrayBuffer().then((b) => openNar(new Uint8Array(b), file.name));
+    if (file) file.arrayBuffer().then((b) => openNar(new Uint8Array(b), file.name));
   });
   // Leaving the page loses what was not downloaded: the browser asks first.
   window.addEventListener('beforeunload', (e) => {
