@@ -305,16 +305,34 @@ function drawGutter() {
     mark.messages.push(f.message + ' [' + f.code + ']');
     marks.set(f.line, mark);
   }
+  // The unmarked numbers go in as runs of text, so that a long file costs few nodes.
   gutter.textContent = '';
-  const count = $('text').value.split('\n').length;
+  const count = lineCount();
+  let run = '';
   for (let line = 1; line <= count; line++) {
     const mark = marks.get(line);
-    const number = node('span', mark ? mark.severity : '', String(line));
+    const end = line < count ? '\n' : '';
+    if (!mark) {
+      run += line + end;
+      continue;
+    }
+    if (run) gutter.append(run);
+    const number = node('span', mark.severity, String(line));
     number.dataset.line = line;
-    if (mark) number.title = mark.messages.join('\n');
+    number.title = mark.messages.join('\n');
     gutter.append(number);
+    run = end;
   }
+  if (run) gutter.append(run);
+  page.gutterLines = count;
   gutter.scrollTop = $('text').scrollTop;
+}
+
+function lineCount() {
+  const text = $('text').value;
+  let count = 1;
+  for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) count++;
+  return count;
 }
 
 // The editor's text goes into the module's file, in the file's own encoding.
@@ -597,7 +615,8 @@ function wire() {
   $('text').addEventListener('input', () => {
     page.edited = true;
     page.changed.add(page.file);
-    drawGutter();
+    // The marks stand until the next lint; only the numbers follow the typing.
+    if (lineCount() !== page.gutterLines) drawGutter();
   });
   $('text').addEventListener('scroll', () => {
     $('gutter').scrollTop = $('text').scrollTop;
