@@ -26,10 +26,13 @@ cat > "$work/ghost/ai.txt" <<'DIC'
 DIC
 
 # Each step: the keys typed at a prompt, and what the ghost must answer to them.
-LC_ALL=C.UTF-8 python3 - "$build/rokusho" "$work/ghost" <<'PY'
-import os, pty, select, signal, sys, termios, time
+LC_ALL=C.UTF-8 python3 -B - "$(dirname "$0")" "$build/rokusho" "$work/ghost" <<'PY'
+import os, sys, termios, time
 
-tool, ghost = sys.argv[1], sys.argv[2]
+sys.path.insert(0, sys.argv[1])
+from console_session import Console
+
+tool, ghost = sys.argv[2], sys.argv[3]
 LEFT, UP, BACKSPACE, CTRL_C, CTRL_D = "\x1b[D", "\x1b[A", "\x7f", "\x03", "\x04"
 BYE = "Bye."
 
@@ -63,71 +66,43 @@ sessions = [
 ]
 
 
-def read_until(text, start):
-    """Reads until text appears after start; a guard against a hang, not a measure."""
-    global seen
-    want = text.encode()
-    while want not in seen[start:]:
-        ready, _, _ = select.select([fd], [], [], 30)
-        try:
-            chunk = os.read(fd, 4096) if ready else b""
-        except OSError:
-            chunk = b""
-        if not chunk:
-            return False
-        seen += chunk
-    return True
-
-
-def editing():
+def editing(c):
     """Waits for the line editor to take the terminal out of line mode. Keys typed before
     that are read by the terminal's own line discipline, where Ctrl-D is no key at all."""
     for _ in range(300):
-        if not termios.tcgetattr(fd)[3] & termios.ICANON:
+        if not termios.tcgetattr(c.fd)[3] & termios.ICANON:
             return True
         time.sleep(0.01)
     return False
 
 
 def session(arguments, steps):
-    global fd, seen
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.execv(tool, [tool, "talk", ghost, "--time", "2026-12-18 10:00"] + arguments)
-    seen = b""
-    ok = read_until("> ", 0)
+    c = Console([tool, "talk", ghost, "--time", "2026-12-18 10:00"] + arguments)
+    ok = c.read_until("> ")
     for keys, answer in steps:
-        if not ok or not editing():
+        if not ok or not editing(c):
             ok = False
             break
-        start = len(seen)
+        start = len(c.seen)
         if callable(keys):
             keys()
         else:
-            os.write(fd, keys.encode())
+            c.type(keys)
         if answer is None:
             continue
         if answer.startswith("echo:"):
-            ok = read_until(answer[len("echo:"):], start)
+            ok = c.read_until(answer[len("echo:"):], start)
         else:
-            ok = read_until(answer, start) and (answer == BYE or read_until("> ", start))
-    if ok:
-        read_until("\0", len(seen))  # to the end, where the tool has left by itself
-    for _ in range(100):  # the end of the output comes as the tool exits
-        done, status = os.waitpid(pid, os.WNOHANG)
-        if done:
-            break
-        time.sleep(0.1)
-    if not done:
-        os.kill(pid, signal.SIGKILL)
-        os.waitpid(pid, 0)
+            ok = c.read_until(answer, start) and (answer == BYE or c.read_until("> ", start))
+    # To the end, where the tool has left by itself.
+    status = c.finish()
+    if status is None:
         ok = False
-    os.close(fd)
-    if ok and b"Not the head!" in seen and CTRL_C in [k for k, _ in steps]:
+    if ok and b"Not the head!" in c.seen and CTRL_C in [k for k, _ in steps]:
         ok = False  # the line that Ctrl-C dropped was run
     if not ok or status != 0:
         print("FAIL: talk %s on a terminal; what the terminal showed:" % " ".join(arguments))
-        print(seen.decode(errors="replace"))
+        print(c.seen.decode(errors="replace"))
         sys.exit(1)
 
 

@@ -161,32 +161,21 @@ fi
 # the console's code page are not.
 mkdir -p "$work/console-ghost"
 printf '#charset: UTF-8\n\\re,おはよう,\\h\\s[0]Ohayo!こんにちは\n' > "$work/console-ghost/ai.txt"
-if wine_env python3 - "$win/rokusho.exe" "$(wine_path "$work/console-ghost")" <<'PY'
-import os, pty, re, select, sys, tty
+if wine_env python3 -B - "$src/tests/scripts" "$win/rokusho.exe" "$(wine_path "$work/console-ghost")" <<'PY'
+import re, sys
 
-tool, ghost = sys.argv[1], sys.argv[2]
-pid, fd = pty.fork()
-if pid == 0:
-    tty.setraw(0)  # Enter as the console takes it, however soon it is typed
-    os.execvp("timeout", ["timeout", "120", "wine", tool, "talk", ghost])
-seen, typed = b"", False
-while True:  # to the end; timeout ends a hang
-    ready, _, _ = select.select([fd], [], [], 60)
-    try:
-        chunk = os.read(fd, 4096) if ready else b""
-    except OSError:
-        chunk = b""
-    if not chunk:
-        break
-    seen += chunk
-    # The console draws a space as a cursor move: the prompt shows as "leave)" and ">".
-    if not typed and re.search(rb"leave\)\s*>", re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen)):
-        os.write(fd, "say おはよう\rquit\r".encode())
-        seen, typed = seen + b"(typed)", True
-os.waitpid(pid, 0)
-shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen)
-if "Ohayo!こんにちは".encode() not in shown.split(b"(typed)")[-1]:
-    print(shown.decode(errors="replace"))
+sys.path.insert(0, sys.argv[1])
+from console_session import Console
+
+tool, ghost = sys.argv[2], sys.argv[3]
+c = Console(["timeout", "120", "wine", tool, "talk", ghost], raw=True)
+# The console draws a space as a cursor move: the prompt shows as "leave)" and ">".
+ok = c.read_until(re.compile(rb"leave\)\s*>"))
+typed = len(c.seen)
+c.type("say おはよう\rquit\r")
+c.finish(30)
+if not ok or "Ohayo!こんにちは".encode() not in c.shown(typed):
+    print(c.shown().decode(errors="replace"))
     sys.exit(1)
 PY
 then
@@ -197,32 +186,23 @@ fi
 # Ctrl-C at the console's empty prompt: the first says how to leave, the second closes the
 # ghost as quit does (its OnClose, exit 0), not the console's ending of the process.
 printf '#charset: UTF-8\n\\ev,OnClose,\\h\\s[0]Bye.\n' >> "$work/console-ghost/ai.txt"
-if wine_env python3 - "$win/rokusho.exe" "$(wine_path "$work/console-ghost")" <<'PY'
-import os, pty, re, select, sys, tty
+if wine_env python3 -B - "$src/tests/scripts" "$win/rokusho.exe" "$(wine_path "$work/console-ghost")" <<'PY'
+import re, sys
 
-tool, ghost = sys.argv[1], sys.argv[2]
-pid, fd = pty.fork()
-if pid == 0:
-    tty.setraw(0)
-    os.execvp("timeout", ["timeout", "120", "wine", tool, "talk", ghost])
-seen, pressed = b"", 0
-while True:  # to the end; timeout ends a hang
-    ready, _, _ = select.select([fd], [], [], 60)
-    try:
-        chunk = os.read(fd, 4096) if ready else b""
-    except OSError:
-        chunk = b""
-    if not chunk:
-        break
-    seen += chunk
-    shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen)
-    # Each Ctrl-C once the tool waits for a line: after the prompt, then after the note.
-    if (pressed == 0 and re.search(rb"leave\)\s*>", shown)) or (pressed == 1 and b"again" in shown):
-        os.write(fd, b"\x03")
-        pressed += 1
-_, status = os.waitpid(pid, 0)
-shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen)
-if status != 0 or b"closing the ghost as quit does" not in shown or b"Bye." not in shown:
+sys.path.insert(0, sys.argv[1])
+from console_session import Console
+
+tool, ghost = sys.argv[2], sys.argv[3]
+c = Console(["timeout", "120", "wine", tool, "talk", ghost], raw=True)
+# Each Ctrl-C once the tool waits for a line: after the prompt, then after the note.
+ok = c.read_until(re.compile(rb"leave\)\s*>"))
+pressed = len(c.seen)
+c.type(b"\x03")
+ok = ok and c.read_until("again", pressed)
+c.type(b"\x03")
+status = c.finish(30)
+shown = c.shown()
+if not ok or status != 0 or b"closing the ghost as quit does" not in shown or b"Bye." not in shown:
     print(shown.decode(errors="replace"))
     sys.exit(1)
 PY
@@ -307,48 +287,27 @@ fi
 # talk --watch at the console: a save reloads the ghost while the tool waits for a line.
 mkdir -p "$work/watch-ghost"
 printf '\\ev,OnBoot,\\h\\s[0]Hello.\r\n' > "$work/watch-ghost/ai.txt"
-if wine_env python3 - "$win/rokusho.exe" "$(wine_path "$work/watch-ghost")" "$work/watch-ghost/ai.txt" <<'PY'
-import os, pty, re, select, sys, time, tty
+if wine_env python3 -B - "$src/tests/scripts" "$win/rokusho.exe" "$(wine_path "$work/watch-ghost")" \
+  "$work/watch-ghost/ai.txt" <<'PY'
+import sys, time
 
-tool, ghost, dictionary = sys.argv[1:]
-pid, fd = pty.fork()
-if pid == 0:
-    tty.setraw(0)
-    os.execvp("timeout", ["timeout", "120", "wine", tool, "talk", ghost, "--watch"])
-seen = b""
+sys.path.insert(0, sys.argv[1])
+from console_session import Console
 
-
-def shown():
-    return re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", seen)
-
-
-def read_until(text):
-    global seen
-    while text.encode() not in shown():
-        ready, _, _ = select.select([fd], [], [], 60)
-        try:
-            chunk = os.read(fd, 4096) if ready else b""
-        except OSError:
-            chunk = b""
-        if not chunk:
-            return False
-        seen += chunk
-    return True
-
-
-ok = read_until("(watching")
+tool, ghost, dictionary = sys.argv[2:]
+c = Console(["timeout", "120", "wine", tool, "talk", ghost, "--watch"], raw=True)
+ok = c.read_until("(watching")
 time.sleep(0.5)
 with open(dictionary, "ab") as f:
     f.write(b"\\ev,OnGreet,\\h\\s[0]Greetings.\r\n")
-ok = ok and read_until("(reloaded")
+ok = ok and c.read_until("(reloaded")
 if ok:
-    os.write(fd, b"OnGreet\r")
-    ok = read_until("Greetings.")
-os.write(fd, b"quit\r")
-read_until("\0")
-os.waitpid(pid, 0)
+    c.type("OnGreet\r")
+    ok = c.read_until("Greetings.")
+c.type("quit\r")
+c.finish(30)
 if not ok:
-    print(shown().decode(errors="replace"))
+    print(c.shown().decode(errors="replace"))
     sys.exit(1)
 PY
 then
