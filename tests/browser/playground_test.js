@@ -140,6 +140,16 @@ async function main() {
     expect(marked.length === 1 && marked[0] === String(line), 'the line marked beside the text: ' + marked);
     expect((await page.getAttribute('#gutter span.error', 'title')).includes('[entry-empty]'),
       'the mark names its finding');
+    // A character Shift_JIS cannot hold is refused, the edit kept in the editor.
+    const edited = await page.inputValue('#text');
+    await page.fill('#text', edited + '\\ev,OnKorean,안녕\n');
+    const errors = await page.locator('#log .error').count();
+    await page.click('#apply');
+    await page.locator('#log .error').nth(errors).waitFor();
+    expect((await page.locator('#log .error').last().textContent()).includes('line ' + (line + 1)),
+      'the refusal names the line');
+    expect((await page.inputValue('#text')).includes('안녕'), 'the edit stays in the editor');
+    await page.fill('#text', edited);
     const [saved] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
     expect(saved.suggestedFilename() === 'ai.txt', 'the download is named after the file');
     expect(fs.readFileSync(await saved.path()).toString('latin1').endsWith('\\ev\r\n'),

@@ -70,6 +70,17 @@ TEST(Playground, TheSampleGhostAnswersChoosesExplainsAndLetsTimePass) {
   EXPECT_TRUE(call(playground_write_file(pg, ai, text["text"]))["ok"]);
   EXPECT_EQ(read_file(ai), before);
   EXPECT_FALSE(call(playground_read_file(pg, dir.path + "none.txt"))["ok"]);
+  // Korean is no Shift_JIS: refused with its line and nothing written, until the line stands
+  // under a UTF-8 declaration.
+  const std::string korean = "\\ev,OnKorean,\\h\\s[0]안녕\n";
+  JSON refused = call(playground_write_file(pg, ai, "#charset: Shift_JIS\n" + korean));
+  EXPECT_FALSE(refused["ok"]);
+  EXPECT_NE(refused["error"].get<std::string>().find("line 2"), std::string::npos)
+      << refused.dump();
+  EXPECT_EQ(read_file(ai), before);
+  EXPECT_TRUE(call(playground_write_file(pg, ai, "#charset: UTF-8\n" + korean))["ok"]);
+  EXPECT_NE(read_file(ai).find("\xec\x95\x88\xeb\x85\x95"), std::string::npos);
+  ASSERT_TRUE(call(playground_write_file(pg, ai, text["text"]))["ok"]);
 
   JSON raw = call(playground_command(pg, "raw\nGET Version SHIORI/2.0\nCharset: UTF-8\n"));
   ASSERT_EQ(raw["replies"].size(), 1u);

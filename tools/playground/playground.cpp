@@ -223,8 +223,18 @@ std::string playground_write_file(PLAYGROUND &pg, const std::string &path,
   std::string bytes;
   FILE_FORM form;
   if (read_bytes(path, bytes)) decode_file_text(bytes, form);
+  // A character the line's character set cannot hold would be lost in the file: refused,
+  // with the first such line, before anything is written.
+  const std::u16string wide = to_utf16(text);
+  const std::string encoded = encode_file_text(wide, form);
+  FILE_FORM read_back;
+  const std::vector<std::u16string> wanted = text_lines(wide),
+                                    kept = text_lines(decode_file_text(encoded, read_back));
+  for (size_t i = 0; i < wanted.size(); ++i)
+    if (i >= kept.size() || kept[i] != wanted[i])
+      return failure(pg, msg(pg.lang, TOOL_MSG::pg_cannot_hold, {path, std::to_string(i + 1)}));
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << encode_file_text(to_utf16(text), form);
+  out << encoded;
   if (!out.flush()) return failure(pg, msg(pg.lang, TOOL_MSG::pg_cannot_write, {path}));
   return answer(pg, {{"ok", true}, {"error", ""}});
 }

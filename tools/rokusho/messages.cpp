@@ -703,6 +703,11 @@ const MSG_ROW ROWS[] = {
     {M::pg_minutes_range, "minutes: a number from 1 to {1}: {2}",
      "minutes には 1 から {1} までの数を書いてください: {2}"},
     {M::pg_cannot_write, "cannot write {1}", "{1} を書けません"},
+    {M::pg_cannot_hold,
+     "{1}, line {2}: a character its character set cannot hold would be lost; nothing was "
+     "written (a \"#charset: UTF-8\" line above it holds every character)",
+     "{1} の {2} 行目: このファイルの文字コードで書けない文字があり、失われてしまうので書き込みませんでした"
+     "（その行より前に \"#charset: UTF-8\" の行を書けば、どの文字も書けます）"},
     {M::pg_cannot_make, "cannot make a ghost in {1}", "{1} にゴーストを作れません"},
 };
 // clang-format on

@@ -261,6 +261,7 @@ enum class TOOL_MSG {
   pg_no_ghost,
   pg_minutes_range,
   pg_cannot_write,
+  pg_cannot_hold,
   pg_cannot_make,
   count // the number of messages, no message
 };

@@ -282,7 +282,10 @@ function rank(name) {
 }
 
 function showFile(name) {
-  keepEdits();
+  if (!keepEdits()) {
+    $('files').value = page.file;
+    return;
+  }
   page.file = name;
   $('files').value = name;
   const answer = name ? call('read', page.master + name) : { ok: true, text: '' };
@@ -336,11 +339,17 @@ function lineCount() {
 }
 
 // The editor's text goes into the module's file, in the file's own encoding.
+// false when the module refused it (a character the file's character set cannot hold): the
+// edit then stays in the editor, still to be kept.
 function keepEdits() {
-  if (!page.file || !page.edited) return;
+  if (!page.file || !page.edited) return true;
   const answer = call('write', page.master + page.file, $('text').value);
-  if (!answer.ok) showError(answer.error);
+  if (!answer.ok) {
+    showError(answer.error);
+    return false;
+  }
   page.edited = false;
+  return true;
 }
 
 function readFolder(fileList) {
@@ -575,8 +584,7 @@ function goTo(finding) {
 // The edited file as the ghost's folder holds it, for the author to put back: the page writes
 // nothing to the disk by itself.
 function download() {
-  if (!ready() || !page.file) return;
-  keepEdits();
+  if (!ready() || !page.file || !keepEdits()) return;
   page.changed.delete(page.file);
   const blob = new Blob([page.module.FS.readFile(page.master + page.file)]);
   const link = node('a');
@@ -589,7 +597,7 @@ function download() {
 function applyEdits() {
   if (!ready()) return;
   page.edited = true;
-  keepEdits();
+  if (!keepEdits()) return;
   const answer = call('reload');
   takeFindings(answer);
   showAnswer(answer, 'reload');
